@@ -1,0 +1,127 @@
+#include "tools/RegularFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace brisvane {
+
+namespace {
+
+std::string systemError(int code) { return std::strerror(code); }
+
+bool isRegular(const struct stat &info) { return S_ISREG(info.st_mode); }
+
+} // namespace
+
+RegularFile::~RegularFile() {
+  if (fd_ >= 0)
+    ::close(fd_);
+}
+
+RegularFile::RegularFile(RegularFile &&other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
+
+RegularFile &RegularFile::operator=(RegularFile &&other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0)
+      ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    size_ = other.size_;
+  }
+  return *this;
+}
+
+RegularFile RegularFile::open(const std::string &path, std::string &error) {
+  // Look before opening so that a FIFO or device is never opened at all.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    error = systemError(errno);
+    return {};
+  }
+  if (S_ISDIR(info.st_mode)) {
+    error = systemError(EISDIR);
+    return {};
+  }
+  if (!isRegular(info)) {
+    error = "Not a regular file";
+    return {};
+  }
+  // O_NONBLOCK keeps the open from hanging if the name was swapped for a
+  // FIFO in between; the fstat below then refuses it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    error = systemError(errno);
+    return {};
+  }
+  if (::fstat(fd, &info) != 0 || !isRegular(info)) {
+    ::close(fd);
+    error = "Not a regular file";
+    return {};
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0)
+    ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return RegularFile(fd, static_cast<std::uint64_t>(info.st_size));
+}
+
+std::ptrdiff_t RegularFile::read(void *buffer, std::size_t count, std::string &error) {
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer, count);
+    if (got >= 0)
+      return got;
+    if (errno != EINTR) {
+      error = systemError(errno);
+      return -1;
+    }
+  }
+}
+
+bool RegularFile::readAt(std::uint64_t offset, void *buffer, std::size_t count) {
+  auto *out = static_cast<char *>(buffer);
+  while (count > 0) {
+    const ssize_t got = ::pread(fd_, out, count, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0)
+      return false;
+    out += got;
+    offset += static_cast<std::uint64_t>(got);
+    count -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+FileBytes readWholeFile(const std::string &path) {
+  FileBytes result;
+  RegularFile file = RegularFile::open(path, result.Error);
+  if (!file.isOpen())
+    return result;
+  std::vector<char> &bytes = result.Bytes;
+  bytes.resize(static_cast<std::size_t>(file.size()) + 1);
+  std::size_t used = 0;
+  for (;;) {
+    if (used == bytes.size())
+      bytes.resize(bytes.size() * 2);
+    const std::ptrdiff_t got = file.read(bytes.data() + used, bytes.size() - used, result.Error);
+    if (got < 0) {
+      bytes.clear();
+      return result;
+    }
+    if (got == 0)
+      break;
+    used += static_cast<std::size_t>(got);
+  }
+  bytes.resize(used);
+  result.Ok = true;
+  return result;
+}
+
+std::string fileErrorText(const std::string &path, const std::string &reason) {
+  return path + ": " + reason;
+}
+
+} // namespace brisvane

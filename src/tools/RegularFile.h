@@ -1,0 +1,59 @@
+// Read-only access to a regular file for the content tools. Folders, FIFOs,
+// sockets and devices are refused before they are opened: a read from a FIFO
+// can block for ever and a device can act on being read, so for every
+// content tool they count as files that cannot be read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace brisvane {
+
+class RegularFile {
+public:
+  RegularFile() = default;
+  ~RegularFile();
+  RegularFile(RegularFile &&other) noexcept;
+  RegularFile &operator=(RegularFile &&other) noexcept;
+  RegularFile(const RegularFile &) = delete;
+  RegularFile &operator=(const RegularFile &) = delete;
+
+  // Opens `path` for reading. On failure the result is closed and `error`
+  // holds the reason ("Not a regular file", or the system's text).
+  static RegularFile open(const std::string &path, std::string &error);
+
+  bool isOpen() const { return fd_ >= 0; }
+  // Size when the file was opened.
+  std::uint64_t size() const { return size_; }
+
+  // Reads up to `count` bytes at the current position. Returns the number of
+  // bytes read (0 at the end of the file) or -1 with `error` set.
+  std::ptrdiff_t read(void *buffer, std::size_t count, std::string &error);
+  // Reads exactly `count` bytes at `offset`; false when the file ends
+  // earlier or a read fails.
+  bool readAt(std::uint64_t offset, void *buffer, std::size_t count);
+
+private:
+  explicit RegularFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+};
+
+// The whole content of a file, or why it could not be read.
+struct FileBytes {
+  bool Ok = false;
+  std::string Error;
+  std::vector<char> Bytes;
+};
+
+// Reads a whole regular file; reads until the end even when the file grew
+// after it was opened.
+FileBytes readWholeFile(const std::string &path);
+
+// "<path>: <reason>", the text the content tools show for a file they could
+// not read.
+std::string fileErrorText(const std::string &path, const std::string &reason);
+
+} // namespace brisvane
