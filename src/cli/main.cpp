@@ -1,0 +1,154 @@
+// brisvane-cli: runs a comparison exactly as the Compare command does and
+// writes its CSV export. For scripts and for measuring.
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "engine/Comparison.h"
+#include "engine/SortGrid.h"
+#include "reports/CsvExport.h"
+
+using namespace brisvane;
+
+namespace {
+
+const char *const kUsage =
+    "Usage: brisvane-cli --left FOLDER --right FOLDER [options]\n"
+    "\n"
+    "Compares two folder trees and writes the comparison as CSV.\n"
+    "\n"
+    "  --left FOLDER      left folder\n"
+    "  --right FOLDER     right folder\n"
+    "  --filespec MASKS   file masks separated by ';' or ',' (default \"*.*\")\n"
+    "  --subdirs          include subfolders\n"
+    "  --levels N         with --subdirs: 0 = all levels (default), 1..8 levels below the root\n"
+    "  --filter N         display filter: 0 All Files, 1 Matching File Names,\n"
+    "                     2 Different File Names, 3 Different Size, 4 Different Date/Time,\n"
+    "                     5 Left Side Newer, 6 Right Side Newer\n"
+    "  --sort N           0 Original Order, 1 Path/File Name (Left), 2 File Name Only (Left),\n"
+    "                     3 File Extension (Left), 4 Size (Left), 5 Date/Time (Left),\n"
+    "                     6..10 the same for the right side\n"
+    "  --descending       sort descending\n"
+    "  --size-kb          show sizes in kilobytes\n"
+    "  --csv FILE         write the CSV to FILE (default: standard output)\n"
+    "  --quiet            no progress texts on standard error\n"
+    "  --help             this text\n"
+    "\n"
+    "Exit status: 0 done, 1 the comparison could not run (message on standard error),\n"
+    "2 bad arguments, 3 the CSV file could not be written.\n";
+
+bool parseInt(const char *text, int low, int high, int &out) {
+  char *end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (!*text || *end || v < low || v > high)
+    return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  std::setlocale(LC_ALL, "");
+  ComparisonInputs inputs;
+  inputs.subfolders = false;
+  int sort = 0;
+  bool descending = false, sizeInKB = false, quiet = false, haveLeft = false, haveRight = false;
+  std::string csvPath;
+
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](const char *name) -> const char * {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "brisvane-cli: %s needs a value\n", name);
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    auto number = [&](const char *name, int low, int high) {
+      int n = 0;
+      if (!parseInt(value(name), low, high, n)) {
+        std::fprintf(stderr, "brisvane-cli: %s takes a number from %d to %d\n", name, low, high);
+        std::exit(2);
+      }
+      return n;
+    };
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--left") {
+      inputs.leftText = value("--left");
+      haveLeft = true;
+    } else if (arg == "--right") {
+      inputs.rightText = value("--right");
+      haveRight = true;
+    } else if (arg == "--filespec") {
+      inputs.filespec = value("--filespec");
+    } else if (arg == "--subdirs") {
+      inputs.subfolders = true;
+    } else if (arg == "--levels") {
+      inputs.levelsIndex = number("--levels", 0, 8);
+    } else if (arg == "--filter") {
+      inputs.filter = static_cast<DisplayFilter>(number("--filter", 0, kDisplayFilterCount - 1));
+    } else if (arg == "--sort") {
+      sort = number("--sort", 0, kSortOrderCount - 1);
+    } else if (arg == "--descending") {
+      descending = true;
+    } else if (arg == "--size-kb") {
+      sizeInKB = true;
+    } else if (arg == "--csv") {
+      csvPath = value("--csv");
+    } else if (arg == "--quiet") {
+      quiet = true;
+    } else {
+      std::fprintf(stderr, "brisvane-cli: unknown argument '%s' (see --help)\n", arg.c_str());
+      return 2;
+    }
+  }
+  if (!haveLeft || !haveRight) {
+    std::fputs("brisvane-cli: --left and --right are required (see --help)\n", stderr);
+    return 2;
+  }
+
+  DisplayFormat format = DisplayFormat::fromCLocale();
+  format.sizeInKB = sizeInKB;
+
+  RunObserver observer;
+  if (!quiet)
+    observer.status = [](int panel, const std::string &text) {
+      if (panel == 0 && !text.empty())
+        std::fprintf(stderr, "%s\r", text.c_str());
+    };
+  Comparison comparison;
+  std::string message;
+  if (comparison.RunComparison(inputs, observer, &message) == RunOutcome::Invalid) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return 1;
+  }
+  if (!quiet)
+    std::fputs("\n", stderr);
+  SortGrid(comparison.grid(), static_cast<SortOrder>(sort), !descending, format);
+
+  CsvExportInput csv;
+  csv.grid = &comparison.grid();
+  csv.totals = &comparison.totals();
+  csv.format = format;
+  csv.filespecText = inputs.filespec;
+  csv.filterText = displayFilterText(inputs.filter);
+  csv.leftRoot = comparison.LeftRoot();
+  csv.rightRoot = comparison.RightRoot();
+  csv.today = localTime(std::time(nullptr));
+
+  if (csvPath.empty())
+    return writeCsv(std::cout, csv) ? 0 : 3;
+  std::error_code ec;
+  const std::string full = std::filesystem::absolute(csvPath, ec).string();
+  const std::string status = exportCsvFile(ec ? csvPath : full, csv);
+  if (!quiet)
+    std::fprintf(stderr, "%s\n", status.c_str());
+  return status.rfind(" Error", 0) == 0 ? 3 : 0;
+}

@@ -1,0 +1,133 @@
+#include "engine/Comparison.h"
+
+#include <sys/stat.h>
+
+#include <thread>
+
+#include "engine/TextRules.h"
+
+namespace brisvane {
+
+namespace {
+bool isDirectory(const std::string &path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void report(const RunObserver &observer, int panel, const std::string &text) {
+  if (observer.status)
+    observer.status(panel, text);
+}
+} // namespace
+
+ReadOptions readOptionsOf(const ComparisonInputs &inputs) {
+  return ReadOptions{inputs.filespec, inputs.subfolders, inputs.levelsIndex};
+}
+
+std::string Comparison::validateFolders(const std::string &leftText, const std::string &rightText) {
+  if (trimControl(leftText).empty() || trimControl(rightText).empty())
+    return "You must select a directory on each side";
+  if (!isDirectory(leftText))
+    return "The directory " + leftText + " does not exist";
+  if (!isDirectory(rightText))
+    return "The directory " + rightText + " does not exist";
+  if (leftText == rightText)
+    return "You cannot select the same directory on both sides";
+  return {};
+}
+
+std::optional<std::string> Comparison::beginRun(ComparisonInputs &inputs, const RunObserver &observer) {
+  if (std::string message = validateFolders(inputs.leftText, inputs.rightText); !message.empty())
+    return message;
+  cancelRequested_ = false;
+  leftRoot_ = AddTrailingBackslash(inputs.leftText);
+  rightRoot_ = AddTrailingBackslash(inputs.rightText);
+  if (inputs.filespec.empty())
+    inputs.filespec = "*.*";
+  report(observer, 0, " Reading directories");
+  report(observer, 1, " Cancel");
+  leftHistory_.push(leftRoot_);
+  rightHistory_.push(rightRoot_);
+  filespecHistory_.push(inputs.filespec);
+  ClearGrid();
+  return std::nullopt;
+}
+
+bool Comparison::beginReread(const RunObserver &observer) {
+  if (leftRoot_.empty() || rightRoot_.empty())
+    return false;
+  cancelRequested_ = false;
+  report(observer, 0, " Reading directories");
+  ClearGrid();
+  return true;
+}
+
+ComparisonResult Comparison::buildComparison(const std::string &leftRoot, const std::string &rightRoot,
+                                             const ReadOptions &options, DisplayFilter filter,
+                                             const std::atomic<bool> &cancel,
+                                             const RunObserver &observer, bool cancellable) {
+  ComparisonResult result;
+  static const std::atomic<bool> never{false};
+  const std::atomic<bool> &stop = cancellable ? cancel : never;
+  auto isCancelled = [&] { return stop.load(std::memory_order_relaxed); };
+
+  ReadProgress progress;
+  progress.cancel = &stop;
+  if (observer.status)
+    progress.status = [&](const std::string &text) { observer.status(0, text); };
+
+  // Both sides are read at once; each reader has its own records, so the
+  // table's order does not depend on which one finishes first.
+  SideRecords left, right;
+  std::thread rightReader([&] { ReadSide(2, rightRoot, options, right, progress); });
+  ReadSide(1, leftRoot, options, left, progress);
+  rightReader.join();
+  if (isCancelled()) {
+    result.cancelled = true;
+    return result;
+  }
+
+  auto table = std::make_shared<FileTable>();
+  table->assign(std::move(left), std::move(right));
+  if (!result.grid.populate(table, &stop, progress.status) || isCancelled()) {
+    result.grid.clear();
+    result.cancelled = true;
+    return result;
+  }
+  result.grid.applyDisplayFilter(filter);
+  return result;
+}
+
+void Comparison::install(ComparisonResult result, const RunObserver &observer) {
+  grid_ = std::move(result.grid);
+  if (result.cancelled)
+    grid_.clear();
+  else
+    UpdateTotals(grid_, totals_, 0);
+  report(observer, 0, "");
+  report(observer, 1, "");
+}
+
+RunOutcome Comparison::RunComparison(ComparisonInputs &inputs, const RunObserver &observer,
+                                     std::string *message) {
+  if (auto error = beginRun(inputs, observer)) {
+    if (message)
+      *message = *error;
+    return RunOutcome::Invalid;
+  }
+  ComparisonResult result = buildComparison(leftRoot_, rightRoot_, readOptionsOf(inputs), inputs.filter,
+                                            cancelRequested_, observer, true);
+  const bool cancelled = result.cancelled;
+  install(std::move(result), observer);
+  return cancelled ? RunOutcome::Cancelled : RunOutcome::Completed;
+}
+
+void Comparison::RereadComparison(const ComparisonInputs &inputs, const RunObserver &observer) {
+  if (!beginReread(observer))
+    return;
+  install(buildComparison(leftRoot_, rightRoot_, readOptionsOf(inputs), inputs.filter, cancelRequested_,
+                          observer, false),
+          observer);
+}
+
+} // namespace brisvane

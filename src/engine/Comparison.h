@@ -1,0 +1,92 @@
+// A comparison of two folder trees from the Compare command to the finished
+// rows: validation, roots, histories, reading both sides, pairing, display
+// filter and totals, with progress texts and cancel.
+//
+// The work is split so that a window can run the heavy middle part on a
+// worker thread: beginRun / beginReread (caller's thread), buildComparison
+// (any thread, touches no session state), install (caller's thread).
+// RunComparison and RereadComparison do all three in a row.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/ComparisonGrid.h"
+#include "engine/History.h"
+#include "engine/ReadSide.h"
+#include "engine/Totals.h"
+
+namespace brisvane {
+
+// The main window's inputs of a run.
+struct ComparisonInputs {
+  std::string leftText;  // folder boxes, as typed
+  std::string rightText;
+  std::string filespec;  // file-specification box
+  bool subfolders = true;
+  int levelsIndex = 0;
+  DisplayFilter filter = DisplayFilter::AllFiles;
+};
+
+// Where a run reports: status panel 0 (progress) and panel 1 (" Cancel").
+struct RunObserver {
+  std::function<void(int panel, const std::string &text)> status;
+};
+
+// The finished middle part of a run.
+struct ComparisonResult {
+  bool cancelled = false;
+  ComparisonGrid grid;
+};
+
+enum class RunOutcome { Completed, Cancelled, Invalid };
+
+class Comparison {
+public:
+  // The four checks of the folder texts; an empty result means they pass.
+  static std::string validateFolders(const std::string &leftText, const std::string &rightText);
+
+  // Validates, fixes the roots, fills an empty file specification with
+  // "*.*", records the histories and clears the rows. Returns the message
+  // of a failed check (nothing changed then).
+  std::optional<std::string> beginRun(ComparisonInputs &inputs, const RunObserver &observer);
+  // False when no run has passed validation yet (a re-read does nothing then).
+  bool beginReread(const RunObserver &observer);
+
+  // Reads both sides (concurrently), pairs and filters. Pure: reads only its arguments.
+  static ComparisonResult buildComparison(const std::string &leftRoot, const std::string &rightRoot,
+                                          const ReadOptions &options, DisplayFilter filter,
+                                          const std::atomic<bool> &cancel, const RunObserver &observer,
+                                          bool cancellable);
+  // Takes the rows of a finished build (none when cancelled) and recounts the totals.
+  void install(ComparisonResult result, const RunObserver &observer);
+
+  RunOutcome RunComparison(ComparisonInputs &inputs, const RunObserver &observer = {},
+                           std::string *message = nullptr);
+  void RereadComparison(const ComparisonInputs &inputs, const RunObserver &observer = {});
+  // Removes every row; totals and roots stay.
+  void ClearGrid() { grid_.clear(); }
+
+  const std::string &LeftRoot() const { return leftRoot_; }
+  const std::string &RightRoot() const { return rightRoot_; }
+  History &folderHistory(int side) { return side == 1 ? leftHistory_ : rightHistory_; }
+  History &filespecHistory() { return filespecHistory_; }
+  ComparisonGrid &grid() { return grid_; }
+  const ComparisonGrid &grid() const { return grid_; }
+  Totals &totals() { return totals_; }
+  const Totals &totals() const { return totals_; }
+  std::atomic<bool> &CancelRequested() { return cancelRequested_; }
+
+private:
+  std::string leftRoot_, rightRoot_;
+  History leftHistory_, rightHistory_, filespecHistory_;
+  ComparisonGrid grid_;
+  Totals totals_;
+  std::atomic<bool> cancelRequested_{false};
+};
+
+ReadOptions readOptionsOf(const ComparisonInputs &inputs);
+
+} // namespace brisvane

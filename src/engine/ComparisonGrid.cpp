@@ -1,0 +1,226 @@
+#include "engine/ComparisonGrid.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/FileAttributes.h"
+#include "engine/TextRules.h"
+
+namespace brisvane {
+
+const char *displayFilterText(DisplayFilter filter) {
+  static const char *const kTexts[kDisplayFilterCount] = {
+      "All Files", "Matching File Names", "Different File Names", "Different Size",
+      "Different Date/Time", "Left Side Newer", "Right Side Newer"};
+  const int i = static_cast<int>(filter);
+  return i >= 0 && i < kDisplayFilterCount ? kTexts[i] : "";
+}
+
+namespace {
+
+bool sameGroup(const FileRecord &a, const FileRecord &b) { return a.group == b.group; }
+
+// Rows for the records [begin, end) of one name group (table order: exact
+// name, then side).
+void emitGroup(const std::vector<FileRecord> &records, std::size_t begin, std::size_t end,
+               std::vector<GridRow> &rows) {
+  const std::size_t n = end - begin;
+  if (n == 1) {
+    GridRow row;
+    (records[begin].side == 1 ? row.left : row.right) = static_cast<std::int32_t>(begin);
+    rows.push_back(row);
+    return;
+  }
+  if (n == 2 && records[begin].side == 1 && records[begin + 1].side == 2) {
+    rows.push_back(GridRow{static_cast<std::int32_t>(begin), static_cast<std::int32_t>(begin + 1)});
+    return;
+  }
+  // Several spellings of one name. The same exact name twice on one side
+  // is the same file reported twice (two masks matched it): keep one.
+  std::vector<std::int32_t> lefts, rights;
+  for (std::size_t i = begin; i < end; ++i) {
+    auto &list = records[i].side == 1 ? lefts : rights;
+    if (!list.empty() && records[list.back()].fileName() == records[i].fileName())
+      list.back() = static_cast<std::int32_t>(i);
+    else
+      list.push_back(static_cast<std::int32_t>(i));
+  }
+  std::vector<std::int32_t> partner(lefts.size(), -1);
+  std::vector<bool> rightUsed(rights.size(), false);
+  for (std::size_t l = 0; l < lefts.size(); ++l)
+    for (std::size_t r = 0; r < rights.size(); ++r)
+      if (!rightUsed[r] && records[lefts[l]].fileName() == records[rights[r]].fileName()) {
+        partner[l] = static_cast<std::int32_t>(r);
+        rightUsed[r] = true;
+        break;
+      }
+  std::size_t nextRight = 0;
+  for (std::size_t l = 0; l < lefts.size(); ++l) {
+    if (partner[l] >= 0)
+      continue;
+    while (nextRight < rights.size() && rightUsed[nextRight])
+      ++nextRight;
+    if (nextRight < rights.size()) {
+      partner[l] = static_cast<std::int32_t>(nextRight);
+      rightUsed[nextRight] = true;
+    }
+  }
+  for (std::size_t l = 0; l < lefts.size(); ++l)
+    rows.push_back(GridRow{lefts[l], partner[l] >= 0 ? rights[partner[l]] : -1});
+  for (std::size_t r = 0; r < rights.size(); ++r)
+    if (!rightUsed[r])
+      rows.push_back(GridRow{-1, rights[r]});
+}
+
+// Rounds halves to the even neighbour, like the progress percentage does.
+int roundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+
+} // namespace
+
+bool ComparisonGrid::populate(std::shared_ptr<const FileTable> table, const std::atomic<bool> *cancel,
+                              const StatusFn &status) {
+  rows_.clear();
+  table_ = std::move(table);
+  if (status)
+    status(" Populating grid");
+  const auto &records = table_->records();
+  std::vector<GridRow> rows;
+  rows.reserve(records.size());
+  std::size_t i = 0;
+  while (i < records.size()) {
+    if (cancel && cancel->load(std::memory_order_relaxed))
+      return false;
+    std::size_t j = i + 1;
+    while (j < records.size() && sameGroup(records[i], records[j]))
+      ++j;
+    emitGroup(records, i, j, rows);
+    i = j;
+  }
+  // The first name is row 2 of n + 2 rows (a header and a spare row first);
+  // build numbers and progress keep that numbering.
+  const double total = static_cast<double>(rows.size() + 2);
+  int lastPercent = -1;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    rows[r].buildNumber = static_cast<std::uint32_t>(r + 2);
+    if (status) {
+      const int percent = roundHalfEven((r + 2) / total * 100.0);
+      if (percent != lastPercent) {
+        lastPercent = percent;
+        status(" Populating grid: " + std::to_string(percent) + "%");
+      }
+    }
+  }
+  rows.shrink_to_fit();
+  rows_ = std::move(rows);
+  return true;
+}
+
+void ComparisonGrid::clear() { rows_.clear(); }
+
+bool sizesDiffer(const ComparisonGrid &grid, const GridRow &row) {
+  return row.isPair() && grid.file(row, 1)->size != grid.file(row, 2)->size;
+}
+
+bool timesDiffer(const ComparisonGrid &grid, const GridRow &row) {
+  return row.isPair() && grid.file(row, 1)->time != grid.file(row, 2)->time;
+}
+
+int newerSide(const ComparisonGrid &grid, const GridRow &row) {
+  if (!row.isPair())
+    return 0;
+  const std::int64_t l = grid.file(row, 1)->time, r = grid.file(row, 2)->time;
+  return l > r ? 1 : (l < r ? -1 : 0);
+}
+
+bool rowPassesFilter(const ComparisonGrid &grid, const GridRow &row, DisplayFilter filter) {
+  switch (filter) {
+  case DisplayFilter::AllFiles: return true;
+  case DisplayFilter::MatchingNames: return row.isPair();
+  case DisplayFilter::DifferentNames: return !row.isPair();
+  case DisplayFilter::DifferentSize: return sizesDiffer(grid, row);
+  case DisplayFilter::DifferentDateTime: return timesDiffer(grid, row);
+  case DisplayFilter::LeftNewer: return newerSide(grid, row) > 0;
+  case DisplayFilter::RightNewer: return newerSide(grid, row) < 0;
+  }
+  return true;
+}
+
+void ComparisonGrid::applyDisplayFilter(DisplayFilter filter) {
+  if (filter != DisplayFilter::AllFiles) {
+    std::size_t kept = 0;
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+      if (rowPassesFilter(*this, rows_[r], filter))
+        rows_[kept++] = rows_[r];
+    rows_.resize(kept);
+  }
+  if (rows_.empty())
+    rows_.push_back(GridRow{});
+}
+
+std::string ComparisonGrid::cellText(std::size_t r, int column, const DisplayFormat &format) const {
+  const GridRow &row = rows_[r];
+  switch (column) {
+  case col::Divider:
+  case col::LeftCheck:
+  case col::RightCheck:
+    return {};
+  case col::BuildNumber:
+    return row.buildNumber ? std::to_string(row.buildNumber) : std::string();
+  case col::SyncLeftToRight:
+    return row.syncLeftToRight ? "Y" : "";
+  case col::SyncRightToLeft:
+    return row.syncRightToLeft ? "Y" : "";
+  default:
+    break;
+  }
+  const int side = column < col::Divider ? 1 : 2;
+  const FileRecord *f = file(row, side);
+  if (!f)
+    return {};
+  const int c = side == 1 ? column : column - 13;
+  switch (c) {
+  case col::LeftName: return std::string(f->fileName());
+  case col::LeftSize: return formatSize(f->size, format);
+  case col::LeftDate: return gridDateTimeTexts(LocalDateTime::fromKey(f->time), format).date;
+  case col::LeftTime: return gridDateTimeTexts(LocalDateTime::fromKey(f->time), format).time;
+  case col::LeftAttr: return attributeLetters(f->attr);
+  case col::LeftPathKey: return std::string(1, static_cast<char>('0' + f->type)) + std::string(f->fileName());
+  case col::LeftBaseName: return std::string(f->baseName());
+  case col::LeftTimeKey: return timeKeyText(f->time);
+  case col::LeftSizeKey: {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%15lld", static_cast<long long>(f->size));
+    return buf;
+  }
+  case col::LeftTimeText: return formatDateTime("c", LocalDateTime::fromKey(f->time), format);
+  case col::LeftExt: return std::string(f->extension());
+  default: return {};
+  }
+}
+
+CellColour ComparisonGrid::cellColour(std::size_t r, int column, const DisplayFormat &format) const {
+  if (column == col::Divider)
+    return CellColour::Divider;
+  const GridRow &row = rows_[r];
+  if (!row.isPair())
+    return CellColour::Default;
+  if (column == col::LeftSize || column == col::RightSize)
+    return sizesDiffer(*this, row) ? CellColour::SizeDiffers : CellColour::Default;
+  const bool dateCell = column == col::LeftDate || column == col::RightDate;
+  const bool timeCell = column == col::LeftTime || column == col::RightTime;
+  if (!dateCell && !timeCell)
+    return CellColour::Default;
+  const int newer = newerSide(*this, row);
+  if (newer == 0)
+    return CellColour::Default;
+  const auto left = gridDateTimeTexts(LocalDateTime::fromKey(file(row, 1)->time), format);
+  const auto right = gridDateTimeTexts(LocalDateTime::fromKey(file(row, 2)->time), format);
+  const bool differs = dateCell ? left.date != right.date : left.time != right.time;
+  if (!differs)
+    return CellColour::Default;
+  const bool leftCell = column < col::Divider;
+  const bool thisSideNewer = leftCell ? newer > 0 : newer < 0;
+  return thisSideNewer ? CellColour::Newer : CellColour::Older;
+}
+
+} // namespace brisvane

@@ -1,0 +1,81 @@
+// The file table: one record per file found on one side, kept ordered by
+// type (root files first), name with A-Z folded, exact name, side.
+//
+// Names live in a chunked arena so a record costs a few dozen bytes plus its
+// name, and growing the table never copies names.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brisvane {
+
+struct FileRecord {
+  const char *name = nullptr;  // FILENAME: path relative to the root, '/'-separated
+  std::uint32_t nameLength = 0;
+  std::uint32_t baseStart = 0; // where the file name begins (after the last '/')
+  std::int64_t size = 0;       // FILESIZE
+  std::int64_t time = 0;       // FILEDATETIME as LocalDateTime::key(), even seconds
+  std::uint8_t attr = 0;       // attribute bits (faReadOnly ...), FILEATTR are their letters
+  std::uint8_t side = 0;       // SIDENUM: 1 left, 2 right
+  std::uint8_t type = 0;       // FILETYPE: 1 in the root, 2 in a subfolder
+  std::uint32_t group = 0;     // equal for records whose type and folded name are equal;
+                               // ascending in table order
+
+  std::string_view fileName() const { return {name, nameLength}; }
+  std::string_view baseName() const { return fileName().substr(baseStart); }
+  // The extension with its dot, empty when the base name has none.
+  std::string_view extension() const;
+};
+
+// Append-only storage for name bytes; pointers stay valid until it dies.
+class NameArena {
+public:
+  const char *store(std::string_view folder, std::string_view name);
+  std::size_t bytesReserved() const { return blocks_.size() * kBlockSize; }
+
+private:
+  static constexpr std::size_t kBlockSize = 1 << 20;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t used_ = kBlockSize;
+};
+
+// The records of one side as they were read, before ordering.
+struct SideRecords {
+  std::vector<FileRecord> records;
+  NameArena names;
+
+  void add(std::string_view relativeFolder, std::string_view name, std::int64_t size,
+           std::int64_t time, std::uint8_t attr, std::uint8_t side);
+};
+
+class FileTable {
+public:
+  FileTable() = default;
+  FileTable(FileTable &&) = default;
+  FileTable &operator=(FileTable &&) = default;
+
+  // Takes both sides' records and orders them. Either side may be empty.
+  void assign(SideRecords left, SideRecords right);
+  void clear();
+
+  std::size_t size() const { return records_.size(); }
+  bool empty() const { return records_.empty(); }
+  const FileRecord &operator[](std::size_t i) const { return records_[i]; }
+  const std::vector<FileRecord> &records() const { return records_; }
+
+  // The table order: type, folded name, exact name, side.
+  static bool before(const FileRecord &a, const FileRecord &b);
+
+private:
+  std::vector<FileRecord> records_;
+  std::vector<NameArena> arenas_;
+};
+
+// Sorts records into table order (used per side, then merged).
+void sortTableOrder(std::vector<FileRecord> &records);
+
+} // namespace brisvane

@@ -1,0 +1,54 @@
+#include "engine/ReadSide.h"
+
+#include <algorithm>
+
+#include "engine/FindFile.h"
+#include "engine/TextRules.h"
+
+namespace brisvane {
+
+int maxLevelFor(int levelsIndex) { return IfThenElse(levelsIndex <= 0, 0, levelsIndex + 1); }
+
+std::string maskTextFor(const std::string &filespec) {
+  std::string masks(trimControl(filespec));
+  std::replace(masks.begin(), masks.end(), ',', ';');
+  return masks;
+}
+
+void ReadSide(int side, const std::string &root, const ReadOptions &options, SideRecords &out,
+              ReadProgress &progress) {
+  TFindFile finder;
+  finder.Criteria.Files.Subfolders = options.subfolders;
+  finder.Criteria.Files.MaxLevel = static_cast<std::uint16_t>(maxLevelFor(options.levelsIndex));
+  finder.Criteria.Files.Location = AddTrailingBackslash(root);
+  finder.Criteria.Files.FileName = maskTextFor(options.filespec);
+  finder.Tag = side;
+
+  // The finder hands out folders in their full form; the first folder it
+  // enters is the root itself, so its length is what every folder loses.
+  std::size_t rootLength = std::string::npos;
+  auto cancelled = [&] { return progress.cancel && progress.cancel->load(std::memory_order_relaxed); };
+
+  finder.OnFolderChange = [&](TFindFile &sender, std::string_view folder, TFolderIgnore &) {
+    if (sender.CurrentLevel() == 1)
+      rootLength = folder.size();
+    if (cancelled())
+      sender.Abort();
+  };
+  finder.OnFileMatch = [&](TFindFile &sender, std::string_view folder, const TSearchRec &entry) {
+    if (cancelled())
+      sender.Abort(); // the entry at hand is still recorded
+    if (entry.Name.empty() || entry.Name == "." || entry.Name == "..")
+      return;
+    const std::string_view relative =
+        folder.size() >= rootLength ? folder.substr(rootLength) : std::string_view{};
+    out.add(relative, entry.Name, entry.Size, entry.Time.key(), static_cast<std::uint8_t>(entry.Attr),
+            static_cast<std::uint8_t>(sender.Tag));
+    const long long n = progress.filesRead.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (n % 100 == 0 && progress.status)
+      progress.status(" Reading directories: " + std::to_string(n) + " files processed");
+  };
+  finder.Execute();
+}
+
+} // namespace brisvane

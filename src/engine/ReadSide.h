@@ -1,0 +1,38 @@
+// Reading one side of a comparison into file-table records.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "engine/ComparisonGrid.h"
+#include "engine/FileTable.h"
+
+namespace brisvane {
+
+// The comparison's reading options, as the main window's boxes hold them.
+struct ReadOptions {
+  std::string filespec = "*.*"; // masks separated by ';' or ','
+  bool subfolders = true;
+  int levelsIndex = 0;          // depth box position: 0 "All", n = "n" levels below the root
+};
+
+// What the readers of both sides share: the running count, the cancel flag
+// and where progress texts go. Safe to use from two reading threads.
+struct ReadProgress {
+  std::atomic<long long> filesRead{0};
+  const std::atomic<bool> *cancel = nullptr;
+  StatusFn status; // " Reading directories: N files processed" every 100 files
+};
+
+// The finder's depth limit for a depth box position: 0 (none) for "All",
+// else position + 1.
+int maxLevelFor(int levelsIndex);
+// The finder's mask text: trimmed, commas turned into semicolons.
+std::string maskTextFor(const std::string &filespec);
+
+// Reads the tree under root (side 1 or 2) into out. Relative names are
+// always relative to root, whatever form root was typed in.
+void ReadSide(int side, const std::string &root, const ReadOptions &options, SideRecords &out,
+              ReadProgress &progress);
+
+} // namespace brisvane

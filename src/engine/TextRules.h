@@ -1,0 +1,39 @@
+// Text helpers shared by the whole program: the folder-text helper, the
+// two-way choice, and the A-to-Z letter folding that every name comparison uses.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brisvane {
+
+// text + "/" unless it is empty or already ends in "/". No trimming, no checks.
+std::string AddTrailingBackslash(std::string_view text);
+
+template <typename T> constexpr T IfThenElse(bool condition, T a, T b) { return condition ? a : b; }
+inline std::string IfThenElse(bool condition, const char *a, const char *b) {
+  return condition ? a : b;
+}
+
+constexpr unsigned char foldLower(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+}
+constexpr unsigned char foldUpper(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
+}
+
+// Ordinal comparison with A-Z folded; <0, 0, >0 like memcmp.
+int compareFolded(std::string_view a, std::string_view b);
+bool equalFolded(std::string_view a, std::string_view b);
+// Ordinal comparison of plain bytes (unsigned), <0, 0, >0.
+int compareBytes(std::string_view a, std::string_view b);
+
+std::string toUpperAscii(std::string_view text);
+std::string toLowerAscii(std::string_view text);
+
+// Removes leading and trailing characters with codes 0..32.
+std::string_view trimControl(std::string_view text);
+// Removes leading and trailing blanks only.
+std::string_view trimBlanks(std::string_view text);
+
+} // namespace brisvane

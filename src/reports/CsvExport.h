@@ -1,0 +1,36 @@
+// The CSV export of a comparison as the grid shows it: a heading block, one
+// line per row with both sides and three difference flags, and the totals.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "engine/ComparisonGrid.h"
+#include "engine/DisplayFormat.h"
+#include "engine/LocalDateTime.h"
+#include "engine/Totals.h"
+
+namespace brisvane {
+
+struct CsvExportInput {
+  const ComparisonGrid *grid = nullptr;
+  const Totals *totals = nullptr;
+  DisplayFormat format;
+  std::string filespecText; // the file-specification box
+  std::string filterText;   // the display-filter box
+  std::string leftRoot, rightRoot;
+  LocalDateTime today;
+};
+
+// A field as written: texts holding a comma, a double quote or a line break
+// are quoted (RFC 4180); all others are written as they are.
+std::string csvField(std::string_view text);
+
+// Writes the whole export; false when a write failed.
+bool writeCsv(std::ostream &out, const CsvExportInput &input);
+
+// Writes the export to a file and returns the status text:
+// " Export to <path> completed" or " Error exporting to file".
+std::string exportCsvFile(const std::string &path, const CsvExportInput &input);
+
+} // namespace brisvane

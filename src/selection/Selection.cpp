@@ -1,0 +1,53 @@
+#include "selection/Selection.h"
+
+#include "selection/WildcardMatch.h"
+
+namespace brisvane {
+
+void applySelection(ComparisonGrid &grid, int side, SelectionCommand command, const DisplayFormat &format) {
+  for (GridRow &row : grid.rows()) {
+    if (!row.hasFile(side))
+      continue; // no check box on this side
+    // A row has equal names exactly when it pairs a file of each side.
+    const bool pair = row.isPair();
+    switch (command) {
+    case SelectionCommand::SelectAll: row.setChecked(side, true); break;
+    case SelectionCommand::UnselectAll: row.setChecked(side, false); break;
+    case SelectionCommand::ReverseSelection: row.setChecked(side, !row.checked(side)); break;
+    case SelectionCommand::SelectMatching: row.setChecked(side, pair); break;
+    case SelectionCommand::SelectDifferent: row.setChecked(side, !pair); break;
+    case SelectionCommand::SelectDifferentSize:
+      if (pair)
+        row.setChecked(side, formatSize(grid.file(row, 1)->size, format) !=
+                                 formatSize(grid.file(row, 2)->size, format));
+      break;
+    case SelectionCommand::SelectDifferentDateTime:
+      if (pair)
+        row.setChecked(side, timesDiffer(grid, row));
+      break;
+    case SelectionCommand::SelectNewer:
+    case SelectionCommand::SelectOlder:
+      if (pair) {
+        const int newer = newerSide(grid, row); // >0 left newer
+        const int activeNewer = side == 1 ? newer : -newer;
+        row.setChecked(side, command == SelectionCommand::SelectNewer ? activeNewer > 0 : activeNewer < 0);
+      }
+      break;
+    }
+  }
+}
+
+void selectByMasks(ComparisonGrid &grid, int side, const std::vector<std::string> &masks) {
+  for (GridRow &row : grid.rows()) {
+    const FileRecord *f = grid.file(row, side);
+    if (!f)
+      continue;
+    for (const std::string &mask : masks)
+      if (WildcardMatch(f->fileName(), mask)) {
+        row.setChecked(side, true);
+        break;
+      }
+  }
+}
+
+} // namespace brisvane

@@ -1,0 +1,71 @@
+#include "selection/WildcardMatch.h"
+
+#include <algorithm>
+
+#include "engine/TextRules.h"
+
+namespace brisvane {
+
+bool WildcardMatch(std::string_view name, std::string_view mask) {
+  if (name.empty() || mask.empty())
+    return false;
+  // Iterative matcher with one backtrack point: the last '*' seen and the
+  // name position it currently covers up to. Linear in practice, and exact.
+  std::size_t i = 0, j = 0;
+  std::size_t star = std::string_view::npos, starName = 0;
+  while (j < name.size()) {
+    if (i < mask.size() && mask[i] == '*') {
+      star = i++;
+      starName = j;
+    } else if (i < mask.size() &&
+               (mask[i] == '?' || foldUpper(static_cast<unsigned char>(mask[i])) ==
+                                      foldUpper(static_cast<unsigned char>(name[j])))) {
+      ++i;
+      ++j;
+    } else if (star != std::string_view::npos) {
+      i = star + 1;
+      j = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (i < mask.size() && mask[i] == '*')
+    ++i;
+  return i == mask.size();
+}
+
+std::string NextToken(std::string_view text, std::string_view delimiters, int &position) {
+  const int n = static_cast<int>(text.size());
+  if (position < 1 || position > n || delimiters.empty()) {
+    position = 0;
+    return {};
+  }
+  bool quoted = false;
+  for (int e = position; e <= n; ++e) {
+    const char c = text[static_cast<std::size_t>(e - 1)];
+    if (c == '"')
+      quoted = !quoted;
+    else if (!quoted && delimiters.find(c) != std::string_view::npos) {
+      std::string piece(text.substr(static_cast<std::size_t>(position - 1), static_cast<std::size_t>(e - position)));
+      position = e + 1;
+      return piece;
+    }
+  }
+  std::string piece(text.substr(static_cast<std::size_t>(position - 1)));
+  position = 0;
+  return piece;
+}
+
+std::vector<std::string> splitSelectionMasks(std::string_view text) {
+  std::string spec(text);
+  std::replace(spec.begin(), spec.end(), ',', ';');
+  const int limit = static_cast<int>(trimControl(spec).size());
+  std::vector<std::string> masks;
+  int position = 1;
+  do {
+    masks.emplace_back(trimControl(NextToken(spec, ";", position)));
+  } while (position >= 1 && position <= limit);
+  return masks;
+}
+
+} // namespace brisvane

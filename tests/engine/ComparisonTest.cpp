@@ -1,0 +1,268 @@
+// A comparison run on real folder trees: validation, roots, histories,
+// reading options, progress, cancel and the faults the reading must avoid.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include "engine/Comparison.h"
+#include "support/GridBuilder.h"
+#include "support/TempTree.h"
+
+using namespace brisvane;
+using testsupport::column;
+using testsupport::TempTree;
+using V = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+namespace {
+struct TwoTrees {
+  TempTree tree;
+  Comparison comparison;
+  ComparisonInputs inputs;
+  std::vector<std::string> statuses;
+  std::mutex lock; // both sides are read at once, so texts arrive from two threads
+
+  TwoTrees() {
+    tree.dir("L");
+    tree.dir("R");
+    inputs.leftText = tree.path("L");
+    inputs.rightText = tree.path("R");
+    inputs.filespec = "*.*";
+  }
+  RunOutcome run(std::string *message = nullptr) {
+    RunObserver observer;
+    observer.status = [this](int panel, const std::string &text) {
+      std::lock_guard<std::mutex> hold(lock);
+      if (panel == 0)
+        statuses.push_back(text);
+    };
+    return comparison.RunComparison(inputs, observer, message);
+  }
+  V left() const { return column(comparison.grid(), col::LeftName); }
+  V right() const { return column(comparison.grid(), col::RightName); }
+};
+} // namespace
+
+TEST(RunComparison, ValidationMessagesInOrder) {
+  TempTree t;
+  t.dir("a");
+  t.file("plain");
+  const std::string a = t.path("a"), missing = t.path("nope"), file = t.path("plain");
+  const struct {
+    std::string left, right, message;
+  } cases[] = {
+      {"   ", a, "You must select a directory on each side"},
+      {a, "", "You must select a directory on each side"},
+      {missing, missing + "2", "The directory " + missing + " does not exist"},
+      {a, missing, "The directory " + missing + " does not exist"},
+      {a, file, "The directory " + file + " does not exist"},
+      {a, a, "You cannot select the same directory on both sides"},
+      {a, a + "/", ""}, // different texts: compares the folder with itself
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(Comparison::validateFolders(c.left, c.right), c.message) << c.left << " | " << c.right;
+}
+
+TEST(RunComparison, FailedValidationChangesNothing) {
+  TwoTrees r;
+  r.inputs.rightText = r.tree.path("missing");
+  std::string message;
+  EXPECT_EQ(r.run(&message), RunOutcome::Invalid);
+  EXPECT_EQ(message, "The directory " + r.inputs.rightText + " does not exist");
+  EXPECT_TRUE(r.comparison.LeftRoot().empty());
+  EXPECT_TRUE(r.comparison.folderHistory(1).items().empty());
+}
+
+TEST(RunComparison, PairsTheTwoTreesAndRecordsTheInputs) {
+  TwoTrees r;
+  r.tree.file("L/a.txt", 3);
+  r.tree.file("L/b.txt", 3);
+  r.tree.file("R/B.TXT", 4);
+  r.tree.file("R/c.txt");
+  r.tree.file("L/z.txt");
+  r.tree.file("L/sub/a.txt");
+  r.inputs.subfolders = true;
+  r.inputs.filespec = "";
+  ASSERT_EQ(r.run(), RunOutcome::Completed);
+  EXPECT_EQ(r.left(), (V{"a.txt", "b.txt", "", "z.txt", "sub/a.txt"}));
+  EXPECT_EQ(r.right(), (V{"", "B.TXT", "c.txt", "", ""}));
+  EXPECT_EQ(r.comparison.LeftRoot(), r.tree.path("L") + "/");
+  EXPECT_EQ(r.inputs.filespec, "*.*");
+  EXPECT_EQ(r.comparison.filespecHistory().items(), (V{"*.*"}));
+  EXPECT_EQ(r.comparison.totals().left.fileCount, 4);
+  EXPECT_EQ(r.comparison.totals().right.byteTotal, 4);
+  EXPECT_EQ(r.statuses.front(), " Reading directories");
+  EXPECT_EQ(r.statuses.back(), "");
+}
+
+TEST(RunComparison, HistoriesKeepTenEntriesWithoutDuplicates) {
+  History h;
+  for (int i = 0; i < 10; ++i)
+    h.push("d" + std::to_string(i));
+  h.push("new");
+  EXPECT_EQ(h.items().size(), 10u);
+  EXPECT_EQ(h.items().front(), "new");
+  EXPECT_EQ(h.items().back(), "d1");
+  h.push("d5");
+  EXPECT_EQ(h.items().size(), 9u);
+  EXPECT_EQ(h.items().front(), "d5");
+  EXPECT_EQ(std::count(h.items().begin(), h.items().end(), "d5"), 1);
+  h.push("D5"); // letter case counts
+  EXPECT_EQ(h.items().size(), 10u);
+}
+
+TEST(ReadSide, MasksSubfoldersAndDepth) {
+  TwoTrees r;
+  r.tree.file("L/a.txt");
+  r.tree.file("L/b.doc");
+  r.tree.file("L/s1/c.txt");
+  r.tree.file("L/s1/s2/d.txt");
+  r.tree.file("L/s1/s2/s3/e.txt");
+  const struct {
+    std::string filespec;
+    bool subfolders;
+    int levels;
+    V names;
+  } cases[] = {
+      {"*.*", false, 3, {"a.txt", "b.doc"}},
+      {"*.*", true, 0, {"a.txt", "b.doc", "s1/c.txt", "s1/s2/d.txt", "s1/s2/s3/e.txt"}},
+      {"*.*", true, 1, {"a.txt", "b.doc", "s1/c.txt"}},
+      {" *.TXT , *.doc ", true, 2, {"a.txt", "b.doc", "s1/c.txt", "s1/s2/d.txt"}},
+      {"   ", true, 0, {""}}, // no masks: nothing recorded, the grid keeps one empty row
+  };
+  for (const auto &c : cases) {
+    r.inputs.filespec = c.filespec;
+    r.inputs.subfolders = c.subfolders;
+    r.inputs.levelsIndex = c.levels;
+    ASSERT_EQ(r.run(), RunOutcome::Completed);
+    EXPECT_EQ(r.left(), c.names) << "'" << c.filespec << "' " << c.subfolders << " " << c.levels;
+  }
+}
+
+TEST(ReadSide, ProgressCountsBothSidesTogether) {
+  TwoTrees r;
+  for (int i = 0; i < 250; ++i)
+    r.tree.file("L/f" + std::to_string(i));
+  for (int i = 0; i < 120; ++i)
+    r.tree.file("R/g" + std::to_string(i));
+  ASSERT_EQ(r.run(), RunOutcome::Completed);
+  V reading;
+  for (const auto &s : r.statuses)
+    if (s.rfind(" Reading directories: ", 0) == 0)
+      reading.push_back(s);
+  std::sort(reading.begin(), reading.end());
+  EXPECT_EQ(reading, (V{" Reading directories: 100 files processed", " Reading directories: 200 files processed",
+                        " Reading directories: 300 files processed"}));
+  EXPECT_EQ(r.statuses[r.statuses.size() - 2], " Populating grid: 100%");
+}
+
+TEST(ReadSide, RootTypedRelativeOrWithDotSegments) {
+  TwoTrees r;
+  r.tree.file("L/sub/x.txt");
+  r.tree.file("R/x.txt");
+  r.inputs.subfolders = true;
+  const std::string cwd = fs::current_path();
+  ASSERT_EQ(::chdir(r.tree.root().c_str()), 0);
+  r.inputs.leftText = "./L/sub/../sub/";
+  r.inputs.rightText = "R";
+  const RunOutcome outcome = r.run();
+  ASSERT_EQ(::chdir(cwd.c_str()), 0);
+  ASSERT_EQ(outcome, RunOutcome::Completed);
+  EXPECT_EQ(r.left(), (V{"x.txt"}));
+  EXPECT_EQ(r.right(), (V{"x.txt"}));
+  EXPECT_EQ(r.comparison.LeftRoot(), "./L/sub/../sub/"); // the root keeps the typed form
+  EXPECT_EQ(r.comparison.RightRoot(), "R/");
+}
+
+TEST(ReadSide, KeepsLongPathsCaseTwinsRealDatesAndBigSizes) {
+  TwoTrees r;
+  r.inputs.subfolders = true;
+  const std::string deep = std::string(120, 'd') + "/" + std::string(120, 'e') + "/";
+  r.tree.file("L/" + deep + std::string(40, 'f') + "1");
+  r.tree.file("L/" + deep + std::string(40, 'f') + "2");
+  r.tree.file("L/a.txt");
+  r.tree.file("L/A.TXT");
+  r.tree.file("L/old");
+  r.tree.file("R/old");
+  r.tree.setTime("L/old", 1970, 1, 2, 0, 0, 0);
+  r.tree.setTime("R/old", 1999, 6, 1, 10, 0, 3);
+  {
+    std::ofstream big(r.tree.path("L/big"));
+  }
+  ASSERT_EQ(::truncate(r.tree.path("L/big").c_str(), 5LL << 30), 0);
+  ASSERT_EQ(r.run(), RunOutcome::Completed);
+  EXPECT_EQ(r.left(), (V{"A.TXT", "a.txt", "big", "old", deep + std::string(40, 'f') + "1",
+                         deep + std::string(40, 'f') + "2"}));
+  const auto &g = r.comparison.grid();
+  DisplayFormat f;
+  EXPECT_EQ(g.cellText(3, col::LeftTimeKey, f), "19700102000000");
+  EXPECT_EQ(g.cellText(3, col::RightTimeKey, f), "19990601100002"); // even seconds
+  EXPECT_EQ(newerSide(g, g.row(3)), -1);
+  EXPECT_EQ(g.file(2, 1)->size, 5LL << 30);
+}
+
+TEST(ReadSide, AttributesSpecialFilesAndLinks) {
+  TwoTrees r;
+  r.tree.file("L/.hidden");
+  r.tree.file("L/plain");
+  ::chmod(r.tree.path("L/.hidden").c_str(), 0444);
+  ASSERT_EQ(::mkfifo(r.tree.path("L/pipe").c_str(), 0644), 0);
+  r.tree.file("L/target", 7);
+  fs::create_symlink("target", r.tree.path("L/link"));
+  fs::create_symlink("nowhere", r.tree.path("L/dangling")); // a link of its own: "s"
+  fs::create_directory_symlink("..", r.tree.path("L/loop")); // must not be walked into
+  r.inputs.subfolders = true;
+  ASSERT_EQ(r.run(), RunOutcome::Completed);
+  EXPECT_EQ(r.left(), (V{".hidden", "dangling", "link", "pipe", "plain", "target"}));
+  DisplayFormat f;
+  EXPECT_EQ(column(r.comparison.grid(), col::LeftAttr, f), (V{"rh", "s", "", "s", "", ""}));
+  EXPECT_EQ(r.comparison.grid().file(2, 1)->size, 7);
+}
+
+TEST(ReadSide, NamesThatAreNotUtf8) {
+  TwoTrees r;
+  const std::string name = "caf\xe9.txt"; // Latin-1 bytes
+  r.tree.file("L/" + name, 2);
+  r.tree.file("R/" + name, 3);
+  ASSERT_EQ(r.run(), RunOutcome::Completed);
+  EXPECT_EQ(r.left(), (V{name}));
+  EXPECT_TRUE(sizesDiffer(r.comparison.grid(), r.comparison.grid().row(0)));
+}
+
+TEST(RunComparison, CancelLeavesNoRowsAndRereadIsNotCancellable) {
+  TwoTrees r;
+  for (int i = 0; i < 50; ++i)
+    r.tree.file("L/f" + std::to_string(i));
+  r.tree.file("R/f1");
+  RunObserver observer;
+  // The cancel click arrives while the left side is read.
+  observer.status = [&](int panel, const std::string &text) {
+    if (panel == 1 && text == " Cancel")
+      r.comparison.CancelRequested() = true;
+  };
+  // beginRun clears the flag, then reports " Cancel", which sets it here.
+  EXPECT_EQ(r.comparison.RunComparison(r.inputs, observer), RunOutcome::Cancelled);
+  EXPECT_EQ(r.comparison.grid().rowCount(), 0u);
+
+  r.comparison.CancelRequested() = true; // a stale request
+  r.comparison.RereadComparison(r.inputs);
+  EXPECT_EQ(r.comparison.grid().rowCount(), 50u);
+}
+
+TEST(RunComparison, RereadUsesTheStoredRootsAndIsANoOpBeforeTheFirstRun) {
+  TwoTrees r;
+  r.tree.file("L/one");
+  r.comparison.RereadComparison(r.inputs);
+  EXPECT_EQ(r.comparison.grid().rowCount(), 0u);
+  ASSERT_EQ(r.run(), RunOutcome::Completed);
+  r.tree.file("L/two");
+  r.inputs.leftText = "/edited/but/not/run";
+  r.inputs.filter = DisplayFilter::DifferentNames;
+  r.comparison.RereadComparison(r.inputs);
+  EXPECT_EQ(r.left(), (V{"one", "two"}));
+}

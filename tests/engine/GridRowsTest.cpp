@@ -1,0 +1,162 @@
+// Pairing, cell texts, display filter, colours and totals of grid rows.
+#include <gtest/gtest.h>
+
+#include "engine/ComparisonGrid.h"
+#include "engine/SortGrid.h"
+#include "engine/Totals.h"
+#include "support/GridBuilder.h"
+
+using namespace brisvane;
+using testsupport::buildGrid;
+using testsupport::column;
+using V = std::vector<std::string>;
+
+TEST(Pairing, PairsAcrossSidesIgnoringCaseInTableOrder) {
+  auto grid = buildGrid({{1, "a.txt"}, {1, "b.txt"}, {2, "B.TXT"}, {2, "c.txt"}, {1, "z.txt"}, {2, "sub/a.txt"}});
+  EXPECT_EQ(column(grid, col::LeftName), (V{"a.txt", "b.txt", "", "z.txt", ""}));
+  EXPECT_EQ(column(grid, col::RightName), (V{"", "B.TXT", "c.txt", "", "sub/a.txt"}));
+  // Build numbers start at 2, as the first name follows a spare row.
+  EXPECT_EQ(column(grid, col::BuildNumber), (V{"2", "3", "4", "5", "6"}));
+}
+
+TEST(Pairing, NamesFoldingAlikeOnOneSideKeepTheirOwnRows) {
+  // Exact-case matches pair first; the rest pair in byte order.
+  auto grid = buildGrid({{1, "a.txt"}, {1, "A.TXT"}, {2, "a.txt"}});
+  EXPECT_EQ(column(grid, col::LeftName), (V{"A.TXT", "a.txt"}));
+  EXPECT_EQ(column(grid, col::RightName), (V{"", "a.txt"}));
+
+  auto mixed = buildGrid({{1, "a.txt"}, {1, "A.TXT"}, {2, "a.TXT"}, {2, "A.txt"}, {2, "A.TXT"}});
+  EXPECT_EQ(column(mixed, col::LeftName), (V{"A.TXT", "a.txt", ""}));
+  EXPECT_EQ(column(mixed, col::RightName), (V{"A.TXT", "A.txt", "a.TXT"}));
+}
+
+TEST(Pairing, SameFileReportedTwiceIsOneRow) {
+  auto grid = buildGrid({{1, "a.txt", 5}, {1, "a.txt", 5}, {2, "a.txt", 5}});
+  ASSERT_EQ(grid.rowCount(), 1u);
+  EXPECT_TRUE(grid.row(0).isPair());
+}
+
+TEST(CellTexts, SizeDateTimeAndKeys) {
+  DisplayFormat f; // mm/dd/yy, h:mm:ssam/pm, "," thousands
+  auto grid = buildGrid({{1, "sub/x.tar.gz", 1536, 20240131090506, faReadOnly | faHidden},
+                         {2, "sub/X.TAR.GZ", 5368709120LL, 20231201233000}});
+  EXPECT_EQ(grid.cellText(0, col::LeftSize, f), "1,536");
+  EXPECT_EQ(grid.cellText(0, col::RightSize, f), "5,368,709,120");
+  EXPECT_EQ(grid.cellText(0, col::LeftSizeKey, f), "           1536");
+  EXPECT_EQ(grid.cellText(0, col::LeftDate, f), "01/31/24");
+  EXPECT_EQ(grid.cellText(0, col::LeftTime, f), "9:05:06am");
+  EXPECT_EQ(grid.cellText(0, col::RightTime, f), "11:30:00pm");
+  EXPECT_EQ(grid.cellText(0, col::LeftTimeKey, f), "20240131090506");
+  EXPECT_EQ(grid.cellText(0, col::LeftAttr, f), "rh");
+  EXPECT_EQ(grid.cellText(0, col::LeftPathKey, f), "2sub/x.tar.gz");
+  EXPECT_EQ(grid.cellText(0, col::LeftBaseName, f), "x.tar.gz");
+  EXPECT_EQ(grid.cellText(0, col::LeftExt, f), ".gz");
+  EXPECT_EQ(grid.cellText(0, col::LeftTimeText, f), "1/31/2024 9:05:06 AM");
+  f.sizeInKB = true;
+  EXPECT_EQ(grid.cellText(0, col::LeftSize, f), "1.5 KB");
+
+  auto midnight = buildGrid({{1, "m", 0, 20240131000000}});
+  EXPECT_EQ(midnight.cellText(0, col::LeftTimeText, DisplayFormat{}), "1/31/2024");
+  EXPECT_EQ(midnight.cellText(0, col::LeftExt, DisplayFormat{}), "");
+}
+
+TEST(CellTexts, LocalePiecesAndEmptyDatePattern) {
+  DisplayFormat de;
+  de.datePattern = DisplayFormat::datePatternFor("dd.MM.yyyy");
+  de.dateSeparator = ".";
+  de.thousandsSeparator = ".";
+  auto grid = buildGrid({{1, "a", 1234567, 20240131170506}});
+  EXPECT_EQ(grid.cellText(0, col::LeftDate, de), "31.01.24");
+  EXPECT_EQ(grid.cellText(0, col::LeftTime, de), "5:05:06pm");
+  EXPECT_EQ(grid.cellText(0, col::LeftSize, de), "1.234.567");
+
+  DisplayFormat none;
+  none.datePattern = DisplayFormat::datePatternFor("EEE d");
+  EXPECT_EQ(none.datePattern, "");
+  EXPECT_EQ(grid.cellText(0, col::LeftDate, none), "5:05:06p");
+  EXPECT_EQ(grid.cellText(0, col::LeftTime, none), "m");
+}
+
+TEST(CellTexts, DatePatternFromShortDateFormat) {
+  EXPECT_EQ(DisplayFormat::datePatternFor("M/d/yyyy"), "mm/dd/yy");
+  EXPECT_EQ(DisplayFormat::datePatternFor("dd/MM/yyyy"), "dd/mm/yy");
+  EXPECT_EQ(DisplayFormat::datePatternFor("yyyy-MM-dd"), "yy/mm/dd");
+  EXPECT_EQ(DisplayFormat::datePatternFor(""), "");
+}
+
+TEST(DisplayFilter, KeepsTheRowsOfEachFilter) {
+  // same, size differs, left newer, right newer, left only, right only
+  const std::vector<testsupport::FakeFile> files = {
+      {1, "same", 10, 20240101100000}, {2, "same", 10, 20240101100000},
+      {1, "size", 10, 20240101100000}, {2, "size", 11, 20240101100000},
+      {1, "lnew", 10, 20240101110000}, {2, "lnew", 10, 20240101100000},
+      {1, "rnew", 10, 20240101100000}, {2, "rnew", 10, 20240102100000},
+      {1, "lonly"},                    {2, "ronly"}};
+  const struct {
+    DisplayFilter filter;
+    V names;
+  } cases[] = {
+      {DisplayFilter::AllFiles, {"lnew", "lonly", "rnew", "", "same", "size"}},
+      {DisplayFilter::MatchingNames, {"lnew", "rnew", "same", "size"}},
+      {DisplayFilter::DifferentNames, {"lonly", ""}},
+      {DisplayFilter::DifferentSize, {"size"}},
+      {DisplayFilter::DifferentDateTime, {"lnew", "rnew"}},
+      {DisplayFilter::LeftNewer, {"lnew"}},
+      {DisplayFilter::RightNewer, {"rnew"}},
+  };
+  for (const auto &c : cases) {
+    auto grid = buildGrid(files);
+    grid.applyDisplayFilter(c.filter);
+    EXPECT_EQ(column(grid, col::LeftName), c.names) << displayFilterText(c.filter);
+  }
+}
+
+TEST(DisplayFilter, NothingLeftKeepsOneEmptyRow) {
+  auto grid = buildGrid({{1, "a"}, {2, "a"}});
+  grid.applyDisplayFilter(DisplayFilter::DifferentNames);
+  ASSERT_EQ(grid.rowCount(), 1u);
+  EXPECT_FALSE(grid.row(0).hasFile(1));
+  EXPECT_FALSE(grid.row(0).hasFile(2));
+}
+
+TEST(Colours, NewerAndOlderOnlyWhereTheDisplayDiffers) {
+  DisplayFormat f;
+  auto grid = buildGrid({{1, "hour", 1, 20240101110000}, {2, "hour", 1, 20240101100000},
+                         {1, "day", 1000, 20240101100000}, {2, "day", 1010, 20240102100000},
+                         {1, "odd", 1, 20240101100000}, {2, "odd", 1, 20240101100000},
+                         {1, "only", 5, 20240101100000}});
+  // rows: day, hour, odd, only
+  EXPECT_EQ(grid.cellColour(1, col::LeftTime, f), CellColour::Newer);
+  EXPECT_EQ(grid.cellColour(1, col::RightTime, f), CellColour::Older);
+  EXPECT_EQ(grid.cellColour(1, col::LeftDate, f), CellColour::Default);
+  EXPECT_EQ(grid.cellColour(0, col::LeftDate, f), CellColour::Older);
+  EXPECT_EQ(grid.cellColour(0, col::RightDate, f), CellColour::Newer);
+  EXPECT_EQ(grid.cellColour(0, col::LeftTime, f), CellColour::Default);
+  // Sizes colour by byte count even when the KB texts are equal.
+  f.sizeInKB = true;
+  EXPECT_EQ(grid.cellText(0, col::LeftSize, f), grid.cellText(0, col::RightSize, f));
+  EXPECT_EQ(grid.cellColour(0, col::LeftSize, f), CellColour::SizeDiffers);
+  EXPECT_EQ(grid.cellColour(0, col::RightSize, f), CellColour::SizeDiffers);
+  EXPECT_EQ(grid.cellColour(2, col::LeftSize, f), CellColour::Default);
+  EXPECT_EQ(grid.cellColour(3, col::LeftDate, f), CellColour::Default); // one-sided
+  EXPECT_EQ(grid.cellColour(3, col::Divider, f), CellColour::Divider);
+}
+
+TEST(Totals, CountBothSidesAndTheCheckedFiles) {
+  DisplayFormat f;
+  auto grid = buildGrid({{1, "a", 1000}, {1, "b", 2000}, {1, "c", 500}, {2, "z", 5000000000LL}});
+  grid.row(0).setChecked(1, true);
+  grid.row(1).setChecked(1, true);
+  grid.row(0).setChecked(2, true); // no right file in row 0: ignored
+  Totals t;
+  UpdateTotals(grid, t, 0);
+  EXPECT_EQ(totalsText(t.left, f), " 3 files; 3,500 bytes;  Selected: 2 files; 3,000 bytes");
+  EXPECT_EQ(totalsText(t.right, f), " 1 files; 5,000,000,000 bytes;  Selected: 0 files; 0 bytes");
+  EXPECT_EQ(totalsText(SideTotals{}, f), " 0 files; 0 bytes;  Selected: 0 files; 0 bytes");
+
+  grid.row(3).setChecked(2, true);
+  grid.row(2).setChecked(1, true);
+  UpdateTotals(grid, t, 2); // the left side keeps its counters
+  EXPECT_EQ(t.left.selectedCount, 2);
+  EXPECT_EQ(t.right.selectedCount, 1);
+}

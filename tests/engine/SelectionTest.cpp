@@ -1,0 +1,111 @@
+// The mask matcher, its tokenizer and the bulk selection commands.
+#include <gtest/gtest.h>
+
+#include "selection/Selection.h"
+#include "selection/WildcardMatch.h"
+#include "support/GridBuilder.h"
+
+using namespace brisvane;
+using testsupport::buildGrid;
+
+TEST(WildcardMatch, MatchesWithBacktracking) {
+  const struct {
+    const char *name, *mask;
+    bool match;
+  } cases[] = {
+      {"a.txt", "*.txt", true},       {"sub/file.txt", "*.txt", true}, {"a.b.txt", "*.txt", true},
+      {"a.txt.txt", "*.txt", true},   {"x.txtx.txt", "*.txt", true},   {"A.TXT.BAK", "*.txt", false},
+      {"aaab", "*aab", true},         {"sub/file.txt", "f*.txt", false}, {"test1.txt", "test?.txt", true},
+      {"test.txt", "test?.txt", false}, {"abc", "abc?", false},        {"a", "*?", true},
+      {"test.txt", "TEST.TXT", true}, {"", "*", false},                {"a", "", false},
+      {"abc", "a*c*", true},          {"ab", "a**b", true},            {"mississippi", "m*iss*ppi", true},
+      {"mississippi", "m*iss*x", false}, {"\xc3\xa4.txt", "?*.TXT", true},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(WildcardMatch(c.name, c.mask), c.match) << c.name << " ~ " << c.mask;
+}
+
+TEST(NextToken, SplitsOutsideQuotesAndEndsWithZero) {
+  int p = 1;
+  EXPECT_EQ(NextToken("a;b", ";", p), "a");
+  EXPECT_EQ(p, 3);
+  EXPECT_EQ(NextToken("a;b", ";", p), "b");
+  EXPECT_EQ(p, 0);
+  p = 1;
+  EXPECT_EQ(NextToken("\"a;b\";c", ";", p), "\"a;b\"");
+  p = 5;
+  EXPECT_EQ(NextToken("abc", ";", p), "");
+  EXPECT_EQ(p, 0);
+  p = 1;
+  EXPECT_EQ(NextToken("abc", "", p), "");
+  EXPECT_EQ(p, 0);
+}
+
+TEST(SelectionMasks, CommasSemicolonsBlanksAndEmptyPieces) {
+  EXPECT_EQ(splitSelectionMasks("*.txt, *.doc;;*.bak"),
+            (std::vector<std::string>{"*.txt", "*.doc", "", "*.bak"}));
+  EXPECT_EQ(splitSelectionMasks("\"a;b\""), (std::vector<std::string>{"\"a;b\""}));
+}
+
+namespace {
+std::vector<testsupport::FakeFile> pairs() {
+  return {{1, "both", 1000, 20240101100000}, {2, "both", 1010, 20240101100001},
+          {1, "newer", 5, 20240102100000},   {2, "newer", 5, 20240101100000},
+          {1, "lonly", 1},                   {2, "ronly", 1}};
+}
+std::vector<bool> marks(const ComparisonGrid &g, int side) {
+  std::vector<bool> out;
+  for (const auto &row : g.rows())
+    out.push_back(row.checked(side));
+  return out;
+}
+} // namespace
+
+TEST(SelectionCommands, ActOnTheActiveSideOnly) {
+  // rows: both, lonly, newer, ronly
+  DisplayFormat f;
+  using B = std::vector<bool>;
+  const struct {
+    SelectionCommand command;
+    int side;
+    B before, after;
+  } cases[] = {
+      {SelectionCommand::SelectAll, 2, {0, 0, 0, 0}, {1, 0, 1, 1}},
+      {SelectionCommand::ReverseSelection, 1, {1, 0, 0, 0}, {0, 1, 1, 0}},
+      {SelectionCommand::SelectMatching, 1, {0, 1, 0, 0}, {1, 0, 1, 0}},
+      {SelectionCommand::SelectDifferent, 1, {1, 0, 0, 0}, {0, 1, 0, 0}},
+      // Size texts differ (1,000 vs 1,010); the one-sided row keeps its mark.
+      {SelectionCommand::SelectDifferentSize, 1, {0, 1, 1, 0}, {1, 1, 0, 0}},
+      // 10:00:00 vs 10:00:01 are different keys.
+      {SelectionCommand::SelectDifferentDateTime, 1, {0, 0, 0, 0}, {1, 0, 1, 0}},
+      {SelectionCommand::SelectNewer, 1, {1, 0, 0, 0}, {0, 0, 1, 0}},
+      {SelectionCommand::SelectOlder, 1, {0, 0, 1, 0}, {1, 0, 0, 0}},
+      {SelectionCommand::SelectNewer, 2, {0, 0, 0, 0}, {1, 0, 0, 0}},
+  };
+  for (const auto &c : cases) {
+    auto grid = buildGrid(pairs());
+    for (std::size_t r = 0; r < c.before.size(); ++r)
+      grid.row(r).setChecked(c.side, c.before[r]);
+    const auto otherBefore = marks(grid, 3 - c.side);
+    applySelection(grid, c.side, c.command, f);
+    EXPECT_EQ(marks(grid, c.side), c.after) << int(c.command) << " side " << c.side;
+    EXPECT_EQ(marks(grid, 3 - c.side), otherBefore);
+  }
+}
+
+TEST(SelectionCommands, SizesThatLookEqualInKilobytesAreNotDifferent) {
+  DisplayFormat kb;
+  kb.sizeInKB = true;
+  auto grid = buildGrid(pairs());
+  applySelection(grid, 1, SelectionCommand::SelectDifferentSize, kb);
+  EXPECT_FALSE(grid.row(0).leftChecked);
+}
+
+TEST(SelectionCommands, ByMasksOnlyAddsMarks) {
+  auto grid = buildGrid({{1, "a.txt"}, {1, "sub/file.txt"}, {1, "b.doc"}, {2, "c.txt"}});
+  grid.row(1).setChecked(1, true); // b.doc
+  selectByMasks(grid, 1, splitSelectionMasks("*.txt;;"));
+  // rows: a.txt, b.doc, c.txt (right only), sub/file.txt
+  EXPECT_EQ(marks(grid, 1), (std::vector<bool>{true, true, false, true}));
+  EXPECT_EQ(marks(grid, 2), (std::vector<bool>{false, false, false, false}));
+}

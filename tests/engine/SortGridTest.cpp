@@ -1,0 +1,79 @@
+// Sorting rows by each key, both ways, with the tie rules of the grid.
+#include <gtest/gtest.h>
+
+#include "engine/SortGrid.h"
+#include "support/GridBuilder.h"
+
+using namespace brisvane;
+using testsupport::buildGrid;
+using testsupport::column;
+using V = std::vector<std::string>;
+
+namespace {
+std::vector<testsupport::FakeFile> sample() {
+  return {{1, "b.txt", 10, 20240105000000}, {2, "b.txt", 9, 20240101000000},
+          {1, "a.doc", 9, 20240103000000},  {1, "sub/c", 100, 20240102000000},
+          {2, "r.txt", 5, 20240104000000},  {1, "z", 10, 20240106000000}};
+}
+} // namespace
+
+TEST(SortGrid, OrdersByEachKey) {
+  DisplayFormat f;
+  const struct {
+    SortOrder order;
+    bool ascending;
+    V left;
+    V right;
+  } cases[] = {
+      // Build order: a.doc, b.txt, r.txt(right only), z, sub/c.
+      {SortOrder::Original, false, {"sub/c", "z", "", "b.txt", "a.doc"}, {"", "", "r.txt", "b.txt", ""}},
+      // Rows without a left file first; a 9-byte file before a 10-byte one.
+      {SortOrder::LeftSize, true, {"", "a.doc", "b.txt", "z", "sub/c"}, {"r.txt", "", "b.txt", "", ""}},
+      {SortOrder::LeftPath, true, {"", "a.doc", "b.txt", "z", "sub/c"}, {"r.txt", "", "b.txt", "", ""}},
+      {SortOrder::LeftName, false, {"z", "sub/c", "b.txt", "a.doc", ""}, {"", "", "b.txt", "", "r.txt"}},
+      // Newest right file first; rows without a right file last.
+      {SortOrder::RightTime, false, {"", "b.txt", "sub/c", "z", "a.doc"}, {"r.txt", "b.txt", "", "", ""}},
+      // No extension first; equal extensions by path ascending, even descending.
+      {SortOrder::LeftExtension, true, {"", "z", "sub/c", "a.doc", "b.txt"}, {"r.txt", "", "", "", "b.txt"}},
+      {SortOrder::LeftExtension, false, {"b.txt", "a.doc", "", "z", "sub/c"}, {"b.txt", "", "r.txt", "", ""}},
+  };
+  for (const auto &c : cases) {
+    auto grid = buildGrid(sample());
+    SortGrid(grid, SortOrder::LeftTime, true, f); // start from a different order
+    SortGrid(grid, c.order, c.ascending, f);
+    EXPECT_EQ(column(grid, col::LeftName), c.left) << sortOrderText(c.order) << " " << c.ascending;
+    EXPECT_EQ(column(grid, col::RightName), c.right) << sortOrderText(c.order) << " " << c.ascending;
+  }
+}
+
+TEST(SortGrid, OriginalDescendingIsTheExactReverseAndMarksTravel) {
+  DisplayFormat f;
+  auto grid = buildGrid(sample());
+  grid.row(0).setChecked(1, true); // a.doc
+  const V build = column(grid, col::BuildNumber);
+  SortGrid(grid, SortOrder::Original, false, f);
+  V reversed(build.rbegin(), build.rend());
+  EXPECT_EQ(column(grid, col::BuildNumber), reversed);
+  EXPECT_TRUE(grid.row(grid.rowCount() - 1).leftChecked);
+  SortGrid(grid, SortOrder::Original, true, f);
+  EXPECT_EQ(column(grid, col::BuildNumber), build);
+}
+
+TEST(SortGrid, TiesContinueWithTheColumnsToTheRight) {
+  DisplayFormat f;
+  // Equal left sizes: the tie goes on to the time text (col 10), then the
+  // extension, then the right side's name.
+  auto grid = buildGrid({{1, "p", 7, 20240101000000}, {2, "p"}, {1, "q", 7, 20240101000000}, {2, "Q"},
+                         {1, "o", 7, 20231231000000}});
+  SortGrid(grid, SortOrder::LeftSize, true, f);
+  // "1/1/2024" < "12/31/2023" as text; then right names "p" < "Q" ignoring case.
+  EXPECT_EQ(column(grid, col::LeftName), (V{"p", "q", "o"}));
+}
+
+TEST(SortGrid, SingleOrEmptyRowStaysAsItIs) {
+  DisplayFormat f;
+  auto grid = buildGrid({});
+  grid.applyDisplayFilter(DisplayFilter::AllFiles);
+  SortGrid(grid, SortOrder::RightSize, false, f);
+  EXPECT_EQ(grid.rowCount(), 1u);
+}
