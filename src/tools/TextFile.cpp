@@ -1,0 +1,74 @@
+#include "tools/TextFile.h"
+
+#include <cstring>
+
+#include "tools/RegularFile.h"
+
+namespace brisvane {
+
+TextLines::TextLines(std::vector<char> bytes) : bytes_(std::move(bytes)) {
+  const char *const base = bytes_.data();
+  std::size_t end = bytes_.size();
+  if (const void *nul = std::memchr(base, '\0', end))
+    end = static_cast<std::size_t>(static_cast<const char *>(nul) - base);
+
+  // One memchr finds the next LF; a second looks for a CR before it, which
+  // is either the CR of a CR LF pair or a lone CR ending a line of its own.
+  std::size_t pos = 0;
+  while (pos < end) {
+    const void *lf = std::memchr(base + pos, '\n', end - pos);
+    const std::size_t lfAt = lf ? static_cast<std::size_t>(static_cast<const char *>(lf) - base) : end;
+    const void *cr = std::memchr(base + pos, '\r', lfAt - pos);
+    if (!cr) {
+      lines_.push_back({pos, lfAt});
+      pos = lfAt + 1;
+      continue;
+    }
+    const std::size_t crAt = static_cast<std::size_t>(static_cast<const char *>(cr) - base);
+    lines_.push_back({pos, crAt});
+    pos = crAt + 1;
+    if (pos == lfAt)
+      ++pos; // CR LF
+  }
+}
+
+LoadedText LoadTextFile(const std::string &path) {
+  LoadedText result;
+  FileBytes file = readWholeFile(path);
+  if (!file.Ok) {
+    result.Error = file.Error;
+    return result;
+  }
+  result.Lines = TextLines(std::move(file.Bytes));
+  result.Ok = true;
+  return result;
+}
+
+bool LooksBinary(std::span<const unsigned char> head) {
+  for (unsigned char b : head)
+    if (b < 32 && b != 9 && b != 10 && b != 12 && b != 13)
+      return true;
+  return false;
+}
+
+BinaryTest IsBinaryFile(const std::string &path) {
+  BinaryTest result;
+  RegularFile file = RegularFile::open(path, result.Error);
+  if (!file.isOpen())
+    return result;
+  unsigned char head[BinaryTestLength];
+  std::size_t used = 0;
+  while (used < sizeof head) {
+    const std::ptrdiff_t got = file.read(head + used, sizeof head - used, result.Error);
+    if (got < 0)
+      return result;
+    if (got == 0)
+      break;
+    used += static_cast<std::size_t>(got);
+  }
+  result.Ok = true;
+  result.Binary = LooksBinary({head, used});
+  return result;
+}
+
+} // namespace brisvane

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "support/TempTree.h"
+#include "tools/TextFile.h"
+
+using namespace brisvane;
+
+namespace {
+
+std::vector<std::string> split(std::string_view text) {
+  const TextLines lines(text);
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    out.emplace_back(lines[i]);
+  return out;
+}
+
+using Lines = std::vector<std::string>;
+
+} // namespace
+
+TEST(TextLines, LineEnds) {
+  struct Case {
+    std::string text;
+    Lines lines;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\n", {"a"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb\rc", {"a", "b", "c"}},
+      {"a\nb\r\nc\rd", {"a", "b", "c", "d"}},
+      {"\n\n", {"", ""}},
+      {"\r\n\r", {"", ""}},
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"a\n\rb", {"a", "", "b"}},
+      {"x\ty\f z\n", {"x\ty\f z"}},
+      {std::string("ab\ncd\0ef\ngh", 11), {"ab", "cd"}},
+      {std::string("\0abc", 4), {}},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(split(c.text), c.lines) << testing::PrintToString(c.text);
+}
+
+TEST(TextLines, LoadsFilesAndRefusesWhatCannotBeRead) {
+  testsupport::TempTree tree;
+  const LoadedText loaded = LoadTextFile(tree.text("a.txt", "one\r\ntwo\rthree\n").string());
+  ASSERT_TRUE(loaded.Ok);
+  ASSERT_EQ(loaded.Lines.size(), 3u);
+  EXPECT_EQ(loaded.Lines[2], "three");
+
+  ASSERT_EQ(mkfifo(tree.path("fifo").c_str(), 0600), 0);
+  for (const std::string &path : {tree.path("missing"), tree.dir("dir").string(), tree.path("fifo")}) {
+    const LoadedText failed = LoadTextFile(path);
+    EXPECT_FALSE(failed.Ok) << path;
+    EXPECT_FALSE(failed.Error.empty());
+  }
+}
+
+TEST(IsBinaryFile, ControlBytesInTheFirst2000Bytes) {
+  testsupport::TempTree tree;
+  struct Case {
+    std::string content;
+    bool binary;
+  } cases[] = {
+      {"plain text\r\n\ttabbed\n", false},
+      {"form\ffeed", false},
+      {"vertical\vtab", true},
+      {std::string("nul\0byte", 8), true},
+      {"\x1b[escape", true},
+      {"high bytes \x80\xff\xc3\xa4", false},
+      {std::string(1999, 'a') + '\x01', true},
+      {std::string(2000, 'a') + '\x01', false},
+      {std::string(2000, 'a') + std::string(1, '\0'), false},
+      {"", false},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    const std::string path = tree.text("f" + std::to_string(n++), c.content).string();
+    const BinaryTest result = IsBinaryFile(path);
+    ASSERT_TRUE(result.Ok);
+    EXPECT_EQ(result.Binary, c.binary) << path;
+  }
+  EXPECT_FALSE(IsBinaryFile(tree.path("missing")).Ok);
+  EXPECT_FALSE(IsBinaryFile("/dev/zero").Ok);
+}
