@@ -6,26 +6,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/DateTimePattern.h"
 #include "engine/TextRules.h"
 
 namespace brisvane {
 
 namespace {
-
-const char *const kShortMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const char *const kLongMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                   "July",    "August",   "September", "October", "November", "December"};
-
-void appendNumber(std::string &out, int value, int width) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%0*d", width, value);
-  out += buf;
-}
-
-bool startsWithFolded(std::string_view text, std::size_t at, std::string_view what) {
-  return text.size() - at >= what.size() && equalFolded(text.substr(at, what.size()), what);
-}
 
 // Converts a strftime pattern (nl_langinfo) to the pattern syntax above.
 std::string fromStrftime(std::string_view s, bool time) {
@@ -113,111 +99,8 @@ DisplayFormat DisplayFormat::fromCLocale() {
   return f;
 }
 
-std::string formatDateTime(std::string_view p, const LocalDateTime &t, const DisplayFormat &f) {
-  // A 12-hour clock is used when the pattern holds an am/pm marker.
-  const bool twelveHour = [&] {
-    for (std::size_t i = 0; i < p.size(); ++i)
-      if (startsWithFolded(p, i, "am/pm") || startsWithFolded(p, i, "a/p") || startsWithFolded(p, i, "ampm"))
-        return true;
-    return false;
-  }();
-  std::string out;
-  bool lastWasHour = false;
-  std::size_t i = 0;
-  while (i < p.size()) {
-    const unsigned char c = foldLower(static_cast<unsigned char>(p[i]));
-    auto run = [&](unsigned char what) {
-      std::size_t n = 0;
-      while (i + n < p.size() && foldLower(static_cast<unsigned char>(p[i + n])) == what)
-        ++n;
-      return n;
-    };
-    bool hourToken = false;
-    if (c == '"' || c == '\'') {
-      const std::size_t end = p.find(static_cast<char>(c), i + 1);
-      const std::size_t stop = end == std::string_view::npos ? p.size() : end;
-      out.append(p.substr(i + 1, stop - i - 1));
-      i = stop == p.size() ? stop : stop + 1;
-    } else if (startsWithFolded(p, i, "am/pm")) {
-      const bool upper = p[i] == 'A';
-      out += t.hour < 12 ? (upper ? "AM" : "am") : (upper ? "PM" : "pm");
-      i += 5;
-    } else if (startsWithFolded(p, i, "a/p")) {
-      const bool upper = p[i] == 'A';
-      out += t.hour < 12 ? (upper ? "A" : "a") : (upper ? "P" : "p");
-      i += 3;
-    } else if (startsWithFolded(p, i, "ampm")) {
-      out += t.hour < 12 ? f.amText : f.pmText;
-      i += 4;
-    } else if (c == 'c') {
-      out += formatDateTime(f.shortDateFormat, t, f);
-      if (!t.isMidnight()) {
-        out += ' ';
-        out += formatDateTime(f.longTimeFormat, t, f);
-      }
-      ++i;
-    } else if (c == 'd') {
-      const std::size_t n = run('d');
-      if (n >= 2)
-        appendNumber(out, t.day, 2);
-      else
-        appendNumber(out, t.day, 1);
-      i += std::min<std::size_t>(n, 2);
-    } else if (c == 'm') {
-      const std::size_t n = run('m');
-      if (lastWasHour && n <= 2) {
-        appendNumber(out, t.minute, n == 2 ? 2 : 1);
-        i += n;
-      } else if (n >= 4) {
-        out += t.month >= 1 && t.month <= 12 ? kLongMonths[t.month - 1] : "";
-        i += 4;
-      } else if (n == 3) {
-        out += t.month >= 1 && t.month <= 12 ? kShortMonths[t.month - 1] : "";
-        i += 3;
-      } else {
-        appendNumber(out, t.month, n == 2 ? 2 : 1);
-        i += n;
-      }
-    } else if (c == 'y') {
-      const std::size_t n = run('y');
-      if (n >= 3)
-        appendNumber(out, t.year, 4);
-      else
-        appendNumber(out, ((t.year % 100) + 100) % 100, 2);
-      i += n >= 3 ? std::min<std::size_t>(n, 4) : n;
-    } else if (c == 'h') {
-      const std::size_t n = std::min<std::size_t>(run('h'), 2);
-      int hour = t.hour;
-      if (twelveHour) {
-        hour %= 12;
-        if (hour == 0)
-          hour = 12;
-      }
-      appendNumber(out, hour, n == 2 ? 2 : 1);
-      i += n;
-      hourToken = true;
-    } else if (c == 'n') {
-      const std::size_t n = std::min<std::size_t>(run('n'), 2);
-      appendNumber(out, t.minute, n == 2 ? 2 : 1);
-      i += n;
-    } else if (c == 's') {
-      const std::size_t n = std::min<std::size_t>(run('s'), 2);
-      appendNumber(out, t.second, n == 2 ? 2 : 1);
-      i += n;
-    } else if (c == '/') {
-      out += f.dateSeparator;
-      ++i;
-    } else if (c == ':') {
-      out += f.timeSeparator;
-      ++i;
-      hourToken = lastWasHour; // "h:mm" keeps "mm" as minutes
-    } else {
-      out += static_cast<char>(p[i]);
-      ++i;
-    }
-    lastWasHour = hourToken;
-  }
-  return out;
+std::string formatDateTime(std::string_view pattern, const LocalDateTime &t, const DisplayFormat &f) {
+  return DateTimePattern(pattern, f).format(t);
 }
 
 std::string formatThousands(double value, const DisplayFormat &f) {

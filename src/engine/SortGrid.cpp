@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/DateTimePattern.h"
 #include "engine/FileAttributes.h"
 #include "engine/TextRules.h"
 
@@ -89,57 +90,156 @@ int compareColumn(const ComparisonGrid &grid, const GridRow &a, const GridRow &b
   return compareFileColumn(*fa, *fb, side == 1 ? column : column - 13, format);
 }
 
+namespace {
+
+// The first eight folded bytes as a big-endian number: orders like the
+// folded text wherever the two differ there.
+std::uint64_t foldedPrefix(std::string_view s) {
+  std::uint64_t k = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    k = (k << 8) | (i < s.size() ? foldLower(static_cast<unsigned char>(s[i])) : 0);
+  return k;
+}
+
+// Per-row ranks of a side's "c" time texts: equal texts share a rank, and
+// ranks order like the texts compared without regard to letter case; 0 for
+// rows without a file there. Each distinct time is formatted once.
+std::vector<std::uint32_t> timeTextRanks(const ComparisonGrid &grid, int side, const DisplayFormat &format) {
+  const auto &rows = grid.rows();
+  std::vector<std::int64_t> times;
+  times.reserve(rows.size());
+  for (const GridRow &row : rows)
+    if (const FileRecord *f = grid.file(row, side))
+      times.push_back(f->time);
+  std::sort(times.begin(), times.end());
+  times.erase(std::unique(times.begin(), times.end()), times.end());
+
+  const DateTimePattern datePattern(format.shortDateFormat, format);
+  const DateTimePattern timePattern(format.longTimeFormat, format);
+  std::vector<std::string> texts(times.size());
+  std::int64_t lastDay = -1;
+  std::string dayText;
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    const LocalDateTime t = LocalDateTime::fromKey(times[i]);
+    if (times[i] / 1000000 != lastDay) { // sorted, so one day's times come together
+      lastDay = times[i] / 1000000;
+      dayText = datePattern.format(t);
+    }
+    texts[i] = dayText;
+    if (!t.isMidnight()) {
+      texts[i] += ' ';
+      timePattern.appendTo(texts[i], t);
+    }
+  }
+  struct Prefixed {
+    std::uint64_t prefix;
+    std::uint32_t index;
+  };
+  std::vector<Prefixed> byText(times.size());
+  for (std::uint32_t i = 0; i < byText.size(); ++i)
+    byText[i] = {foldedPrefix(texts[i]), i};
+  std::sort(byText.begin(), byText.end(), [&](const Prefixed &a, const Prefixed &b) {
+    if (a.prefix != b.prefix)
+      return a.prefix < b.prefix;
+    return compareFolded(texts[a.index], texts[b.index]) < 0;
+  });
+  std::vector<std::uint32_t> order(times.size());
+  for (std::size_t i = 0; i < order.size(); ++i)
+    order[i] = byText[i].index;
+  std::vector<std::uint32_t> rankOfTime(times.size());
+  std::uint32_t rank = 0;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i == 0 || compareFolded(texts[order[i - 1]], texts[order[i]]) != 0)
+      ++rank;
+    rankOfTime[order[i]] = rank;
+  }
+
+  std::vector<std::uint32_t> ranks(rows.size(), 0);
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    if (const FileRecord *f = grid.file(rows[r], side))
+      ranks[r] = rankOfTime[std::lower_bound(times.begin(), times.end(), f->time) - times.begin()];
+  return ranks;
+}
+
+// Per-row ranks of a side's extensions (folded); 0 for an empty extension
+// and for rows without a file there, which show the same empty text.
+std::vector<std::uint32_t> extensionRanks(const ComparisonGrid &grid, int side) {
+  const auto &rows = grid.rows();
+  auto foldedLess = [](std::string_view a, std::string_view b) { return compareFolded(a, b) < 0; };
+  std::vector<std::string_view> distinct;
+  for (const GridRow &row : rows)
+    if (const FileRecord *f = grid.file(row, side); f && !f->extension().empty())
+      distinct.push_back(f->extension());
+  std::sort(distinct.begin(), distinct.end(), foldedLess);
+  distinct.erase(std::unique(distinct.begin(), distinct.end(),
+                             [](std::string_view a, std::string_view b) { return equalFolded(a, b); }),
+                 distinct.end());
+  std::vector<std::uint32_t> ranks(rows.size(), 0);
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    if (const FileRecord *f = grid.file(rows[r], side); f && !f->extension().empty())
+      ranks[r] = static_cast<std::uint32_t>(
+          std::lower_bound(distinct.begin(), distinct.end(), f->extension(), foldedLess) - distinct.begin() + 1);
+  return ranks;
+}
+
+} // namespace
+
 void SortGrid(ComparisonGrid &grid, SortOrder order, bool ascending, const DisplayFormat &format) {
   auto &rows = grid.rows();
   const int key = sortKeyColumn(order);
   const int side = key < col::Divider ? 1 : 2;
-  const bool extensionOrder = order == SortOrder::LeftExtension || order == SortOrder::RightExtension;
+  const int keyOfSide = side == 1 ? key : key - 13; // the left column of the same meaning
+  const bool extensionOrder = keyOfSide == col::LeftExt && key != col::BuildNumber;
 
-  // A 64-bit key per row that orders like the key column wherever it
-  // differs; equal keys fall back to the full comparison.
+  // Each row gets a 64-bit key that orders like the key column wherever it
+  // differs, and a second one for the column after it where that is costly
+  // to compare (the time text after the size). Equal keys fall back to
+  // comparing the following columns.
   struct Keyed {
     std::uint64_t primary;
+    std::uint32_t secondary;
     std::uint32_t row;
   };
-  auto prefixOf = [](std::string_view s) {
-    std::uint64_t k = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-      k = (k << 8) | (i < s.size() ? foldLower(static_cast<unsigned char>(s[i])) : 0);
-    return k;
-  };
   std::vector<Keyed> keyed(rows.size());
+  std::vector<std::uint32_t> secondary, extRank;
+  const bool sizeOrder = key != col::BuildNumber && keyOfSide == col::LeftSizeKey;
+  if (sizeOrder)
+    secondary = timeTextRanks(grid, side, format);
+  if (extensionOrder)
+    extRank = extensionRanks(grid, side);
+  const std::uint64_t maxExt = extensionOrder && !extRank.empty()
+                                   ? *std::max_element(extRank.begin(), extRank.end()) : 0;
+
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const FileRecord *f = grid.file(rows[r], side);
     std::uint64_t primary = 0;
     if (key == col::BuildNumber)
       primary = rows[r].buildNumber;
-    else if (f) {
-      switch (key - (side == 1 ? 0 : 13)) {
+    else if (extensionOrder) {
+      // Extension in the chosen direction, then the path key ascending.
+      const std::uint64_t ext = ascending ? extRank[r] : maxExt - extRank[r];
+      primary = (ext << 32) | (f ? std::uint64_t(f->group) + 1 : 0);
+    } else if (f) {
+      switch (keyOfSide) {
       case col::LeftPathKey: primary = std::uint64_t(f->group) + 1; break;
-      case col::LeftTimeKey: primary = std::uint64_t(f->time - INT64_MIN) + 1; break;
+      case col::LeftTimeKey: primary = std::uint64_t(f->time) + (std::uint64_t(1) << 63); break;
       case col::LeftSizeKey: primary = std::uint64_t(f->size) + 1; break;
-      case col::LeftBaseName: primary = prefixOf(f->baseName()); break;
-      case col::LeftExt: primary = prefixOf(f->extension()); break;
+      case col::LeftBaseName: primary = foldedPrefix(f->baseName()); break;
       }
     }
-    keyed[r] = {primary, static_cast<std::uint32_t>(r)};
+    keyed[r] = {primary, sizeOrder ? secondary[r] : 0, static_cast<std::uint32_t>(r)};
   }
 
-  const int pathKey = side == 1 ? col::LeftPathKey : col::RightPathKey;
+  const int firstTieColumn = sizeOrder ? key + 2 : key;
   auto less = [&](const Keyed &x, const Keyed &y) {
+    if (extensionOrder) // fully decided by the keys; leftover ties keep build order
+      return x.primary != y.primary ? x.primary < y.primary : rows[x.row].buildNumber < rows[y.row].buildNumber;
     if (x.primary != y.primary)
       return ascending ? x.primary < y.primary : x.primary > y.primary;
+    if (x.secondary != y.secondary)
+      return ascending ? x.secondary < y.secondary : x.secondary > y.secondary;
     const GridRow &a = rows[x.row], &b = rows[y.row];
-    if (extensionOrder) {
-      int c = compareColumn(grid, a, b, key, format);
-      if (c != 0)
-        return ascending ? c < 0 : c > 0;
-      c = compareColumn(grid, a, b, pathKey, format);
-      if (c != 0)
-        return c < 0;
-      return a.buildNumber < b.buildNumber; // rows without a file there: keep build order
-    }
-    for (int column = key; column < col::Count; ++column) {
+    for (int column = firstTieColumn; column < col::Count; ++column) {
       const int c = compareColumn(grid, a, b, column, format);
       if (c != 0)
         return ascending ? c < 0 : c > 0;
