@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/CellFormatter.h"
 #include "engine/FileAttributes.h"
 #include "engine/TextRules.h"
 
@@ -158,69 +159,11 @@ void ComparisonGrid::applyDisplayFilter(DisplayFilter filter) {
 }
 
 std::string ComparisonGrid::cellText(std::size_t r, int column, const DisplayFormat &format) const {
-  const GridRow &row = rows_[r];
-  switch (column) {
-  case col::Divider:
-  case col::LeftCheck:
-  case col::RightCheck:
-    return {};
-  case col::BuildNumber:
-    return row.buildNumber ? std::to_string(row.buildNumber) : std::string();
-  case col::SyncLeftToRight:
-    return row.syncLeftToRight ? "Y" : "";
-  case col::SyncRightToLeft:
-    return row.syncRightToLeft ? "Y" : "";
-  default:
-    break;
-  }
-  const int side = column < col::Divider ? 1 : 2;
-  const FileRecord *f = file(row, side);
-  if (!f)
-    return {};
-  const int c = side == 1 ? column : column - 13;
-  switch (c) {
-  case col::LeftName: return std::string(f->fileName());
-  case col::LeftSize: return formatSize(f->size, format);
-  case col::LeftDate: return gridDateTimeTexts(LocalDateTime::fromKey(f->time), format).date;
-  case col::LeftTime: return gridDateTimeTexts(LocalDateTime::fromKey(f->time), format).time;
-  case col::LeftAttr: return attributeLetters(f->attr);
-  case col::LeftPathKey: return std::string(1, static_cast<char>('0' + f->type)) + std::string(f->fileName());
-  case col::LeftBaseName: return std::string(f->baseName());
-  case col::LeftTimeKey: return timeKeyText(f->time);
-  case col::LeftSizeKey: {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%15lld", static_cast<long long>(f->size));
-    return buf;
-  }
-  case col::LeftTimeText: return formatDateTime("c", LocalDateTime::fromKey(f->time), format);
-  case col::LeftExt: return std::string(f->extension());
-  default: return {};
-  }
+  return CellFormatter(format).text(*this, rows_[r], column);
 }
 
 CellColour ComparisonGrid::cellColour(std::size_t r, int column, const DisplayFormat &format) const {
-  if (column == col::Divider)
-    return CellColour::Divider;
-  const GridRow &row = rows_[r];
-  if (!row.isPair())
-    return CellColour::Default;
-  if (column == col::LeftSize || column == col::RightSize)
-    return sizesDiffer(*this, row) ? CellColour::SizeDiffers : CellColour::Default;
-  const bool dateCell = column == col::LeftDate || column == col::RightDate;
-  const bool timeCell = column == col::LeftTime || column == col::RightTime;
-  if (!dateCell && !timeCell)
-    return CellColour::Default;
-  const int newer = newerSide(*this, row);
-  if (newer == 0)
-    return CellColour::Default;
-  const auto left = gridDateTimeTexts(LocalDateTime::fromKey(file(row, 1)->time), format);
-  const auto right = gridDateTimeTexts(LocalDateTime::fromKey(file(row, 2)->time), format);
-  const bool differs = dateCell ? left.date != right.date : left.time != right.time;
-  if (!differs)
-    return CellColour::Default;
-  const bool leftCell = column < col::Divider;
-  const bool thisSideNewer = leftCell ? newer > 0 : newer < 0;
-  return thisSideNewer ? CellColour::Newer : CellColour::Older;
+  return CellFormatter(format).colour(*this, rows_[r], column);
 }
 
 } // namespace brisvane

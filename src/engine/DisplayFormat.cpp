@@ -133,16 +133,6 @@ std::string formatSize(std::int64_t size, const DisplayFormat &f) {
   return formatThousands(static_cast<double>(size), f);
 }
 
-DateTimeTexts gridDateTimeTexts(const LocalDateTime &t, const DisplayFormat &f) {
-  std::string pattern = f.datePattern + f.timePattern;
-  const std::string text = formatDateTime(pattern, t, f);
-  DateTimeTexts result;
-  result.date = text.substr(0, std::min<std::size_t>(8, text.size()));
-  if (text.size() > 8)
-    result.time = text.substr(8, 13);
-  return result;
-}
-
 std::string timeKeyText(std::int64_t key) {
   const LocalDateTime t = LocalDateTime::fromKey(key);
   char buf[32];

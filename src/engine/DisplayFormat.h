@@ -44,12 +44,11 @@ std::string formatSize(std::int64_t size, const DisplayFormat &f);
 std::string formatThousands(double value, const DisplayFormat &f);
 
 // The grid's date text (first 8 characters of DatePattern+TimePattern) and
-// time text (up to 13 characters from the 9th on).
+// time text (up to 13 characters from the 9th on); see CellFormatter.
 struct DateTimeTexts {
   std::string date;
   std::string time;
 };
-DateTimeTexts gridDateTimeTexts(const LocalDateTime &t, const DisplayFormat &f);
 
 // "yyyymmddhhmmss"
 std::string timeKeyText(std::int64_t key);

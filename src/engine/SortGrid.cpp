@@ -32,16 +32,17 @@ namespace {
 int sign(std::int64_t a, std::int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 // Compares a column of one side where both rows have a file there.
-int compareFileColumn(const FileRecord &a, const FileRecord &b, int c, const DisplayFormat &format) {
+int compareFileColumn(const FileRecord &a, const FileRecord &b, int c, const CellFormatter &cells) {
   switch (c) {
   case col::LeftName: return compareFolded(a.fileName(), b.fileName());
-  case col::LeftSize: return compareFolded(formatSize(a.size, format), formatSize(b.size, format));
+  case col::LeftSize:
+    return a.size == b.size ? 0 : compareFolded(formatSize(a.size, cells.format()), formatSize(b.size, cells.format()));
   case col::LeftDate:
   case col::LeftTime: {
     if (a.time == b.time)
       return 0;
-    const auto ta = gridDateTimeTexts(LocalDateTime::fromKey(a.time), format);
-    const auto tb = gridDateTimeTexts(LocalDateTime::fromKey(b.time), format);
+    const auto ta = cells.dateTimeTexts(a.time);
+    const auto tb = cells.dateTimeTexts(b.time);
     return c == col::LeftDate ? compareFolded(ta.date, tb.date) : compareFolded(ta.time, tb.time);
   }
   case col::LeftAttr: return compareFolded(attributeLetters(a.attr), attributeLetters(b.attr));
@@ -52,8 +53,7 @@ int compareFileColumn(const FileRecord &a, const FileRecord &b, int c, const Dis
   case col::LeftTimeText:
     if (a.time == b.time)
       return 0;
-    return compareFolded(formatDateTime("c", LocalDateTime::fromKey(a.time), format),
-                         formatDateTime("c", LocalDateTime::fromKey(b.time), format));
+    return compareFolded(cells.timeText(a.time), cells.timeText(b.time));
   case col::LeftExt: return compareFolded(a.extension(), b.extension());
   default: return 0;
   }
@@ -62,7 +62,7 @@ int compareFileColumn(const FileRecord &a, const FileRecord &b, int c, const Dis
 } // namespace
 
 int compareColumn(const ComparisonGrid &grid, const GridRow &a, const GridRow &b, int column,
-                  const DisplayFormat &format) {
+                  const CellFormatter &cells) {
   switch (column) {
   case col::LeftCheck:
   case col::RightCheck:
@@ -87,7 +87,7 @@ int compareColumn(const ComparisonGrid &grid, const GridRow &a, const GridRow &b
                            (c == col::LeftAttr && attributeLetters(present->attr).empty());
     return emptyText ? 0 : (fa ? 1 : -1);
   }
-  return compareFileColumn(*fa, *fb, side == 1 ? column : column - 13, format);
+  return compareFileColumn(*fa, *fb, side == 1 ? column : column - 13, cells);
 }
 
 namespace {
@@ -231,6 +231,7 @@ void SortGrid(ComparisonGrid &grid, SortOrder order, bool ascending, const Displ
   }
 
   const int firstTieColumn = sizeOrder ? key + 2 : key;
+  const CellFormatter cells(format);
   auto less = [&](const Keyed &x, const Keyed &y) {
     if (extensionOrder) // fully decided by the keys; leftover ties keep build order
       return x.primary != y.primary ? x.primary < y.primary : rows[x.row].buildNumber < rows[y.row].buildNumber;
@@ -240,7 +241,7 @@ void SortGrid(ComparisonGrid &grid, SortOrder order, bool ascending, const Displ
       return ascending ? x.secondary < y.secondary : x.secondary > y.secondary;
     const GridRow &a = rows[x.row], &b = rows[y.row];
     for (int column = firstTieColumn; column < col::Count; ++column) {
-      const int c = compareColumn(grid, a, b, column, format);
+      const int c = compareColumn(grid, a, b, column, cells);
       if (c != 0)
         return ascending ? c < 0 : c > 0;
     }

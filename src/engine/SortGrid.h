@@ -3,6 +3,7 @@
 // the columns to the right, as the grid's multi-column sort does.
 #pragma once
 
+#include "engine/CellFormatter.h"
 #include "engine/ComparisonGrid.h"
 
 namespace brisvane {
@@ -22,6 +23,6 @@ void SortGrid(ComparisonGrid &grid, SortOrder order, bool ascending, const Displ
 // Compares one column of two rows the way the sort does (case-insensitive
 // text, numeric for the build number, empty cells smallest).
 int compareColumn(const ComparisonGrid &grid, const GridRow &a, const GridRow &b, int column,
-                  const DisplayFormat &format);
+                  const CellFormatter &cells);
 
 } // namespace brisvane

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "engine/CellFormatter.h"
 #include "engine/GridLayout.h"
 #include "engine/TextRules.h"
 
@@ -52,10 +53,11 @@ bool writeCsv(std::ostream &out, const CsvExportInput &in) {
   out << ",,,,,,,,,,Different,Left,Right" << eol;
   out << csvField(in.leftRoot) << ",,,,," << csvField(in.rightRoot) << ",,,,,Size,Newer,Newer" << eol;
   out << eol;
+  const CellFormatter cells(f);
   for (std::size_t r = 0; r < grid.rowCount(); ++r) {
     if (!grid.row(r).hasFile(1) && !grid.row(r).hasFile(2))
       continue; // the placeholder row of an empty grid
-    auto cell = [&](int column) { return grid.cellText(r, column, f); };
+    auto cell = [&](int column) { return cells.text(grid, grid.row(r), column); };
     const std::string leftName = cell(col::LeftName), rightName = cell(col::RightName);
     const std::string leftSize = cell(col::LeftSize), rightSize = cell(col::RightSize);
     out << csvField(trimControl(leftName)) << ',' << sizeField(leftSize, f) << ',' << cell(col::LeftDate)
