@@ -29,28 +29,53 @@ std::uint32_t LineHash(std::string_view line, bool ignoreCase, bool ignoreBlanks
 
 namespace {
 
+// A fast 64-bit hash for finding lines in the class table. Classes are
+// decided by comparing texts, so this hash only needs to spread well; it
+// works a word at a time, which matters for millions of short lines.
+std::uint64_t textHash(std::string_view text) {
+  const char *p = text.data();
+  std::size_t n = text.size();
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  if (n > 0) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < n; ++i)
+      word |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+    h = (h ^ word) * 0xC4CEB9FE1A85EC53ull;
+  }
+  h ^= h >> 29;
+  return h * 0x9E3779B97F4A7C15ull;
+}
+
 // Open-addressing table from line text to class number. Lines are found by
-// their CRC-32 first and then confirmed by comparing the text with the
-// class's first line.
+// hash first (the high bits pick the slot, the low 32 bits are kept as a
+// tag) and then confirmed by comparing the text with the class's first line.
 class ClassTable {
 public:
   explicit ClassTable(std::size_t lineCount) {
     const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(16, lineCount * 2));
     slots_.assign(capacity, Slot{0, Empty});
     mask_ = capacity - 1;
+    shift_ = 64 - std::countr_zero(capacity);
   }
 
-  void prefetch(std::uint32_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
+  void prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[hash >> shift_]); }
 
-  std::uint32_t classOf(std::string_view text, std::uint32_t hash) {
-    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+  std::uint32_t classOf(std::string_view text, std::uint64_t hash) {
+    const auto tag = static_cast<std::uint32_t>(hash);
+    for (std::size_t i = hash >> shift_;; i = (i + 1) & mask_) {
       Slot &slot = slots_[i];
       if (slot.Class == Empty) {
-        slot = {hash, static_cast<std::uint32_t>(representatives_.size())};
+        slot = {tag, static_cast<std::uint32_t>(representatives_.size())};
         representatives_.push_back(text);
         return slot.Class;
       }
-      if (slot.Hash == hash) {
+      if (slot.Tag == tag) {
         const std::string_view other = representatives_[slot.Class];
         if (other.size() == text.size() && std::memcmp(other.data(), text.data(), text.size()) == 0)
           return slot.Class;
@@ -63,11 +88,12 @@ public:
 private:
   static constexpr std::uint32_t Empty = 0xFFFFFFFFu;
   struct Slot {
-    std::uint32_t Hash;
+    std::uint32_t Tag;
     std::uint32_t Class;
   };
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
+  int shift_ = 0;
   std::vector<std::string_view> representatives_;
 };
 
@@ -103,12 +129,10 @@ private:
   std::vector<std::size_t> ends_;
 };
 
-std::vector<std::uint32_t> hashes(const ComparableLines &lines) {
-  std::vector<std::uint32_t> result(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view text = lines[i];
-    result[i] = Crc32(text.data(), text.size());
-  }
+std::vector<std::uint64_t> hashes(const ComparableLines &lines) {
+  std::vector<std::uint64_t> result(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    result[i] = textHash(lines[i]);
   return result;
 }
 
@@ -116,7 +140,7 @@ std::vector<std::uint32_t> hashes(const ComparableLines &lines) {
 // steps ahead can be prefetched while the current line is classified.
 void classify(const ComparableLines &lines, ClassTable &table, std::vector<std::uint32_t> &out) {
   constexpr std::size_t Ahead = 16;
-  const std::vector<std::uint32_t> hash = hashes(lines);
+  const std::vector<std::uint64_t> hash = hashes(lines);
   out.resize(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i + Ahead < lines.size())

@@ -1,6 +1,6 @@
 // Line hashing under the comparison options, and the dense line classes the
 // difference engine compares: two lines get the same class exactly when
-// their texts are equal after the options are applied, so a CRC collision
+// their texts are equal after the options are applied, so a hash collision
 // can never make two different lines look equal.
 #pragma once
 

@@ -100,7 +100,7 @@ FileBytes readWholeFile(const std::string &path) {
   RegularFile file = RegularFile::open(path, result.Error);
   if (!file.isOpen())
     return result;
-  std::vector<char> &bytes = result.Bytes;
+  ByteBuffer &bytes = result.Bytes;
   bytes.resize(static_cast<std::size_t>(file.size()) + 1);
   std::size_t used = 0;
   for (;;) {

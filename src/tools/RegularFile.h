@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace brisvane {
@@ -41,11 +43,27 @@ private:
   std::uint64_t size_ = 0;
 };
 
+// Leaves new elements uninitialised: buffers that a read fills at once
+// need not be cleared first.
+template <typename T> struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U> struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <typename U> UninitialisedAllocator(const UninitialisedAllocator<U> &) {}
+  template <typename U> void construct(U *p) { ::new (static_cast<void *>(p)) U; }
+  template <typename U, typename... Args> void construct(U *p, Args &&...args) {
+    ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+using ByteBuffer = std::vector<char, UninitialisedAllocator<char>>;
+
 // The whole content of a file, or why it could not be read.
 struct FileBytes {
   bool Ok = false;
   std::string Error;
-  std::vector<char> Bytes;
+  ByteBuffer Bytes;
 };
 
 // Reads a whole regular file; reads until the end even when the file grew

@@ -6,11 +6,22 @@
 
 namespace brisvane {
 
-TextLines::TextLines(std::vector<char> bytes) : bytes_(std::move(bytes)) {
+TextLines::TextLines(ByteBuffer bytes) : bytes_(std::move(bytes)) {
   const char *const base = bytes_.data();
   std::size_t end = bytes_.size();
   if (const void *nul = std::memchr(base, '\0', end))
     end = static_cast<std::size_t>(static_cast<const char *>(nul) - base);
+
+  if (!std::memchr(base, '\r', end)) {
+    // No CR anywhere: the common case, one search per line.
+    for (std::size_t pos = 0; pos < end;) {
+      const void *lf = std::memchr(base + pos, '\n', end - pos);
+      const std::size_t lfAt = lf ? static_cast<std::size_t>(static_cast<const char *>(lf) - base) : end;
+      lines_.push_back({pos, lfAt});
+      pos = lfAt + 1;
+    }
+    return;
+  }
 
   // One memchr finds the next LF; a second looks for a CR before it, which
   // is either the CR of a CR LF pair or a lone CR ending a line of its own.

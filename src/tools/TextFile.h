@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/RegularFile.h"
+
 namespace brisvane {
 
 // The lines of one text, kept as ranges of one buffer. Lines end at CR LF, at
@@ -17,8 +19,8 @@ namespace brisvane {
 class TextLines {
 public:
   TextLines() = default;
-  explicit TextLines(std::vector<char> bytes);
-  explicit TextLines(std::string_view text) : TextLines(std::vector<char>(text.begin(), text.end())) {}
+  explicit TextLines(ByteBuffer bytes);
+  explicit TextLines(std::string_view text) : TextLines(ByteBuffer(text.begin(), text.end())) {}
 
   std::size_t size() const { return lines_.size(); }
   bool empty() const { return lines_.empty(); }
@@ -32,7 +34,7 @@ private:
     std::size_t Begin;
     std::size_t End;
   };
-  std::vector<char> bytes_;
+  ByteBuffer bytes_;
   std::vector<Range> lines_;
 };
 
