@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,6 +64,10 @@ public:
   MainThreadDispatcher Dispatcher;
   // Called while Abort waits for a running handler to return.
   std::function<void()> ProcessMessages;
+  // Threaded mode: receives an error that ended the worker's search early,
+  // just before OnSearchFinish and on the same thread. Without it the error
+  // is dropped and the search simply ends.
+  std::function<void(TFindFile &sender, std::exception_ptr error)> OnError;
 
   void Execute();        // ignored while Busy
   void Abort();          // ignored when idle or already aborted; safe from handlers
@@ -83,5 +88,10 @@ private:
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// Cuts `text` at every ';', trims blanks and control characters from each
+// piece, and drops empty pieces and repeats (compared with A-Z folded when
+// `ignoreCase`), keeping the order of first appearance.
+std::vector<std::string> SplitList(std::string_view text, bool ignoreCase = true);
 
 } // namespace brisvane

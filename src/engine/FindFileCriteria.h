@@ -47,6 +47,7 @@ struct TSizeCriteria {
 
 class TContentCriteria {
 public:
+  TContentCriteria();
   const std::string &Phrase() const { return phrase_; }
   void setPhrase(const std::string &phrase);
   bool IgnoreCase() const { return ignoreCase_; }

@@ -1,0 +1,547 @@
+#include "engine/FindFile.h"
+
+#include <dirent.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "engine/FindFileMatch.h"
+#include "engine/FolderListing.h"
+#include "engine/LocalTimeCache.h"
+#include "engine/MaskMatch.h"
+#include "engine/PathForm.h"
+#include "engine/TextRules.h"
+
+namespace brisvane {
+
+std::vector<std::string> SplitList(std::string_view text, bool ignoreCase) {
+  std::vector<std::string> pieces;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t end = text.find(';', pos);
+    if (end == std::string_view::npos)
+      end = text.size();
+    const std::string_view piece = trimControl(text.substr(pos, end - pos));
+    const bool seen = std::any_of(pieces.begin(), pieces.end(), [&](const std::string &p) {
+      return ignoreCase ? equalFolded(p, piece) : p == piece;
+    });
+    if (!piece.empty() && !seen)
+      pieces.emplace_back(piece);
+    pos = end + 1;
+  }
+  return pieces;
+}
+
+namespace {
+
+// One folder to search with the masks and depth window that apply to it.
+struct TTargetFolder {
+  std::string Path; // full form, ending in "/"
+  std::vector<FileMask> Masks;
+  bool Subfolders = true;
+  std::uint16_t MinLevel = 0;
+  std::uint16_t MaxLevel = 0;
+};
+
+// The folders of a search in the order they were first named. Paths are
+// compared exactly: on Linux "/data/A" and "/data/a" are two folders.
+class TTargetFolderList {
+public:
+  std::vector<std::string> Excluded;
+
+  TTargetFolder &findOrAdd(std::string_view path) {
+    std::string full = expandPath(path);
+    if (!full.empty() && full.back() != '/')
+      full += '/';
+    for (TTargetFolder &folder : folders_)
+      if (folder.Path == full)
+        return folder;
+    folders_.push_back(TTargetFolder{std::move(full), {}, true, 0, 0});
+    return folders_.back();
+  }
+  const std::vector<TTargetFolder> &folders() const { return folders_; }
+
+private:
+  std::vector<TTargetFolder> folders_;
+};
+
+// A search prepared from a copy of the criteria; later changes to the
+// criteria do not reach a running search.
+struct TTargetSearch {
+  TTargetFolderList Folders;
+  TAttributeCriteria Attribute;
+  TDateTimeCriteria TimeStamp;
+  TSizeCriteria Size;
+  TContentCriteria Content;
+
+  explicit TTargetSearch(const TSearchCriteria &criteria)
+      : Attribute(criteria.Attribute), TimeStamp(criteria.TimeStamp), Size(criteria.Size),
+        Content(criteria.Content) {
+    const TFileCriteria &files = criteria.Files;
+    if (!Content.Phrase().empty())
+      Attribute.Mask &= ~faDirectory; // folders are never content-searched
+    Folders.Excluded = files.Excluded;
+
+    const auto addTarget = [&](std::string_view entry, const std::vector<std::string> &masks,
+                               bool wholeEntryIsFolder) {
+      bool subfolders = files.Subfolders;
+      if (!entry.empty() && (entry.front() == '<' || entry.front() == '>')) {
+        subfolders = entry.front() == '>';
+        entry.remove_prefix(1);
+      }
+      TTargetFolder &folder = Folders.findOrAdd(wholeEntryIsFolder ? entry : pathPart(entry));
+      if (wholeEntryIsFolder)
+        for (const std::string &mask : masks)
+          folder.Masks.emplace_back(mask);
+      else
+        folder.Masks.emplace_back(namePart(entry));
+      folder.Subfolders = subfolders;
+      folder.MinLevel = files.MinLevel;
+      folder.MaxLevel = files.MaxLevel;
+    };
+    for (const std::string &entry : files.Included)
+      addTarget(entry, {}, false);
+    const std::vector<std::string> masks = SplitList(files.FileName);
+    for (const std::string &location : SplitList(files.Location, /*ignoreCase=*/false))
+      addTarget(location, masks, true);
+  }
+};
+
+constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
+
+std::int64_t nanoseconds(const struct statx_timestamp &t) {
+  return t.tv_sec * kNanosecondsPerSecond + t.tv_nsec;
+}
+
+int niceDelta(TThreadPriority priority) {
+  switch (priority) {
+  case tpIdle: return 19;
+  case tpLowest: return 10;
+  case tpLower: return 5;
+  case tpNormal: return 0;
+  case tpHigher: return -5;
+  case tpHighest: return -10;
+  case tpTimeCritical: return -20;
+  }
+  return 0;
+}
+
+// Linux keeps a nice value per thread; raising priority needs privileges and
+// quietly stays at the current level without them.
+void applyThreadPriority(TThreadPriority priority) {
+  const int delta = niceDelta(priority);
+  if (delta == 0)
+    return;
+  const id_t thread = static_cast<id_t>(::gettid());
+  errno = 0;
+  const int current = ::getpriority(PRIO_PROCESS, thread);
+  if (errno != 0)
+    return;
+  ::setpriority(PRIO_PROCESS, thread, std::clamp(current + delta, -20, 19));
+}
+
+// Lets a dispatched end notification find out whether its finder still exists.
+struct LifeToken {
+  std::recursive_mutex mutex;
+  TFindFile *finder = nullptr;
+};
+
+} // namespace
+
+struct TFindFile::State {
+  explicit State(TFindFile &owner) : owner(owner), token(std::make_shared<LifeToken>()) {
+    token->finder = &owner;
+  }
+
+  TFindFile &owner;
+  std::recursive_mutex lock; // held while a handler runs
+  std::atomic<bool> busy{false};
+  std::atomic<bool> aborted{false};
+  std::atomic<bool> ending{false};
+  std::atomic<int> currentLevel{0};
+  std::atomic<std::uint64_t> generation{0};
+  std::atomic<bool> abortInProgress{false};
+  std::atomic<std::thread::id> abortThread{};
+  bool destroying = false;
+
+  // The running search.
+  std::unique_ptr<TTargetSearch> search;
+  const TTargetFolder *target = nullptr;
+  std::string path; // folder being searched, grows and shrinks with the walk
+  std::vector<std::unique_ptr<FolderListing>> listings; // one per depth, reused
+  LocalTimeCache clock;
+  std::string scratchPath;
+
+  // Threaded mode.
+  std::mutex threadMutex; // guards `worker` (joining, replacing)
+  std::thread worker;
+  std::atomic<std::thread::id> workerId{};
+  std::atomic<std::uint64_t> pendingEnd{0}; // generation whose end is still due
+  MainThreadDispatcher dispatcher;
+  std::exception_ptr workerError;
+  std::shared_ptr<LifeToken> token;
+
+  bool onWorker() const { return std::this_thread::get_id() == workerId.load(); }
+
+  FolderListing &listingFor(int level) {
+    while (listings.size() <= static_cast<std::size_t>(level))
+      listings.push_back(std::make_unique<FolderListing>());
+    return *listings[static_cast<std::size_t>(level)];
+  }
+
+  void searchAllTargets() {
+    for (const TTargetFolder &folder : search->Folders.folders()) {
+      if (aborted)
+        break;
+      currentLevel = 0;
+      target = &folder;
+      path = folder.Path;
+      if (!path.empty())
+        searchFolder(/*isTarget=*/true);
+    }
+  }
+
+  void searchFolder(bool isTarget) {
+    if (aborted)
+      return;
+    const int level = ++currentLevel;
+    struct LevelGuard {
+      std::atomic<int> &level;
+      ~LevelGuard() { --level; }
+    } guard{currentLevel};
+
+    const TFolderIgnore answer = owner.DoFolderChange(path);
+    const bool wantFiles =
+        (answer == fiProcessAll || answer == fiSkipSubfolders) && level >= target->MinLevel;
+    const bool wantFolders = target->Subfolders && (answer == fiProcessAll || answer == fiSkipFiles) &&
+                             (target->MaxLevel == 0 || level < target->MaxLevel);
+    if (!wantFiles && !wantFolders)
+      return;
+    FolderListing &listing = listingFor(level);
+    if (!listing.read(path.c_str(), isTarget))
+      return;
+
+    if (wantFiles) {
+      for (auto mask = target->Masks.rbegin(); mask != target->Masks.rend() && !aborted; ++mask)
+        for (const FolderListing::Entry &entry : listing.entries()) {
+          if (aborted)
+            break;
+          if (mask->matches(listing.name(entry)))
+            report(listing, entry);
+        }
+    }
+
+    if (wantFolders && !aborted) {
+      std::vector<FolderListing::Entry> &entries = listing.entries();
+      for (FolderListing::Entry &entry : entries)
+        listing.isFolder(entry); // settles unknown types while the folder is open
+      listing.close();
+      const std::size_t base = path.size();
+      for (const FolderListing::Entry &entry : entries) {
+        if (aborted)
+          break;
+        if (entry.type != DT_DIR)
+          continue;
+        path.append(listing.name(entry));
+        path += '/';
+        searchFolder(/*isTarget=*/false);
+        path.resize(base);
+      }
+    }
+    listing.close();
+  }
+
+  void report(const FolderListing &listing, const FolderListing::Entry &entry) {
+    struct statx st {};
+    if (!listing.status(entry, st))
+      return; // gone since the listing
+    TSearchRec rec;
+    rec.Name = listing.name(entry);
+    const bool folder = S_ISDIR(st.stx_mode);
+    if (folder)
+      rec.Attr |= faDirectory;
+    else if (!S_ISREG(st.stx_mode))
+      rec.Attr |= faSysFile;
+    if (!(st.stx_mode & S_IWUSR))
+      rec.Attr |= faReadOnly;
+    if (rec.Name.front() == '.')
+      rec.Attr |= faHidden;
+    rec.Size = folder ? 0 : static_cast<std::int64_t>(st.stx_size);
+    rec.Time = clock.localTimeEvenSeconds(static_cast<std::time_t>(st.stx_mtime.tv_sec));
+    rec.LastWriteTime = nanoseconds(st.stx_mtime);
+    rec.LastAccessTime = nanoseconds(st.stx_atime);
+    rec.CreationTime = (st.stx_mask & STATX_BTIME) ? nanoseconds(st.stx_btime) : 0;
+    if (owner.AcceptFile(path, rec))
+      owner.DoFileMatch(path, rec);
+  }
+
+  // Waits for the lock, letting the owner's messages run meanwhile.
+  void acquireLockPumping() {
+    while (!lock.try_lock()) {
+      if (owner.ProcessMessages)
+        owner.ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  // An Abort on another thread raises OnSearchAbort before the search may
+  // end, so that OnSearchFinish always comes last.
+  bool abortRunningHere() const {
+    return abortInProgress && abortThread.load() == std::this_thread::get_id();
+  }
+  void waitForAbortElsewhere() const {
+    while (abortInProgress && !abortRunningHere())
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+
+  // Raises OnSearchFinish, drops the prepared search and leaves Busy.
+  void endSearch() {
+    waitForAbortElsewhere();
+    std::lock_guard<std::recursive_mutex> held(lock);
+    ending = true;
+    struct Reset {
+      State &s;
+      ~Reset() {
+        s.search.reset();
+        s.target = nullptr;
+        s.workerError = nullptr;
+        s.busy = false;
+        s.ending = false;
+      }
+    } reset{*this};
+    if (workerError && owner.OnError && !destroying)
+      owner.OnError(owner, workerError);
+    owner.DoSearchFinish();
+  }
+
+  // Ends the search of `gen` unless someone else already did.
+  void claimEnd(std::uint64_t gen) {
+    if (abortRunningHere())
+      return; // reached from inside Abort's message pump; Abort ends it after
+    if (gen != 0 && pendingEnd.compare_exchange_strong(gen, 0))
+      endSearch();
+  }
+
+  // Joins the worker unless called on it. A finished worker is joined at
+  // once; one that is still running is waited for.
+  void joinWorker() {
+    if (onWorker())
+      return;
+    std::lock_guard<std::mutex> held(threadMutex);
+    if (worker.joinable())
+      worker.join();
+    workerId = std::thread::id();
+  }
+
+  void workerMain(std::uint64_t gen) {
+    workerId = std::this_thread::get_id(); // before any handler can ask
+    applyThreadPriority(owner.ThreadPriority);
+    try {
+      searchAllTargets();
+    } catch (...) {
+      workerError = std::current_exception();
+    }
+    if (dispatcher) {
+      std::shared_ptr<LifeToken> life = token;
+      dispatcher([life, gen] {
+        std::lock_guard<std::recursive_mutex> alive(life->mutex);
+        if (!life->finder)
+          return;
+        State &s = *life->finder->state_;
+        s.joinWorker();
+        s.claimEnd(gen);
+      });
+    } else {
+      claimEnd(gen);
+    }
+  }
+};
+
+TFindFile::TFindFile() : state_(std::make_unique<State>(*this)) {}
+
+TFindFile::~TFindFile() {
+  {
+    std::lock_guard<std::recursive_mutex> alive(state_->token->mutex);
+    state_->token->finder = nullptr;
+  }
+  state_->destroying = true;
+  Abort();
+  if (!state_->onWorker()) {
+    state_->joinWorker();
+    state_->claimEnd(state_->pendingEnd.load());
+  } else {
+    state_->worker.detach(); // a handler on the worker is destroying its finder
+  }
+}
+
+void TFindFile::Execute() {
+  State &s = *state_;
+  if (s.busy.exchange(true))
+    return;
+  s.aborted = false;
+  const std::uint64_t gen = ++s.generation;
+  s.joinWorker(); // a previous worker that ended on its own
+  try {
+    s.search = std::make_unique<TTargetSearch>(Criteria);
+    s.currentLevel = 0;
+    DoSearchBegin();
+  } catch (...) {
+    s.endSearch();
+    throw;
+  }
+
+  if (!Threaded) {
+    try {
+      s.searchAllTargets();
+    } catch (...) {
+      s.endSearch();
+      throw;
+    }
+    s.endSearch();
+    return;
+  }
+
+  s.dispatcher = Dispatcher;
+  s.pendingEnd = gen;
+  try {
+    std::lock_guard<std::mutex> held(s.threadMutex);
+    s.worker = std::thread([&s, gen] { s.workerMain(gen); });
+  } catch (...) {
+    s.pendingEnd = 0;
+    s.endSearch();
+    throw;
+  }
+}
+
+void TFindFile::Abort() {
+  State &s = *state_;
+  if (!s.busy || s.aborted || s.ending)
+    return;
+  const std::uint64_t gen = s.generation;
+  s.abortThread = std::this_thread::get_id();
+  s.abortInProgress = true;
+  s.aborted = true;
+  struct AbortDone {
+    State &s;
+    ~AbortDone() {
+      s.lock.unlock();
+      s.abortInProgress = false;
+    }
+  };
+  {
+    // Once the lock is ours no handler runs any more.
+    s.acquireLockPumping();
+    AbortDone done{s};
+    if (s.busy && !s.ending && s.generation == gen)
+      DoSearchAbort();
+  }
+  if (s.onWorker())
+    return; // the worker ends the search itself when it unwinds
+  s.joinWorker();
+  s.claimEnd(gen);
+}
+
+void TFindFile::WaitFor() {
+  State &s = *state_;
+  if (s.onWorker())
+    return;
+  const std::uint64_t gen = s.generation;
+  s.joinWorker();
+  s.claimEnd(gen);
+}
+
+bool TFindFile::Busy() const { return state_->busy; }
+bool TFindFile::Aborted() const { return state_->aborted; }
+int TFindFile::CurrentLevel() const { return state_->currentLevel; }
+
+void TFindFile::DoSearchBegin() {
+  if (OnSearchBegin && !state_->destroying)
+    OnSearchBegin(*this);
+}
+
+void TFindFile::DoSearchFinish() {
+  if (OnSearchFinish && !state_->destroying)
+    OnSearchFinish(*this);
+}
+
+void TFindFile::DoSearchAbort() {
+  if (OnSearchAbort && !state_->destroying)
+    OnSearchAbort(*this);
+}
+
+TFolderIgnore TFindFile::DoFolderChange(std::string_view folder) {
+  TFolderIgnore ignore = fiProcessAll;
+  if (OnFolderChange && !state_->aborted) {
+    std::lock_guard<std::recursive_mutex> held(state_->lock);
+    OnFolderChange(*this, folder, ignore);
+  }
+  return ignore;
+}
+
+void TFindFile::DoFileMatch(std::string_view folder, const TSearchRec &entry) {
+  if (OnFileMatch && !state_->aborted) {
+    std::lock_guard<std::recursive_mutex> held(state_->lock);
+    OnFileMatch(*this, folder, entry);
+  }
+}
+
+namespace {
+
+double dateTimeValue(LocalTimeCache &clock, std::int64_t nanos) {
+  const std::int64_t seconds =
+      nanos >= 0 ? nanos / kNanosecondsPerSecond : -((-nanos + kNanosecondsPerSecond - 1) / kNanosecondsPerSecond);
+  const std::int64_t rest = nanos - seconds * kNanosecondsPerSecond;
+  return toDateTimeValue(clock.localTime(static_cast<std::time_t>(seconds))) +
+         static_cast<double>(rest) / (86400.0 * kNanosecondsPerSecond);
+}
+
+} // namespace
+
+bool TFindFile::AcceptFile(std::string_view folder, const TSearchRec &entry) {
+  State &s = *state_;
+  if (s.aborted || !s.search)
+    return false;
+  const TTargetSearch &search = *s.search;
+
+  const std::uint32_t attr = entry.Attr & faMatchMask;
+  const std::uint32_t wanted = search.Attribute.Mask & faMatchMask;
+  if (search.Attribute.ExactMatch ? attr != wanted : (attr & ~wanted) != 0)
+    return false;
+
+  if (search.Size.Min != 0 && entry.Size < static_cast<std::int64_t>(search.Size.Min))
+    return false;
+  if (search.Size.Max != 0 && entry.Size > static_cast<std::int64_t>(search.Size.Max))
+    return false;
+
+  const TDateTimeCriteria &times = search.TimeStamp;
+  const auto inRange = [&](std::int64_t stamp, double before, double after) {
+    return (before == 0 && after == 0) ||
+           InDateRange(dateTimeValue(s.clock, stamp), before, after);
+  };
+  // Where the file system keeps no creation time, the last write stands in.
+  const std::int64_t created = entry.CreationTime != 0 ? entry.CreationTime : entry.LastWriteTime;
+  if (!inRange(created, times.CreatedBefore, times.CreatedAfter) ||
+      !inRange(entry.LastWriteTime, times.ModifiedBefore, times.ModifiedAfter) ||
+      !inRange(entry.LastAccessTime, times.AccessedBefore, times.AccessedAfter))
+    return false;
+
+  const std::vector<std::string> &excluded = search.Folders.Excluded;
+  for (auto it = excluded.rbegin(); it != excluded.rend(); ++it)
+    if (MatchExcludedEntry(folder, entry.Name, *it))
+      return false;
+
+  if (!search.Content.Phrase().empty()) {
+    s.scratchPath.assign(folder);
+    s.scratchPath.append(entry.Name);
+    if (!FileContainsPhrase(s.scratchPath, search.Content))
+      return false;
+  }
+  return true;
+}
+
+} // namespace brisvane

@@ -1,0 +1,207 @@
+#include "engine/FindFileMatch.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <vector>
+
+#include "engine/FindFileByteTables.h"
+#include "engine/MaskMatch.h"
+#include "engine/PathForm.h"
+#include "engine/TextRules.h"
+
+namespace brisvane {
+
+bool MatchWildcard(std::string_view text, std::string_view pattern) {
+  return wildcardMatches(text, pattern, /*looseEnd=*/true);
+}
+
+namespace {
+
+// Base name and extension (from the last dot, dot included).
+std::pair<std::string_view, std::string_view> splitExtension(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos)
+    return {name, {}};
+  return {name.substr(0, dot), name.substr(dot)};
+}
+
+bool drivesMatch(std::string_view folderDrive, std::string_view entryDrive) {
+  if (entryDrive.substr(0, 2) == "//")
+    return MatchWildcard(folderDrive, entryDrive);
+  if (entryDrive.front() == '*' || entryDrive.front() == '?')
+    return true;
+  return !folderDrive.empty() && foldLower(static_cast<unsigned char>(folderDrive[0])) ==
+                                     foldLower(static_cast<unsigned char>(entryDrive[0]));
+}
+
+} // namespace
+
+bool MatchFileName(std::string_view name, std::string_view mask) {
+  const auto [maskBase, maskExt] = splitExtension(mask);
+  auto [nameBase, nameExt] = splitExtension(name);
+  if (maskExt.empty())
+    return MatchWildcard(nameBase, maskBase);
+  if (nameExt.empty())
+    nameExt = ".";
+  return MatchWildcard(nameExt, maskExt) && MatchWildcard(nameBase, maskBase);
+}
+
+bool MatchExcludedEntry(std::string_view folder, std::string_view name, std::string_view entry) {
+  std::string_view entryPath = pathPart(entry);
+  if (!entryPath.empty()) {
+    const std::string_view folderDrive = drivePart(folder);
+    const std::string_view entryDrive = drivePart(entryPath);
+    if (!entryDrive.empty()) {
+      if (!drivesMatch(folderDrive, entryDrive))
+        return false;
+      entryPath.remove_prefix(entryDrive.size());
+    }
+    if (!entryPath.empty()) {
+      const std::string_view rest = folder.substr(folderDrive.size());
+      if (rest.size() < entryPath.size() ||
+          !equalFolded(rest.substr(rest.size() - entryPath.size()), entryPath))
+        return false;
+      // "sub/" names the folder sub, not every folder whose name ends in "sub".
+      const std::size_t start = rest.size() - entryPath.size();
+      if (entryPath.front() != '/' && start > 0 && rest[start - 1] != '/')
+        return false;
+    }
+  }
+  const std::string_view entryName = namePart(entry);
+  return entryName.empty() || MatchFileName(name, entryName);
+}
+
+bool InDateRange(double time, double before, double after) {
+  const double timeDate = std::trunc(time);
+  const double timeOfDay = time - timeDate;
+  const auto within = [&](double bound, bool upper) {
+    const double boundDate = std::trunc(bound);
+    const double boundTime = bound - boundDate;
+    double value = time;
+    if (boundDate == 0)
+      value = timeOfDay;
+    else if (boundTime == 0)
+      value = timeDate;
+    return upper ? value <= bound : value >= bound;
+  };
+  if (before != 0 && !within(before, true))
+    return false;
+  if (after != 0 && !within(after, false))
+    return false;
+  return true;
+}
+
+namespace {
+
+constexpr std::size_t kBlockSize = 61440;
+
+class ReadOnlyFile {
+public:
+  explicit ReadOnlyFile(const std::string &path)
+      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) {}
+  ~ReadOnlyFile() {
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
+  ReadOnlyFile(const ReadOnlyFile &) = delete;
+  ReadOnlyFile &operator=(const ReadOnlyFile &) = delete;
+  int fd() const { return fd_; }
+
+private:
+  int fd_;
+};
+
+// Reads up to `count` bytes; returns -1 on error, fewer bytes only at the end.
+long readFully(int fd, unsigned char *data, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::read(fd, data + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      return -1;
+    }
+    if (n == 0)
+      break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<long>(done);
+}
+
+} // namespace
+
+bool FileContainsPhrase(const std::string &path, const TContentCriteria &content) {
+  const std::string &phrase = content.searchForm();
+  const std::size_t length = phrase.size();
+  if (length == 0)
+    return true;
+  const ReadOnlyFile file(path);
+  struct stat st {};
+  if (file.fd() < 0 || ::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode))
+    return false;
+  if (static_cast<std::uint64_t>(st.st_size) < length)
+    return false;
+
+  const ByteMap &map = content.byteMap();
+  const auto *wanted = reinterpret_cast<const unsigned char *>(phrase.data());
+  const std::size_t blockSize =
+      length > kBlockSize ? length + 1
+                          : std::min<std::size_t>(kBlockSize, static_cast<std::size_t>(st.st_size));
+
+  // `buffer` holds the bytes not yet ruled out as a start; `before` is the
+  // byte preceding buffer[0], or -1 at the start of the file.
+  std::vector<unsigned char> buffer;
+  buffer.reserve(blockSize + length);
+  int before = -1;
+  bool atEnd = false;
+  while (true) {
+    if (!atEnd) {
+      const std::size_t kept = buffer.size();
+      buffer.resize(kept + blockSize);
+      const long got = readFully(file.fd(), buffer.data() + kept, blockSize);
+      if (got < 0)
+        return false;
+      buffer.resize(kept + static_cast<std::size_t>(got));
+      atEnd = static_cast<std::size_t>(got) < blockSize;
+    }
+    std::size_t pos = 0;
+    bool needMore = false;
+    for (; pos + length <= buffer.size(); ++pos) {
+      if (map[buffer[pos]] != wanted[0])
+        continue;
+      std::size_t i = 1;
+      while (i < length && map[buffer[pos + i]] == wanted[i])
+        ++i;
+      if (i < length)
+        continue;
+      if (!content.WholeWord)
+        return true;
+      const int prior = pos == 0 ? before : buffer[pos - 1];
+      if (prior >= 0 && !WordDelimiters[static_cast<unsigned char>(prior)])
+        continue;
+      if (pos + length == buffer.size()) {
+        if (atEnd)
+          return true; // the phrase ends the file
+        needMore = true; // the byte after it is not read yet
+        break;
+      }
+      if (WordDelimiters[buffer[pos + length]])
+        return true;
+    }
+    if (atEnd)
+      return false;
+    // Keep every start position not yet tested.
+    if (!needMore)
+      pos = buffer.size() >= length ? buffer.size() - (length - 1) : 0;
+    if (pos > 0) {
+      before = buffer[pos - 1];
+      buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(pos));
+    }
+  }
+}
+
+} // namespace brisvane

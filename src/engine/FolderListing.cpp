@@ -1,0 +1,84 @@
+#include "engine/FolderListing.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+
+namespace brisvane {
+
+namespace {
+constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr unsigned kStatusMask =
+    STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_ATIME | STATX_BTIME;
+} // namespace
+
+void FolderListing::close() {
+  if (fd_ >= 0)
+    ::close(fd_);
+  fd_ = -1;
+}
+
+bool FolderListing::read(const char *path, bool followLink) {
+  close();
+  buffer_.clear();
+  entries_.clear();
+  int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
+  if (!followLink)
+    flags |= O_NOFOLLOW;
+  fd_ = ::open(path, flags);
+  if (fd_ < 0)
+    return false;
+
+  // Raw records first; names stay in place and are referenced by offset.
+  std::size_t used = 0;
+  while (true) {
+    if (buffer_.size() < used + kReadChunk)
+      buffer_.resize(used + kReadChunk);
+    const ssize_t n = ::getdents64(fd_, buffer_.data() + used, kReadChunk);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      close();
+      buffer_.clear();
+      return false;
+    }
+    if (n == 0)
+      break;
+    used += static_cast<std::size_t>(n);
+  }
+  for (std::size_t pos = 0; pos < used;) {
+    const auto *record = reinterpret_cast<const dirent64 *>(buffer_.data() + pos);
+    const std::size_t nameOffset = pos + offsetof(dirent64, d_name);
+    const char *name = buffer_.data() + nameOffset;
+    const std::size_t length = std::strlen(name);
+    const bool dots = name[0] == '.' && (length == 1 || (length == 2 && name[1] == '.'));
+    if (!dots)
+      entries_.push_back({static_cast<std::uint32_t>(nameOffset),
+                          static_cast<std::uint32_t>(length), record->d_type});
+    pos += record->d_reclen;
+  }
+  return true;
+}
+
+bool FolderListing::isFolder(Entry &e) const {
+  if (e.type == DT_UNKNOWN && fd_ >= 0) {
+    struct stat st {};
+    if (::fstatat(fd_, cName(e), &st, AT_SYMLINK_NOFOLLOW) == 0)
+      e.type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
+  }
+  return e.type == DT_DIR;
+}
+
+bool FolderListing::status(const Entry &e, struct statx &st) const {
+  if (fd_ < 0)
+    return false;
+  if (::statx(fd_, cName(e), AT_STATX_SYNC_AS_STAT, kStatusMask, &st) == 0)
+    return true;
+  return ::statx(fd_, cName(e), AT_STATX_SYNC_AS_STAT | AT_SYMLINK_NOFOLLOW, kStatusMask, &st) == 0;
+}
+
+} // namespace brisvane
