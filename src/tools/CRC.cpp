@@ -37,6 +37,7 @@ FileChecksum FileCrc32(const std::string &path) {
   RegularFile file = RegularFile::open(path, result.Error);
   if (!file.isOpen())
     return result;
+  file.adviseSequential();
   std::unique_ptr<unsigned char[]> block(new unsigned char[FileBlockSize]);
   std::uint32_t crc = Crc32Initial;
   for (;;) {

@@ -68,6 +68,11 @@ RegularFile RegularFile::open(const std::string &path, std::string &error) {
   return RegularFile(fd, static_cast<std::uint64_t>(info.st_size));
 }
 
+void RegularFile::adviseSequential() {
+  if (fd_ >= 0)
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
 std::ptrdiff_t RegularFile::read(void *buffer, std::size_t count, std::string &error) {
   for (;;) {
     const ssize_t got = ::read(fd_, buffer, count);
@@ -78,6 +83,20 @@ std::ptrdiff_t RegularFile::read(void *buffer, std::size_t count, std::string &e
       return -1;
     }
   }
+}
+
+std::ptrdiff_t RegularFile::readFully(void *buffer, std::size_t count, std::string &error) {
+  auto *out = static_cast<char *>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    const std::ptrdiff_t got = read(out + done, count - done, error);
+    if (got < 0)
+      return -1;
+    if (got == 0)
+      break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<std::ptrdiff_t>(done);
 }
 
 bool RegularFile::readAt(std::uint64_t offset, void *buffer, std::size_t count) {
@@ -100,20 +119,21 @@ FileBytes readWholeFile(const std::string &path) {
   RegularFile file = RegularFile::open(path, result.Error);
   if (!file.isOpen())
     return result;
+  // One byte more than the size, so that a file that grew since it was
+  // opened is noticed and read on.
   ByteBuffer &bytes = result.Bytes;
   bytes.resize(static_cast<std::size_t>(file.size()) + 1);
   std::size_t used = 0;
   for (;;) {
-    if (used == bytes.size())
-      bytes.resize(bytes.size() * 2);
-    const std::ptrdiff_t got = file.read(bytes.data() + used, bytes.size() - used, result.Error);
+    const std::ptrdiff_t got = file.readFully(bytes.data() + used, bytes.size() - used, result.Error);
     if (got < 0) {
       bytes.clear();
       return result;
     }
-    if (got == 0)
-      break;
     used += static_cast<std::size_t>(got);
+    if (used < bytes.size())
+      break;
+    bytes.resize(bytes.size() * 2);
   }
   bytes.resize(used);
   result.Ok = true;

@@ -30,9 +30,16 @@ public:
   // Size when the file was opened.
   std::uint64_t size() const { return size_; }
 
+  // Tells the system the file will be read once from start to end, so it
+  // reads ahead further.
+  void adviseSequential();
+
   // Reads up to `count` bytes at the current position. Returns the number of
   // bytes read (0 at the end of the file) or -1 with `error` set.
   std::ptrdiff_t read(void *buffer, std::size_t count, std::string &error);
+  // Reads until `count` bytes are in or the file ends. Returns the number
+  // read (fewer only at the end of the file) or -1 with `error` set.
+  std::ptrdiff_t readFully(void *buffer, std::size_t count, std::string &error);
   // Reads exactly `count` bytes at `offset`; false when the file ends
   // earlier or a read fails.
   bool readAt(std::uint64_t offset, void *buffer, std::size_t count);

@@ -68,17 +68,11 @@ BinaryTest IsBinaryFile(const std::string &path) {
   if (!file.isOpen())
     return result;
   unsigned char head[BinaryTestLength];
-  std::size_t used = 0;
-  while (used < sizeof head) {
-    const std::ptrdiff_t got = file.read(head + used, sizeof head - used, result.Error);
-    if (got < 0)
-      return result;
-    if (got == 0)
-      break;
-    used += static_cast<std::size_t>(got);
-  }
+  const std::ptrdiff_t got = file.readFully(head, sizeof head, result.Error);
+  if (got < 0)
+    return result;
   result.Ok = true;
-  result.Binary = LooksBinary({head, used});
+  result.Binary = LooksBinary({head, static_cast<std::size_t>(got)});
   return result;
 }
 
