@@ -1,0 +1,61 @@
+#include "ui/GridView.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+#include "engine/GridLayout.h"
+
+namespace brisvane {
+
+int sideOfGridColumn(int column) {
+  if (column >= col::LeftCheck && column <= col::LeftAttr)
+    return 1;
+  if (column >= col::RightCheck && column <= col::RightAttr)
+    return 2;
+  return 0;
+}
+
+GridView::GridView(QWidget *parent) : QTableView(parent) {
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setWordWrap(false);
+  setCornerButtonEnabled(false);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  QHeaderView *rows = verticalHeader();
+  rows->setVisible(false);
+  rows->setMinimumSectionSize(1);
+  rows->setSectionResizeMode(QHeaderView::Fixed);
+  rows->setDefaultSectionSize(21);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setFixedHeight(21);
+}
+
+void GridView::mousePressEvent(QMouseEvent *event) {
+  const QPoint pos = event->position().toPoint();
+  if (event->button() == Qt::LeftButton) {
+    // The side comes from the column under the pointer, so horizontal
+    // scrolling cannot move the border between the halves.
+    int column = columnAt(pos.x());
+    if (column < 0 && pos.x() >= columnViewportPosition(col::RightCheck))
+      column = col::RightAttr;
+    if (const int side = sideOfGridColumn(column))
+      emit sideChosen(side);
+    lastPress_ = event->globalPosition().toPoint();
+    viewport()->update();
+  } else if (event->button() == Qt::RightButton) {
+    lastPress_ = event->globalPosition().toPoint();
+    QTableView::mousePressEvent(event);
+    emit popupRequested(lastPress_);
+    return;
+  }
+  QTableView::mousePressEvent(event);
+}
+
+void GridView::mouseDoubleClickEvent(QMouseEvent *event) {
+  QTableView::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
+    emit popupRequested(lastPress_);
+}
+
+} // namespace brisvane

@@ -1,0 +1,34 @@
+// The comparison grid's view: fixed row height, whole-row selection, and the
+// mouse rules that choose the active side and open the grid's menu.
+#pragma once
+
+#include <QPoint>
+#include <QTableView>
+
+namespace brisvane {
+
+// The side a grid column belongs to: 1 for 0-5, 2 for 13-18, 0 for the
+// divider (and any hidden column).
+int sideOfGridColumn(int column);
+
+class GridView final : public QTableView {
+  Q_OBJECT
+public:
+  explicit GridView(QWidget *parent = nullptr);
+
+  // The screen position of the last mouse press (where a double click opens the menu).
+  QPoint lastPressPosition() const { return lastPress_; }
+
+signals:
+  void sideChosen(int side);
+  void popupRequested(const QPoint &globalPos);
+
+protected:
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+  QPoint lastPress_;
+};
+
+} // namespace brisvane

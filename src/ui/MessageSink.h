@@ -1,0 +1,33 @@
+// Where the windows send their modal messages. The program shows message
+// boxes; tests put a recorder in their place so nothing blocks.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace brisvane {
+
+enum class MessageKind { Warning, Error, Information, Confirmation };
+
+class MessageSink {
+public:
+  virtual ~MessageSink() = default;
+  // A message with one OK button.
+  virtual void show(MessageKind kind, const QString &text) = 0;
+  // A Yes/No question; true for Yes.
+  virtual bool ask(MessageKind kind, const QString &text) = 0;
+};
+
+// Modal QMessageBox over a parent window.
+class MessageBoxSink final : public MessageSink {
+public:
+  explicit MessageBoxSink(QWidget *parent) : parent_(parent) {}
+  void show(MessageKind kind, const QString &text) override;
+  bool ask(MessageKind kind, const QString &text) override;
+
+private:
+  QWidget *parent_;
+};
+
+} // namespace brisvane

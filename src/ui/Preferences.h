@@ -1,0 +1,34 @@
+// The user's preferences: six difference colours and four flags, read from
+// and written to the store key "Software\Holtmere\Brisvane".
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+namespace brisvane {
+
+class RegistryStore;
+
+extern const QString kProgramKey; // "Software\Holtmere\Brisvane"
+
+// Colours are Windows colour values 0x00BBGGRR.
+struct Preferences {
+  quint32 sizeColorF = 0x008000, sizeColorB = 0xFFFFFF;
+  quint32 newerColorF = 0x0000FF, newerColorB = 0xFFFFFF;
+  quint32 olderColorF = 0xFF0000, olderColorB = 0xFFFFFF;
+  bool hideGridLines = false, hideHTMLGridLines = false, printMono = false, sizeInKB = false;
+
+  // Every value missing or of another type takes its default.
+  static Preferences load(const RegistryStore &store);
+  // Writes the six colours and the four flags (not "Skin").
+  void writeTo(RegistryStore &store) const;
+};
+
+QColor colourOf(quint32 windowsColour);
+quint32 windowsColourOf(const QColor &colour);
+
+// The skin file the preferences ask for: tempFolder + "qb_skins/" + Skin
+// when Skin contains ".SKN" in any case, else the default skin there.
+QString skinFileFor(const QString &skinValue, const QString &tempFolder);
+
+} // namespace brisvane

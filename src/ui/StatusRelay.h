@@ -1,0 +1,36 @@
+// Carries status texts from the comparison's reading threads to the window.
+// Only the newest text of each panel is kept; one queued delivery is
+// outstanding at a time, so 400,000 progress texts cost a handful of events.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace brisvane {
+
+class StatusRelay final : public QObject {
+  Q_OBJECT
+public:
+  explicit StatusRelay(QObject *parent = nullptr) : QObject(parent) {}
+
+  // Any thread.
+  void post(int panel, const std::string &text);
+  // GUI thread: show a text now, replacing any text still on its way.
+  void showNow(int panel, const QString &text);
+
+signals:
+  void panelText(int panel, const QString &text);
+
+private:
+  void deliver();
+
+  std::mutex mutex_;
+  std::optional<std::string> pending_[2];
+  bool queued_ = false;
+};
+
+} // namespace brisvane

@@ -1,0 +1,155 @@
+// The main window: folder boxes, options, the comparison grid, the totals
+// panels, the status bar, the menus and the commands that live in the
+// window itself. The comparison runs on a worker thread; while it runs the
+// commands that would start another one are disabled.
+#pragma once
+
+#include <QFutureWatcher>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+#include "engine/Comparison.h"
+#include "engine/SortGrid.h"
+#include "selection/Selection.h"
+#include "ui/Preferences.h"
+#include "ui/RegistryStore.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QRadioButton;
+class QToolButton;
+
+namespace brisvane {
+
+class GridModel;
+class GridView;
+class MessageSink;
+class StatusPanels;
+class StatusRelay;
+class TfrmFindFile;
+
+// Asks for a folder (title, start folder); empty when cancelled.
+using FolderPicker = std::function<QString(QWidget *parent, const QString &title, const QString &start)>;
+// Asks for a colour starting at the given one; nothing when cancelled.
+using ColourPicker = std::function<std::optional<QColor>(QWidget *parent, const QColor &initial)>;
+
+class TfrmMain final : public QMainWindow {
+  Q_OBJECT
+public:
+  explicit TfrmMain(const QString &storePath = RegistryStore::defaultPath(), QWidget *parent = nullptr);
+  ~TfrmMain() override;
+
+  // Shows the window in the remembered state (normal, minimised, maximised).
+  void showRestored();
+
+  void setMessageSink(MessageSink *sink);
+  void setFolderPicker(FolderPicker picker) { folderPicker_ = std::move(picker); }
+  void setColourPicker(ColourPicker picker) { colourPicker_ = std::move(picker); }
+
+  // Run-time state other parts read.
+  int ActiveSide() const { return activeSide_; }
+  Comparison &comparison() { return comparison_; }
+  const Preferences &preferences() const { return prefs_; }
+  bool isRunning() const { return running_; }
+  QString requestedSkinFile() const { return requestedSkinFile_; }
+  int skinsInstallResult() const { return skinsResult_; }
+  GridView *grid() const { return Grid1; }
+  GridModel *gridModel() const { return model_; }
+  StatusPanels *statusBarPanels() const { return StatusBar1; }
+
+  // Commands (menu entries, buttons and control events).
+  void cmdCompareClick();
+  void Compare1Click();
+  void RunComparison();
+  void RereadComparison();
+  void ClearGrid();
+  void SortGrid();
+  void runSelection(SelectionCommand command);
+  void SelectbyFileSpecification1Click();
+  void btnBrowseClick(int side);
+  void btnUpLevelClick(int side);
+  void FindFile1Click();
+  void Preferences1Click();
+  void Contents1Click();
+  void About1Click();
+  void LoadPreferences();
+
+signals:
+  // A comparison or re-read has been installed (or cancelled).
+  void comparisonFinished();
+
+protected:
+  void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void createControls();
+  void createMenus();
+  void connectHandlers();
+  void setUpGrid();
+  void layOutPanels();
+  void sizeNameColumns();
+
+  ComparisonInputs currentInputs() const;
+  void startBuild(const ComparisonInputs &inputs, bool cancellable);
+  void buildFinished();
+  void setRunning(bool running);
+  void showHistories();
+  void showTotals(int side);
+  void clearTotalsPanels();
+  void resetSortControls();
+  void setActiveSide(int side);
+  void selectGridRow(int row);
+  void findFileSearch(const QString &text, bool nameOnly);
+  void applySkinAndGridLines();
+
+  void restoreWindowState();
+  void saveWindowState();
+
+  RegistryStore store_;
+  Preferences prefs_;
+  Comparison comparison_;
+  DisplayFormat format_;          // from the locale and the preferences
+  std::unique_ptr<MessageSink> ownSink_;
+  MessageSink *messages_ = nullptr;
+  FolderPicker folderPicker_;
+  ColourPicker colourPicker_;
+  StatusRelay *relay_ = nullptr;
+  QFutureWatcher<ComparisonResult> watcher_;
+  bool running_ = false;
+  bool shownOnce_ = false;
+  int activeSide_ = 1;
+  int restoredState_ = 0;
+  int skinsResult_ = -1;
+  QString requestedSkinFile_;
+  QString helpFile_;
+  QPointer<TfrmFindFile> findFileWindow_;
+
+  // Controls, named as the window's designer named them.
+  QFrame *Panel1 = nullptr, *Panel2 = nullptr, *Panel3 = nullptr, *pnlSort = nullptr;
+  QToolButton *cmdCompare = nullptr, *cmdCopy = nullptr, *cmdMove = nullptr, *cmdDelete = nullptr,
+              *cmdSynch = nullptr, *cmdPrint = nullptr;
+  QComboBox *cboDisplay = nullptr, *cboFilespec = nullptr, *cboLevels = nullptr, *cboDir1 = nullptr,
+            *cboDir2 = nullptr, *cboSort = nullptr;
+  QCheckBox *chkSub = nullptr;
+  QToolButton *btnBrowse1 = nullptr, *btnUpLevel1 = nullptr, *btnBrowse2 = nullptr, *btnUpLevel2 = nullptr;
+  QRadioButton *optAscending = nullptr, *optDescending = nullptr;
+  QLabel *pnlStat1 = nullptr, *pnlStat2 = nullptr;
+  GridView *Grid1 = nullptr;
+  GridModel *model_ = nullptr;
+  StatusPanels *StatusBar1 = nullptr;
+  QMenu *mnuPopup = nullptr;
+  QAction *Compare1 = nullptr, *FindFile1 = nullptr, *Preferences1 = nullptr, *Exit1 = nullptr,
+          *Contents1 = nullptr, *About1 = nullptr;
+  QList<QAction *> selectionActions_;
+};
+
+} // namespace brisvane

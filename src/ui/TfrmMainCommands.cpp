@@ -1,0 +1,144 @@
+// The small commands that live in the main window: browse, up one level,
+// Find File, preferences, help contents and About.
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QUrl>
+
+#include "ui/FindInGrid.h"
+#include "ui/GridModel.h"
+#include "ui/GridView.h"
+#include "ui/MessageSink.h"
+#include "ui/RunAndWait.h"
+#include "ui/TfrmAbout.h"
+#include "ui/TfrmFindFile.h"
+#include "ui/TfrmMain.h"
+#include "ui/TfrmPreferences.h"
+
+#include <QCheckBox>
+
+namespace brisvane {
+
+namespace {
+// The full form of a path: absolute against the current folder, with "."
+// and ".." resolved lexically (no symbolic links followed); ".." at the root
+// stays at the root.
+QString fullPath(const QString &path) {
+  const QString absolute = path.startsWith(u'/') ? path : QDir::currentPath() + u'/' + path;
+  QStringList parts;
+  for (const QString &part : absolute.split(u'/', Qt::SkipEmptyParts)) {
+    if (part == QLatin1String("."))
+      continue;
+    if (part == QLatin1String("..")) {
+      if (!parts.isEmpty())
+        parts.removeLast();
+      continue;
+    }
+    parts << part;
+  }
+  return u'/' + parts.join(u'/');
+}
+
+// The folder one level up.
+QString upOneLevel(QString text) {
+  if (!text.isEmpty() && !text.endsWith(u'/'))
+    text += u'/';
+  text += QStringLiteral("/..");
+  return fullPath(text);
+}
+} // namespace
+
+void TfrmMain::btnBrowseClick(int side) {
+  QComboBox *box = side == 1 ? cboDir1 : cboDir2;
+  const QString title = side == 1 ? QStringLiteral("Select Left Directory") : QStringLiteral("Select Right Directory");
+  const QString start = box->currentText().size() > 1 ? box->currentText() : QString();
+  const QString chosen = folderPicker_(this, title, start);
+  if (chosen.isEmpty())
+    return;
+  {
+    const QSignalBlocker quiet(box);
+    box->setEditText(chosen);
+  }
+  ClearGrid();
+}
+
+void TfrmMain::btnUpLevelClick(int side) {
+  QComboBox *box = side == 1 ? cboDir1 : cboDir2;
+  {
+    const QSignalBlocker quiet(box);
+    box->setEditText(upOneLevel(box->currentText()));
+  }
+  ClearGrid();
+}
+
+void TfrmMain::FindFile1Click() {
+  if (findFileWindow_)
+    return;
+  FindFile1->setEnabled(false);
+  auto *window = new TfrmFindFile(chkSub->isChecked(), this);
+  findFileWindow_ = window;
+  connect(window, &TfrmFindFile::searchRequested, this, &TfrmMain::findFileSearch);
+  connect(window, &QObject::destroyed, this, [this] { FindFile1->setEnabled(true); });
+  window->show();
+  window->move(geometry().center() - window->rect().center());
+}
+
+void TfrmMain::findFileSearch(const QString &text, bool nameOnly) {
+  const int row = findFileRow(comparison_.grid(), QFile::encodeName(text).toStdString(), nameOnly);
+  if (row >= 0)
+    selectGridRow(row);
+}
+
+void TfrmMain::LoadPreferences() {
+  prefs_ = Preferences::load(store_);
+  applySkinAndGridLines();
+  model_->setColours(prefs_);
+  Grid1->viewport()->update();
+}
+
+void TfrmMain::applySkinAndGridLines() {
+  // The skin engine arrives later; the file it would be handed is kept.
+  requestedSkinFile_ = skinFileFor(store_.readText(kProgramKey, QStringLiteral("Skin")).value_or(QString()),
+                                   tempFolder());
+  Grid1->setShowGrid(!prefs_.hideGridLines);
+}
+
+void TfrmMain::Preferences1Click() {
+  const bool sizeInKB = prefs_.sizeInKB;
+  TfrmPreferences dialog(prefs_, colourPicker_, this);
+  connect(&dialog, &TfrmPreferences::coloursChanged, this, [this] {
+    model_->setColours(prefs_);
+    Grid1->viewport()->update();
+  });
+  dialog.setOkHandler([this](const Preferences &chosen) -> std::optional<QString> {
+    RegistryStore updated = store_;
+    chosen.writeTo(updated);
+    if (!updated.save())
+      return QStringLiteral("Failed to set data for 'SizeColorF'");
+    store_ = std::move(updated);
+    LoadPreferences();
+    return std::nullopt;
+  });
+  dialog.setMessageSink(messages_);
+  dialog.exec();
+  if (prefs_.sizeInKB != sizeInKB)
+    messages_->show(MessageKind::Information,
+                    QStringLiteral("The change in file size display will take effect the next time you do a comparison."));
+}
+
+void TfrmMain::Contents1Click() {
+  if (!QFileInfo::exists(helpFile_)) {
+    messages_->show(MessageKind::Information, QStringLiteral("The help file %1 is not installed.").arg(helpFile_));
+    return;
+  }
+  QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile_));
+}
+
+void TfrmMain::About1Click() {
+  TfrmAbout about(this);
+  about.exec();
+}
+
+} // namespace brisvane

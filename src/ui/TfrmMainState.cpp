@@ -1,0 +1,110 @@
+// The main window's remembered state: folder and file-specification lists,
+// "Include subdirectories", the depth, and the window's placement, under
+// "Software\Holtmere\Brisvane\frmMain".
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "ui/StoredShapes.h"
+#include "ui/TfrmMain.h"
+#include "ui/WindowPlacement.h"
+
+namespace brisvane {
+
+namespace {
+
+const QString kFormKey = QStringLiteral("Software\\Holtmere\\Brisvane\\frmMain");
+QString subKey(const char *path) { return kFormKey + u'\\' + QLatin1String(path); }
+
+QSize screenSize() {
+  const QScreen *screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry().size() : QSize(1024, 768);
+}
+
+std::vector<std::string> itemsOf(const QComboBox *box) {
+  std::vector<std::string> items;
+  for (int i = 0; i < box->count(); ++i)
+    items.push_back(QFile::encodeName(box->itemText(i)).toStdString());
+  return items;
+}
+
+int storedInt(const RegistryStore &store, const char *name) {
+  const auto v = store.readInteger(kFormKey, QLatin1String(name));
+  return v ? static_cast<int>(static_cast<qint32>(*v)) : -1;
+}
+
+} // namespace
+
+void TfrmMain::restoreWindowState() {
+  auto restoreList = [this](QComboBox *box, const char *path, History *history) {
+    const auto value = store_.readBinary(subKey(path), QStringLiteral("Strings"));
+    const auto items = value ? decodeStringList(*value) : std::nullopt;
+    if (!items)
+      return;
+    const QSignalBlocker quiet(box);
+    box->clear();
+    for (const std::string &item : *items)
+      box->addItem(QFile::decodeName(QByteArray::fromStdString(item)));
+    if (history)
+      history->assign(*items);
+  };
+  restoreList(cboDir1, "cboDir1\\Items", &comparison_.folderHistory(1));
+  restoreList(cboDir2, "cboDir2\\Items", &comparison_.folderHistory(2));
+  if (const auto checked = store_.readText(subKey("chkSub"), QStringLiteral("Checked"))) {
+    if (*checked == QLatin1String("True") || *checked == QLatin1String("False"))
+      chkSub->setChecked(*checked == QLatin1String("True"));
+  }
+  if (const auto level = store_.readInteger(subKey("cboLevels"), QStringLiteral("ItemIndex")); level && *level <= 8) {
+    const QSignalBlocker quiet(cboLevels);
+    cboLevels->setCurrentIndex(static_cast<int>(*level));
+  }
+  {
+    const QString text = cboFilespec->currentText();
+    restoreList(cboFilespec, "cboFilespec\\Items", &comparison_.filespecHistory());
+    const QSignalBlocker quiet(cboFilespec);
+    cboFilespec->setEditText(text);
+  }
+
+  StoredPlacement stored;
+  stored.left = storedInt(store_, "Left");
+  stored.top = storedInt(store_, "Top");
+  stored.width = storedInt(store_, "Width");
+  stored.height = storedInt(store_, "Height");
+  stored.screenRes = store_.readText(kFormKey, QStringLiteral("ScreenRes")).value_or(QString());
+  setGeometry(placeWindow(stored, QRect(QPoint(0, 0), size()), screenSize()));
+  restoredState_ = storedInt(store_, "State");
+}
+
+void TfrmMain::showRestored() {
+  if (restoredState_ == 2)
+    showMaximized();
+  else if (restoredState_ == 1)
+    showMinimized();
+  else
+    show();
+}
+
+void TfrmMain::saveWindowState() {
+  store_.writeBinary(subKey("cboDir1\\Items"), QStringLiteral("Strings"), encodeStringList(itemsOf(cboDir1)));
+  store_.writeBinary(subKey("cboDir2\\Items"), QStringLiteral("Strings"), encodeStringList(itemsOf(cboDir2)));
+  store_.writeText(subKey("chkSub"), QStringLiteral("Checked"),
+                   chkSub->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
+  store_.writeInteger(subKey("cboLevels"), QStringLiteral("ItemIndex"), static_cast<quint32>(cboLevels->currentIndex()));
+  store_.writeBinary(subKey("cboFilespec\\Items"), QStringLiteral("Strings"), encodeStringList(itemsOf(cboFilespec)));
+
+  const bool special = isMaximized() || isMinimized();
+  const QRect normal = special && normalGeometry().isValid() ? normalGeometry() : geometry();
+  store_.writeInteger(kFormKey, QStringLiteral("Left"), static_cast<quint32>(normal.left()));
+  store_.writeInteger(kFormKey, QStringLiteral("Top"), static_cast<quint32>(normal.top()));
+  store_.writeInteger(kFormKey, QStringLiteral("Width"), static_cast<quint32>(normal.width()));
+  store_.writeInteger(kFormKey, QStringLiteral("Height"), static_cast<quint32>(normal.height()));
+  store_.writeBinary(kFormKey, QStringLiteral("MainForm"), encodeFlag(true));
+  store_.writeInteger(kFormKey, QStringLiteral("State"), isMinimized() ? 1u : isMaximized() ? 2u : 0u);
+  store_.writeText(kFormKey, QStringLiteral("ScreenRes"), screenResText(screenSize()));
+  store_.writeBinary(kFormKey, QStringLiteral("MRUList"), emptyCommaText());
+  store_.save(); // a store that cannot be written loses the state silently
+}
+
+} // namespace brisvane

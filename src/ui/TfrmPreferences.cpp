@@ -1,0 +1,151 @@
+#include "ui/TfrmPreferences.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "ui/MessageSink.h"
+
+namespace brisvane {
+
+TfrmPreferences::TfrmPreferences(Preferences &prefs, ColourPicker picker, QWidget *parent)
+    : QDialog(parent), prefs_(prefs), picker_(std::move(picker)) {
+  setObjectName(QStringLiteral("frmPreferences"));
+  setWindowTitle(QStringLiteral(" Preferences"));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+  auto *layout = new QVBoxLayout(this);
+  auto *colours = new QGroupBox(QStringLiteral(" Colors "), this);
+  auto *colourRow = new QHBoxLayout(colours);
+  auto *itemsBox = new QGroupBox(QStringLiteral(" Items "), colours);
+  itemsBox->setObjectName(QStringLiteral("grpItems"));
+  auto *itemsLayout = new QVBoxLayout(itemsBox);
+  const char *itemNames[] = {"Different  Size", "Newer", "Older"};
+  const char *sampleNames[] = {"Different Size", "Newer", "Older"};
+  for (int i = 0; i < 3; ++i) {
+    items_[i] = new QRadioButton(QString::fromLatin1(itemNames[i]), itemsBox);
+    items_[i]->setObjectName(QStringLiteral("optItem%1").arg(i));
+    itemsLayout->addWidget(items_[i]);
+  }
+  items_[0]->setChecked(true);
+  colourRow->addWidget(itemsBox);
+
+  auto *buttons = new QVBoxLayout;
+  auto *cmdForeground = new QPushButton(QStringLiteral("&Foreground"), colours);
+  cmdForeground->setObjectName(QStringLiteral("cmdForeground"));
+  auto *cmdBackground = new QPushButton(QStringLiteral("&Background"), colours);
+  cmdBackground->setObjectName(QStringLiteral("cmdBackground"));
+  buttons->addWidget(cmdForeground);
+  buttons->addWidget(cmdBackground);
+  buttons->addStretch();
+  colourRow->addLayout(buttons);
+
+  auto *samples = new QVBoxLayout;
+  samples->addWidget(new QLabel(QStringLiteral("Samples"), colours));
+  for (int i = 0; i < 3; ++i) {
+    samples_[i] = new QLabel(QString::fromLatin1(sampleNames[i]), colours);
+    samples_[i]->setObjectName(QStringLiteral("pnlSample%1").arg(i));
+    samples_[i]->setAlignment(Qt::AlignCenter);
+    samples_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    samples_[i]->setAutoFillBackground(true);
+    samples_[i]->setMinimumWidth(90);
+    samples->addWidget(samples_[i]);
+  }
+  colourRow->addLayout(samples);
+  layout->addWidget(colours);
+
+  chkSizeKB = new QCheckBox(QStringLiteral("Show file sizes in kilobytes (KB) instead of bytes"), this);
+  chkSizeKB->setObjectName(QStringLiteral("chkSizeKB"));
+  chkGridlines = new QCheckBox(QStringLiteral("Don't show grid lines "), this);
+  chkGridlines->setObjectName(QStringLiteral("chkGridlines"));
+  chkHTMLGridLines = new QCheckBox(QStringLiteral("Don't show grid lines on HTML export"), this);
+  chkHTMLGridLines->setObjectName(QStringLiteral("chkHTMLGridLines"));
+  chkPrintMono = new QCheckBox(QStringLiteral("&Print in Monochrome Only"), this);
+  chkPrintMono->setObjectName(QStringLiteral("chkPrintMono"));
+  for (QCheckBox *box : {chkSizeKB, chkGridlines, chkHTMLGridLines, chkPrintMono})
+    layout->addWidget(box);
+  auto *note = new QLabel(QStringLiteral("(Differences underlined instead of colored)"), this);
+  note->setContentsMargins(20, 0, 0, 0);
+  layout->addWidget(note);
+
+  auto *row = new QHBoxLayout;
+  auto *cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+  cmdOK->setObjectName(QStringLiteral("cmdOK"));
+  cmdOK->setDefault(true);
+  auto *cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+  cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+  row->addStretch();
+  row->addWidget(cmdOK);
+  row->addWidget(cmdCancel);
+  layout->addLayout(row);
+
+  connect(cmdForeground, &QPushButton::clicked, this, [this] { cmdForegroundClick(true); });
+  connect(cmdBackground, &QPushButton::clicked, this, [this] { cmdForegroundClick(false); });
+  connect(cmdOK, &QPushButton::clicked, this, &TfrmPreferences::cmdOKClick);
+  connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  setFixedSize(sizeHint().expandedTo(QSize(336, 268)));
+  if (const QScreen *screen = QGuiApplication::primaryScreen())
+    move(screen->geometry().center() - rect().center());
+  refresh();
+}
+
+quint32 *TfrmPreferences::itemColour(bool foreground) {
+  if (items_[1]->isChecked())
+    return foreground ? &prefs_.newerColorF : &prefs_.newerColorB;
+  if (items_[2]->isChecked())
+    return foreground ? &prefs_.olderColorF : &prefs_.olderColorB;
+  return foreground ? &prefs_.sizeColorF : &prefs_.sizeColorB;
+}
+
+void TfrmPreferences::refresh() {
+  const quint32 colours[3][2] = {{prefs_.sizeColorF, prefs_.sizeColorB},
+                                 {prefs_.newerColorF, prefs_.newerColorB},
+                                 {prefs_.olderColorF, prefs_.olderColorB}};
+  for (int i = 0; i < 3; ++i) {
+    QPalette palette = samples_[i]->palette();
+    palette.setColor(QPalette::WindowText, colourOf(colours[i][0]));
+    palette.setColor(QPalette::Window, colourOf(colours[i][1]));
+    samples_[i]->setPalette(palette);
+  }
+  chkGridlines->setChecked(prefs_.hideGridLines);
+  chkHTMLGridLines->setChecked(prefs_.hideHTMLGridLines);
+  chkPrintMono->setChecked(prefs_.printMono);
+  chkSizeKB->setChecked(prefs_.sizeInKB);
+}
+
+void TfrmPreferences::cmdForegroundClick(bool foreground) {
+  if (const std::optional<QColor> chosen = picker_(this, lastPicked_)) {
+    lastPicked_ = *chosen;
+    *itemColour(foreground) = windowsColourOf(*chosen);
+    emit coloursChanged();
+  }
+  refresh();
+}
+
+void TfrmPreferences::cmdOKClick() {
+  Preferences chosen = prefs_;
+  chosen.hideGridLines = chkGridlines->isChecked();
+  chosen.hideHTMLGridLines = chkHTMLGridLines->isChecked();
+  chosen.sizeInKB = chkSizeKB->isChecked();
+  chosen.printMono = chkPrintMono->isChecked();
+  if (okHandler_) {
+    if (const std::optional<QString> failure = okHandler_(chosen)) {
+      if (messages_)
+        messages_->show(MessageKind::Error, *failure);
+      return;
+    }
+  } else {
+    prefs_ = chosen;
+  }
+  accept();
+}
+
+} // namespace brisvane

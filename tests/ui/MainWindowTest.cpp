@@ -1,0 +1,554 @@
+// Drives the real main window on the offscreen platform: folders typed,
+// Compare pressed, grid cells, totals and status read back, filters, sorts,
+// check boxes, selection commands, Find File, preferences, and a restart
+// that finds the remembered state again.
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <sys/time.h>
+
+#include <fstream>
+#include <memory>
+
+#include "UiTestMain.h"
+#include "engine/GridLayout.h"
+#include "ui/GridModel.h"
+#include "ui/GridView.h"
+#include "ui/MessageSink.h"
+#include "ui/StatusPanels.h"
+#include "ui/TfrmMain.h"
+
+using namespace brisvane;
+
+namespace {
+
+struct RecordingSink final : MessageSink {
+  QList<QPair<MessageKind, QString>> messages;
+  void show(MessageKind kind, const QString &text) override { messages.append({kind, text}); }
+  bool ask(MessageKind kind, const QString &text) override {
+    messages.append({kind, text});
+    return true;
+  }
+  QString last() const { return messages.isEmpty() ? QString() : messages.last().second; }
+};
+
+constexpr long long kBase = 1706691908; // 2024-01-31 09:05:08 UTC
+
+void writeFile(const QString &path, int size, long long mtime) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  std::ofstream(path.toStdString(), std::ios::binary) << std::string(static_cast<std::size_t>(size), 'x');
+  const timeval times[2] = {{static_cast<time_t>(mtime), 0}, {static_cast<time_t>(mtime), 0}};
+  utimes(path.toLocal8Bit().constData(), times);
+}
+
+// Answers the next modal dialog once it is up.
+void whenModal(std::function<void(QWidget *)> answer) {
+  QTimer::singleShot(0, [answer] {
+    QWidget *dialog = QApplication::activeModalWidget();
+    QVERIFY(dialog);
+    answer(dialog);
+  });
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void startsWithItsDesignedControls();
+  void validationMessagesStopTheRun();
+  void compareFillsGridTotalsAndHistories();
+  void differenceColoursFollowThePreferences();
+  void optionsRereadAndFilterNarrows();
+  void sortingReordersRows();
+  void checkBoxesAndActiveSideDriveTheTotals();
+  void selectionCommandsAndFileSpecificationDialog();
+  void commandsAreBlockedWhileRunningAndCancelPanelWorks();
+  void findFileMovesToTheFirstMatch();
+  void browseAndUpOneLevelClearTheGrid();
+  void preferencesColoursAndSizeDisplay();
+  void helpWithoutHelpFileSaysSo();
+  void restartFindsTheRememberedState();
+
+private:
+  void typeFolders(const QString &left, const QString &right);
+  void compare();
+  QString cell(int row, int column) const;
+  QStringList names(int column) const;
+  template <typename T> T *child(const char *name) const {
+    T *w = window_->findChild<T *>(QLatin1String(name));
+    if (!w)
+      qFatal("no child %s", name);
+    return w;
+  }
+  QAction *action(const char *name) const { return child<QAction>(name); }
+
+  QString root_, left_, right_;
+  std::unique_ptr<TfrmMain> window_;
+  RecordingSink sink_;
+};
+
+void MainWindowTest::initTestCase() {
+  root_ = QDir::tempPath() + QStringLiteral("/trees");
+  left_ = root_ + QStringLiteral("/left");
+  right_ = root_ + QStringLiteral("/right");
+  writeFile(left_ + "/a.txt", 1000, kBase);
+  writeFile(left_ + "/b.txt", 2000, kBase);
+  writeFile(left_ + "/docs/Report.txt", 500, kBase);
+  writeFile(right_ + "/b.txt", 2500, kBase + 3600);
+  writeFile(right_ + "/c.dat", 10, kBase);
+  writeFile(right_ + "/docs/Report.txt", 500, kBase);
+}
+
+void MainWindowTest::init() {
+  QFile::remove(RegistryStore::defaultPath()); // every test starts as a first run
+  window_ = std::make_unique<TfrmMain>();
+  window_->setMessageSink(&sink_);
+  sink_.messages.clear();
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void MainWindowTest::cleanup() {
+  if (window_)
+    window_->close();
+  window_.reset();
+}
+
+void MainWindowTest::typeFolders(const QString &left, const QString &right) {
+  for (auto [name, text] : {std::pair{"cboDir1", left}, std::pair{"cboDir2", right}}) {
+    QLineEdit *edit = child<QComboBox>(name)->lineEdit();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+  }
+}
+
+void MainWindowTest::compare() {
+  QSignalSpy finished(window_.get(), &TfrmMain::comparisonFinished);
+  QTest::mouseClick(child<QToolButton>("cmdCompare"), Qt::LeftButton);
+  if (window_->isRunning())
+    QVERIFY(finished.wait(20000));
+}
+
+QString MainWindowTest::cell(int row, int column) const {
+  return window_->gridModel()->index(row, column).data().toString();
+}
+
+QStringList MainWindowTest::names(int column) const {
+  QStringList out;
+  for (int r = 0; r < window_->gridModel()->rowCount(); ++r)
+    out << cell(r, column);
+  return out;
+}
+
+void MainWindowTest::startsWithItsDesignedControls() {
+  QCOMPARE(window_->windowTitle(), QStringLiteral(" Brisvane"));
+  QCOMPARE(child<QComboBox>("cboDisplay")->count(), 7);
+  QCOMPARE(child<QComboBox>("cboDisplay")->currentText(), QStringLiteral("All Files"));
+  QCOMPARE(child<QComboBox>("cboFilespec")->currentText(), QStringLiteral("*.*"));
+  QCOMPARE(child<QComboBox>("cboLevels")->currentText(), QStringLiteral("All"));
+  QCOMPARE(child<QComboBox>("cboSort")->itemText(0), QStringLiteral("Original Order"));
+  QVERIFY(!child<QFrame>("pnlSort")->isEnabled());
+  QCOMPARE(child<QToolButton>("btnBrowse1")->toolTip(), QStringLiteral("Select Left Directory"));
+  QCOMPARE(action("FindFile1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+  QCOMPARE(action("SelectAll1")->text(), QStringLiteral("Select &All"));
+  QVERIFY(!action("Copy1")->isEnabled());
+  QVERIFY(!action("ExporttoCSVFile1")->isEnabled());
+  QVERIFY(action("Compare1")->isEnabled());
+  QCOMPARE(window_->ActiveSide(), 1);
+  QCOMPARE(window_->skinsInstallResult(), -1);
+  QVERIFY(QDir(QDir::tempPath() + "/qb_skins").exists());
+
+  GridView *grid = window_->grid();
+  QCOMPARE(grid->verticalHeader()->defaultSectionSize(), 21);
+  QCOMPARE(grid->columnWidth(col::LeftSize), 70);
+  QVERIFY(grid->isColumnHidden(col::LeftPathKey) && grid->isColumnHidden(col::BuildNumber));
+  QVERIFY(!grid->isColumnHidden(col::Divider));
+  const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+  QCOMPARE(grid->columnWidth(col::LeftName), (grid->width() - (501 + scrollBar + 6)) / 2);
+  // The tick sits in the header of the active side's check column.
+  QVERIFY(!window_->gridModel()->headerData(col::LeftCheck, Qt::Horizontal, Qt::DecorationRole).isNull());
+  QVERIFY(window_->gridModel()->headerData(col::RightCheck, Qt::Horizontal, Qt::DecorationRole).isNull());
+}
+
+void MainWindowTest::validationMessagesStopTheRun() {
+  typeFolders(QStringLiteral("   "), right_);
+  compare();
+  QCOMPARE(sink_.last(), QStringLiteral("You must select a directory on each side"));
+  QCOMPARE(sink_.messages.last().first, MessageKind::Error);
+  typeFolders(left_ + "/missing", right_);
+  compare();
+  QCOMPARE(sink_.last(), QStringLiteral("The directory %1/missing does not exist").arg(left_));
+  typeFolders(left_, left_);
+  compare();
+  QCOMPARE(sink_.last(), QStringLiteral("You cannot select the same directory on both sides"));
+  QCOMPARE(window_->gridModel()->rowCount(), 0);
+  QCOMPARE(child<QComboBox>("cboDir1")->count(), 0);
+}
+
+void MainWindowTest::compareFillsGridTotalsAndHistories() {
+  typeFolders(left_, right_);
+  compare();
+  QVERIFY(sink_.messages.isEmpty());
+  QCOMPARE(names(col::LeftName), QStringList({"a.txt", "b.txt", ""}));
+  QCOMPARE(names(col::RightName), QStringList({"", "b.txt", "c.dat"}));
+  QCOMPARE(cell(1, col::LeftSize), QStringLiteral("2,000"));
+  QCOMPARE(cell(1, col::LeftDate), QStringLiteral("01/31/24"));
+  QCOMPARE(cell(1, col::LeftTime), QStringLiteral("9:05:08am"));
+  QCOMPARE(cell(1, col::RightTime), QStringLiteral("10:05:08am"));
+  QVERIFY(window_->gridModel()->index(0, col::LeftCheck).data(Qt::CheckStateRole).isValid());
+  QVERIFY(!window_->gridModel()->index(0, col::RightCheck).data(Qt::CheckStateRole).isValid());
+
+  QCOMPARE(child<QLabel>("pnlStat1")->text(), QStringLiteral(" 2 files; 3,000 bytes;  Selected: 0 files; 0 bytes"));
+  QCOMPARE(child<QLabel>("pnlStat2")->text(), QStringLiteral(" 2 files; 2,510 bytes;  Selected: 0 files; 0 bytes"));
+  QCOMPARE(window_->statusBarPanels()->panelText(0), QString());
+  QCOMPARE(window_->statusBarPanels()->panelText(1), QString());
+  QVERIFY(child<QFrame>("pnlSort")->isEnabled());
+  QCOMPARE(child<QComboBox>("cboDir1")->itemText(0), left_ + "/");
+  QCOMPARE(child<QComboBox>("cboDir1")->currentText(), left_ + "/");
+  QCOMPARE(child<QComboBox>("cboFilespec")->itemText(0), QStringLiteral("*.*"));
+  QCOMPARE(window_->grid()->currentIndex().row(), 0);
+
+  // Editing a folder box empties the grid and the totals panels.
+  QTest::keyClick(child<QComboBox>("cboDir2")->lineEdit(), Qt::Key_Backspace);
+  QCOMPARE(window_->gridModel()->rowCount(), 0);
+  QCOMPARE(child<QLabel>("pnlStat1")->text(), QString());
+}
+
+void MainWindowTest::differenceColoursFollowThePreferences() {
+  typeFolders(left_, right_);
+  compare();
+  GridModel *m = window_->gridModel();
+  auto fg = [m](int r, int c) { return m->index(r, c).data(Qt::ForegroundRole).value<QBrush>().color(); };
+  QCOMPARE(fg(1, col::LeftSize), QColor(0, 128, 0));
+  QCOMPARE(fg(1, col::RightSize), QColor(0, 128, 0));
+  QCOMPARE(fg(1, col::RightTime), QColor(255, 0, 0)); // right is newer
+  QCOMPARE(fg(1, col::LeftTime), QColor(0, 0, 255));
+  QVERIFY(!m->index(1, col::LeftDate).data(Qt::ForegroundRole).isValid()); // same day
+  QVERIFY(!m->index(0, col::LeftSize).data(Qt::ForegroundRole).isValid()); // one-sided
+  QCOMPARE(m->index(0, col::Divider).data(Qt::BackgroundRole).value<QBrush>(),
+           window_->grid()->palette().brush(QPalette::Highlight));
+  QCOMPARE(m->index(1, col::LeftTime).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+           Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void MainWindowTest::optionsRereadAndFilterNarrows() {
+  // Before any run the options do nothing.
+  child<QCheckBox>("chkSub")->click();
+  QCOMPARE(window_->gridModel()->rowCount(), 0);
+  child<QCheckBox>("chkSub")->click();
+
+  typeFolders(left_, right_);
+  compare();
+  QCOMPARE(window_->gridModel()->rowCount(), 3);
+  QSignalSpy finished(window_.get(), &TfrmMain::comparisonFinished);
+  child<QCheckBox>("chkSub")->click();
+  QVERIFY(finished.wait(20000));
+  QCOMPARE(names(col::LeftName), QStringList({"a.txt", "b.txt", "", "docs/Report.txt"}));
+
+  child<QComboBox>("cboDisplay")->setCurrentIndex(2); // Different File Names
+  QVERIFY(finished.wait(20000));
+  QCOMPARE(names(col::LeftName), QStringList({"a.txt", ""}));
+  QCOMPARE(child<QLabel>("pnlStat1")->text(), QStringLiteral(" 1 files; 1,000 bytes;  Selected: 0 files; 0 bytes"));
+
+  // The menu's Compare keeps the filter; the button resets it.
+  action("Compare1")->trigger();
+  QVERIFY(finished.wait(20000));
+  QCOMPARE(window_->gridModel()->rowCount(), 2);
+  compare();
+  QCOMPARE(child<QComboBox>("cboDisplay")->currentIndex(), 0);
+  QCOMPARE(window_->gridModel()->rowCount(), 4);
+
+  // An empty file specification becomes *.*; picking one from the list re-reads.
+  QLineEdit *spec = child<QComboBox>("cboFilespec")->lineEdit();
+  spec->clear();
+  QTest::keyClicks(spec, QStringLiteral("*.dat"));
+  compare();
+  QCOMPARE(names(col::RightName), QStringList({"c.dat"}));
+  QComboBox *filespec = child<QComboBox>("cboFilespec");
+  QCOMPARE(filespec->itemText(0), QStringLiteral("*.dat"));
+  QCOMPARE(filespec->itemText(1), QStringLiteral("*.*"));
+  filespec->setCurrentIndex(1);
+  emit filespec->activated(1);
+  QVERIFY(finished.wait(20000));
+  QCOMPARE(window_->gridModel()->rowCount(), 4);
+}
+
+void MainWindowTest::sortingReordersRows() {
+  child<QCheckBox>("chkSub")->setChecked(true);
+  typeFolders(left_, right_);
+  compare();
+  QComboBox *sort = child<QComboBox>("cboSort");
+  sort->setCurrentIndex(4); // Size (Left)
+  QCOMPARE(names(col::LeftName), QStringList({"", "docs/Report.txt", "a.txt", "b.txt"}));
+  child<QRadioButton>("optDescending")->click();
+  QCOMPARE(names(col::LeftName), QStringList({"b.txt", "a.txt", "docs/Report.txt", ""}));
+  QCOMPARE(window_->grid()->currentIndex().row(), 0);
+  sort->setCurrentIndex(0);
+  QCOMPARE(names(col::LeftName), QStringList({"docs/Report.txt", "", "b.txt", "a.txt"}));
+  // A new comparison returns the controls to Original Order, Ascending.
+  compare();
+  QCOMPARE(sort->currentIndex(), 0);
+  QVERIFY(child<QRadioButton>("optAscending")->isChecked());
+  QCOMPARE(names(col::LeftName), QStringList({"a.txt", "b.txt", "", "docs/Report.txt"}));
+}
+
+void MainWindowTest::checkBoxesAndActiveSideDriveTheTotals() {
+  typeFolders(left_, right_);
+  compare();
+  GridView *grid = window_->grid();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(window_->gridModel()->index(1, col::LeftCheck)).center());
+  QCOMPARE(window_->gridModel()->index(1, col::LeftCheck).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+  QCOMPARE(child<QLabel>("pnlStat1")->text(), QStringLiteral(" 2 files; 3,000 bytes;  Selected: 1 files; 2,000 bytes"));
+  QCOMPARE(window_->ActiveSide(), 1);
+
+  // A click on a right-hand cell makes the right side active, also when the
+  // grid is scrolled sideways.
+  grid->setColumnWidth(col::LeftName, 900);
+  grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+  const QRect right = grid->visualRect(window_->gridModel()->index(2, col::RightSize));
+  QVERIFY(right.isValid() && right.left() >= 0);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, right.center());
+  QCOMPARE(window_->ActiveSide(), 2);
+  QVERIFY(!window_->gridModel()->headerData(col::RightCheck, Qt::Horizontal, Qt::DecorationRole).isNull());
+  QVERIFY(window_->gridModel()->headerData(col::LeftCheck, Qt::Horizontal, Qt::DecorationRole).isNull());
+  // The divider leaves the side as it is.
+  const QRect divider = grid->visualRect(window_->gridModel()->index(2, col::Divider));
+  if (divider.left() >= 0) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, divider.center());
+    QCOMPARE(window_->ActiveSide(), 2);
+  }
+  grid->horizontalScrollBar()->setValue(0);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(window_->gridModel()->index(2, col::LeftAttr)).center());
+  QCOMPARE(window_->ActiveSide(), 1);
+}
+
+void MainWindowTest::selectionCommandsAndFileSpecificationDialog() {
+  child<QCheckBox>("chkSub")->setChecked(true);
+  typeFolders(left_, right_);
+  compare();
+  GridView *grid = window_->grid();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(window_->gridModel()->index(0, col::RightName)).center());
+  QCOMPARE(window_->ActiveSide(), 2);
+  action("SelectAll1")->trigger();
+  QCOMPARE(child<QLabel>("pnlStat2")->text(), QStringLiteral(" 3 files; 3,010 bytes;  Selected: 3 files; 3,010 bytes"));
+  QCOMPARE(child<QLabel>("pnlStat1")->text(), QStringLiteral(" 3 files; 3,500 bytes;  Selected: 0 files; 0 bytes"));
+  action("SelectDifferentSize1")->trigger(); // b.txt stays, Report.txt is unchecked
+  QCOMPARE(child<QLabel>("pnlStat2")->text(), QStringLiteral(" 3 files; 3,010 bytes;  Selected: 2 files; 2,510 bytes"));
+  action("UnselectAll1")->trigger();
+
+  whenModal([](QWidget *dialog) {
+    QCOMPARE(dialog->windowTitle(), QStringLiteral(" Select by File Specification"));
+    QTest::keyClicks(dialog->findChild<QLineEdit *>("txtFilespec"), QStringLiteral("*.dat, docs/*"));
+    QTest::mouseClick(dialog->findChild<QPushButton *>("cmdSelect"), Qt::LeftButton);
+  });
+  action("SelectbyFileSpecification1")->trigger();
+  QCOMPARE(child<QLabel>("pnlStat2")->text(), QStringLiteral(" 3 files; 3,010 bytes;  Selected: 2 files; 510 bytes"));
+
+  whenModal([](QWidget *dialog) {
+    QTest::keyClicks(dialog->findChild<QLineEdit *>("txtFilespec"), QStringLiteral("*"));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  action("SelectbyFileSpecification1")->trigger();
+  QCOMPARE(child<QLabel>("pnlStat2")->text(), QStringLiteral(" 3 files; 3,010 bytes;  Selected: 2 files; 510 bytes"));
+}
+
+void MainWindowTest::commandsAreBlockedWhileRunningAndCancelPanelWorks() {
+  StatusPanels *status = window_->statusBarPanels();
+  // A press on an empty Cancel panel does nothing.
+  QTest::mouseClick(status, Qt::LeftButton, {}, QPoint(status->panelWidth(0) + 10, 10));
+  QVERIFY(!window_->comparison().CancelRequested());
+
+  typeFolders(left_, right_);
+  QSignalSpy finished(window_.get(), &TfrmMain::comparisonFinished);
+  QTest::mouseClick(child<QToolButton>("cmdCompare"), Qt::LeftButton);
+  QVERIFY(window_->isRunning());
+  QCOMPARE(status->panelText(1), QStringLiteral(" Cancel"));
+  QVERIFY(!child<QToolButton>("cmdCompare")->isEnabled());
+  QVERIFY(!action("Compare1")->isEnabled());
+  QVERIFY(!action("SelectAll1")->isEnabled());
+  QVERIFY(!child<QComboBox>("cboDisplay")->isEnabled());
+  QVERIFY(!child<QComboBox>("cboDir1")->isEnabled());
+  // A press left of the panel does nothing; on it, it asks for the cancel.
+  QTest::mouseClick(status, Qt::LeftButton, {}, QPoint(status->panelWidth(0) - 10, 10));
+  QVERIFY(!window_->comparison().CancelRequested());
+  QTest::mouseClick(status, Qt::RightButton, {}, QPoint(status->panelWidth(0) + 10, 10));
+  QVERIFY(window_->comparison().CancelRequested());
+  QVERIFY(finished.wait(20000));
+  QVERIFY(!window_->isRunning());
+  QCOMPARE(status->panelText(1), QString());
+  QVERIFY(child<QToolButton>("cmdCompare")->isEnabled());
+  QVERIFY(action("SelectAll1")->isEnabled());
+
+  // A later re-read is not stopped by the stale request.
+  child<QCheckBox>("chkSub")->click();
+  QVERIFY(finished.wait(20000));
+  QCOMPARE(window_->gridModel()->rowCount(), 4);
+}
+
+void MainWindowTest::findFileMovesToTheFirstMatch() {
+  child<QCheckBox>("chkSub")->setChecked(true);
+  typeFolders(left_, right_);
+  compare();
+  action("FindFile1")->trigger();
+  QVERIFY(!action("FindFile1")->isEnabled());
+  QWidget *finder = window_->findChild<QWidget *>("frmFindFile");
+  QVERIFY(finder && finder->isVisible());
+  QCOMPARE(finder->windowTitle(), QStringLiteral(" Find File"));
+  QVERIFY(finder->findChild<QRadioButton *>("optPath")->isChecked());
+  QLineEdit *text = finder->findChild<QLineEdit *>("txtFilename");
+
+  QTest::keyClicks(text, QStringLiteral("rep"));
+  QCOMPARE(window_->grid()->currentIndex().row(), 0); // not found with the path
+  text->clear();
+  QTest::keyClicks(text, QStringLiteral("DOCS/rep"));
+  QCOMPARE(window_->grid()->currentIndex().row(), 3);
+  QCOMPARE(window_->grid()->selectionModel()->selectedRows().size(), 1);
+  text->clear();
+  QTest::keyClicks(text, QStringLiteral("c"));
+  QCOMPARE(window_->grid()->currentIndex().row(), 2); // right name c.dat
+  finder->findChild<QRadioButton *>("optNameOnly")->click();
+  text->clear();
+  QTest::keyClicks(text, QStringLiteral("rep"));
+  QCOMPARE(window_->grid()->currentIndex().row(), 3);
+  text->setText(QStringLiteral("   "));
+  QCOMPARE(window_->grid()->currentIndex().row(), 3);
+
+  QTest::mouseClick(finder->findChild<QPushButton *>("btnClose"), Qt::LeftButton);
+  QTRY_VERIFY(action("FindFile1")->isEnabled());
+  QTRY_VERIFY(!window_->findChild<QWidget *>("frmFindFile"));
+}
+
+void MainWindowTest::browseAndUpOneLevelClearTheGrid() {
+  typeFolders(left_, right_);
+  compare();
+  QString askedTitle, askedStart;
+  window_->setFolderPicker([&](QWidget *, const QString &title, const QString &start) {
+    askedTitle = title;
+    askedStart = start;
+    return root_;
+  });
+  QTest::mouseClick(child<QToolButton>("btnBrowse2"), Qt::LeftButton);
+  QCOMPARE(askedTitle, QStringLiteral("Select Right Directory"));
+  QCOMPARE(askedStart, right_ + "/");
+  QCOMPARE(child<QComboBox>("cboDir2")->currentText(), root_);
+  QCOMPARE(window_->gridModel()->rowCount(), 0);
+
+  child<QComboBox>("cboDir1")->setEditText(QStringLiteral("x"));
+  QTest::mouseClick(child<QToolButton>("btnBrowse1"), Qt::LeftButton);
+  QCOMPARE(askedStart, QString()); // a one-character text starts at the default
+
+  child<QComboBox>("cboDir1")->setEditText(left_ + "/docs");
+  QTest::mouseClick(child<QToolButton>("btnUpLevel1"), Qt::LeftButton);
+  QCOMPARE(child<QComboBox>("cboDir1")->currentText(), left_);
+  child<QComboBox>("cboDir1")->setEditText(QString());
+  QTest::mouseClick(child<QToolButton>("btnUpLevel1"), Qt::LeftButton);
+  QCOMPARE(child<QComboBox>("cboDir1")->currentText(), QStringLiteral("/"));
+}
+
+void MainWindowTest::preferencesColoursAndSizeDisplay() {
+  typeFolders(left_, right_);
+  compare();
+  window_->setColourPicker([](QWidget *, const QColor &) { return std::optional<QColor>(QColor(1, 2, 3)); });
+  // A new "Newer" text colour, then Cancel: in use now, not stored.
+  whenModal([](QWidget *dialog) {
+    QCOMPARE(dialog->windowTitle(), QStringLiteral(" Preferences"));
+    dialog->findChild<QRadioButton *>("optItem1")->click();
+    QTest::mouseClick(dialog->findChild<QPushButton *>("cmdForeground"), Qt::LeftButton);
+    dialog->findChild<QCheckBox *>("chkSizeKB")->setChecked(true);
+    QTest::mouseClick(dialog->findChild<QPushButton *>("cmdCancel"), Qt::LeftButton);
+  });
+  action("Preferences1")->trigger();
+  QVERIFY(sink_.messages.isEmpty());
+  QCOMPARE(colourOf(window_->preferences().newerColorF), QColor(1, 2, 3));
+  QCOMPARE(window_->gridModel()->index(1, col::RightTime).data(Qt::ForegroundRole).value<QBrush>().color(),
+           QColor(1, 2, 3));
+  QVERIFY(!window_->preferences().sizeInKB);
+
+  // Sizes in KB with OK: the message, the store written, the grid unchanged
+  // until the next comparison.
+  whenModal([](QWidget *dialog) {
+    dialog->findChild<QCheckBox *>("chkSizeKB")->setChecked(true);
+    dialog->findChild<QCheckBox *>("chkGridlines")->setChecked(true);
+    QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+  });
+  action("Preferences1")->trigger();
+  QCOMPARE(sink_.last(), QStringLiteral("The change in file size display will take effect the next time you do a comparison."));
+  QVERIFY(window_->preferences().sizeInKB);
+  QVERIFY(!window_->grid()->showGrid());
+  QCOMPARE(cell(1, col::LeftSize), QStringLiteral("2,000"));
+  compare();
+  QCOMPARE(cell(1, col::LeftSize), QStringLiteral("2.0 KB"));
+  RegistryStore stored(RegistryStore::defaultPath());
+  stored.load();
+  QCOMPARE(stored.readInteger(kProgramKey, QStringLiteral("SizeInKB")), 1u);
+  QCOMPARE(stored.readInteger(kProgramKey, QStringLiteral("NewerColorF")), 0x030201u);
+  QCOMPARE(window_->requestedSkinFile(), QDir::tempPath() + QStringLiteral("/qb_skins/00-default.skn"));
+}
+
+void MainWindowTest::helpWithoutHelpFileSaysSo() {
+  action("Contents1")->trigger();
+  QVERIFY(sink_.last().contains(QStringLiteral("quolby.chm")));
+}
+
+void MainWindowTest::restartFindsTheRememberedState() {
+  child<QCheckBox>("chkSub")->setChecked(true);
+  child<QComboBox>("cboLevels")->setCurrentIndex(3);
+  typeFolders(left_, right_);
+  compare();
+  QLineEdit *spec = child<QComboBox>("cboFilespec")->lineEdit();
+  spec->clear();
+  QTest::keyClicks(spec, QStringLiteral("*.txt;*.dat"));
+  compare();
+  window_->setGeometry(40, 30, 700, 450);
+  window_->close();
+  window_.reset();
+
+  RegistryStore stored(RegistryStore::defaultPath());
+  stored.load();
+  const QString formKey = kProgramKey + QStringLiteral("\\frmMain");
+  QCOMPARE(stored.readText(formKey + QStringLiteral("\\chkSub"), QStringLiteral("Checked")), QStringLiteral("True"));
+  QCOMPARE(stored.readInteger(formKey + QStringLiteral("\\cboLevels"), QStringLiteral("ItemIndex")), 3u);
+  QCOMPARE(stored.readBinary(formKey, QStringLiteral("MainForm")), QByteArray::fromHex("0400000001"));
+  QCOMPARE(stored.readBinary(formKey, QStringLiteral("MRUList")), QByteArray::fromHex("0700000000000000"));
+  QCOMPARE(stored.readInteger(formKey, QStringLiteral("Width")), 700u);
+  QVERIFY(stored.readText(formKey, QStringLiteral("ScreenRes")).value_or(QString()).contains(u'x'));
+
+  window_ = std::make_unique<TfrmMain>();
+  window_->setMessageSink(&sink_);
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  QCOMPARE(child<QComboBox>("cboDir1")->count(), 1);
+  QCOMPARE(child<QComboBox>("cboDir1")->currentText(), left_ + "/");
+  QCOMPARE(child<QComboBox>("cboDir2")->currentText(), right_ + "/");
+  QVERIFY(child<QCheckBox>("chkSub")->isChecked());
+  QCOMPARE(child<QComboBox>("cboLevels")->currentIndex(), 3);
+  QComboBox *filespec = child<QComboBox>("cboFilespec");
+  QCOMPARE(filespec->count(), 2);
+  QCOMPARE(filespec->itemText(0), QStringLiteral("*.txt;*.dat"));
+  QCOMPARE(filespec->currentText(), QStringLiteral("*.*"));
+  QCOMPARE(window_->geometry().size(), QSize(700, 450));
+  QCOMPARE(window_->geometry().topLeft(), QPoint(40, 30));
+  // The restored histories feed the next run.
+  compare();
+  QCOMPARE(child<QComboBox>("cboDir1")->count(), 1);
+  QVERIFY(window_->gridModel()->rowCount() > 0);
+}
+
+BRISVANE_UI_TEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
