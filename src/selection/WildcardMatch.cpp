@@ -2,36 +2,15 @@
 
 #include <algorithm>
 
+#include "engine/MaskMatch.h"
 #include "engine/TextRules.h"
 
 namespace brisvane {
 
 bool WildcardMatch(std::string_view name, std::string_view mask) {
-  if (name.empty() || mask.empty())
-    return false;
-  // Iterative matcher with one backtrack point: the last '*' seen and the
-  // name position it currently covers up to. Linear in practice, and exact.
-  std::size_t i = 0, j = 0;
-  std::size_t star = std::string_view::npos, starName = 0;
-  while (j < name.size()) {
-    if (i < mask.size() && mask[i] == '*') {
-      star = i++;
-      starName = j;
-    } else if (i < mask.size() &&
-               (mask[i] == '?' || foldUpper(static_cast<unsigned char>(mask[i])) ==
-                                      foldUpper(static_cast<unsigned char>(name[j])))) {
-      ++i;
-      ++j;
-    } else if (star != std::string_view::npos) {
-      i = star + 1;
-      j = ++starName;
-    } else {
-      return false;
-    }
-  }
-  while (i < mask.size() && mask[i] == '*')
-    ++i;
-  return i == mask.size();
+  // Same folding and wildcards as the finder's matcher; here an empty name
+  // or an empty mask matches nothing.
+  return !name.empty() && !mask.empty() && wildcardMatches(name, mask);
 }
 
 std::string NextToken(std::string_view text, std::string_view delimiters, int &position) {
