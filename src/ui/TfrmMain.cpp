@@ -76,7 +76,11 @@ TfrmMain::TfrmMain(const QString &storePath, QWidget *parent)
       messages_(ownSink_.get()) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral(" Brisvane"));
-  QFont font(QStringLiteral("Tahoma"));
+  // Tahoma where it exists, else a narrow face of similar width, so the
+  // designed column widths hold their texts.
+  QFont font;
+  font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans Narrow"),
+                    QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Arial")});
   font.setPointSize(8);
   setFont(font);
   resize(kDesignedWidth, kDesignedHeight);
@@ -179,12 +183,12 @@ void TfrmMain::createControls() {
   cboSort = named(new QComboBox(pnlSort), "cboSort");
   for (int i = 0; i < kSortOrderCount; ++i)
     cboSort->addItem(QString::fromLatin1(sortOrderText(static_cast<SortOrder>(i))));
-  cboSort->setGeometry(48, 2, 150, 21);
+  cboSort->setGeometry(48, 2, 140, 21);
   optAscending = named(new QRadioButton(QStringLiteral("Ascending"), pnlSort), "optAscending");
-  optAscending->setGeometry(206, 3, 76, 19);
+  optAscending->setGeometry(194, 3, 80, 19);
   optAscending->setChecked(true);
   optDescending = named(new QRadioButton(QStringLiteral("Descending"), pnlSort), "optDescending");
-  optDescending->setGeometry(282, 3, 78, 19);
+  optDescending->setGeometry(276, 3, 84, 19);
   pnlSort->setEnabled(false);
 
   Grid1 = named(new GridView(central), "Grid1");
