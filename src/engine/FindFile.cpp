@@ -109,6 +109,14 @@ struct TTargetSearch {
     const std::vector<std::string> masks = SplitList(files.FileName);
     for (const std::string &location : SplitList(files.Location, /*ignoreCase=*/false))
       addTarget(location, masks, true);
+    for (const std::string &path : files.Folders) {
+      TTargetFolder &folder = Folders.findOrAdd(path);
+      for (const std::string &mask : masks)
+        folder.Masks.emplace_back(mask);
+      folder.Subfolders = files.Subfolders;
+      folder.MinLevel = files.MinLevel;
+      folder.MaxLevel = files.MaxLevel;
+    }
   }
 };
 

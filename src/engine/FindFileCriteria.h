@@ -13,6 +13,8 @@ namespace brisvane {
 struct TFileCriteria {
   std::string FileName;               // masks separated by ';'
   std::string Location;               // folders separated by ';', each may start with '<' or '>'
+  std::vector<std::string> Folders;   // folders searched exactly as named: never split,
+                                      // trimmed or read for a prefix (names may hold ';')
   std::vector<std::string> Included;  // folder path + one mask, same optional prefix
   std::vector<std::string> Excluded;  // entries that remove matches
   bool Subfolders = true;

@@ -20,7 +20,9 @@ void ReadSide(int side, const std::string &root, const ReadOptions &options, Sid
   TFindFile finder;
   finder.Criteria.Files.Subfolders = options.subfolders;
   finder.Criteria.Files.MaxLevel = static_cast<std::uint16_t>(maxLevelFor(options.levelsIndex));
-  finder.Criteria.Files.Location = AddTrailingBackslash(root);
+  // The root goes in as one literal folder: a folder name may hold ';' or
+  // begin with '<', which the finder's location list would read as syntax.
+  finder.Criteria.Files.Folders = {AddTrailingBackslash(root)};
   finder.Criteria.Files.FileName = maskTextFor(options.filespec);
   finder.Tag = side;
 

@@ -224,6 +224,26 @@ TEST(ReadSide, AttributesSpecialFilesAndLinks) {
   EXPECT_EQ(r.comparison.grid().file(2, 1)->size, 7);
 }
 
+TEST(ReadSide, RootsWithSemicolonsBlanksOrAPrefixCharacter) {
+  TempTree t;
+  for (const std::string root : {"a;b", "<c", " d "}) {
+    t.file(root + "/x.txt");
+    t.file(root + "/sub/y.txt");
+  }
+  t.file("a/stray.txt"); // would be read if "a;b" were split at the ';'
+  Comparison comparison;
+  ComparisonInputs inputs;
+  inputs.subfolders = false;
+  inputs.filespec = "*.txt";
+  for (const auto &[left, right] : {std::pair{"a;b", "<c"}, std::pair{"<c", " d "}}) {
+    inputs.leftText = t.path(left);
+    inputs.rightText = t.path(right);
+    ASSERT_EQ(comparison.RunComparison(inputs), RunOutcome::Completed) << left;
+    EXPECT_EQ(column(comparison.grid(), col::LeftName), (V{"x.txt"})) << left;
+    EXPECT_EQ(column(comparison.grid(), col::RightName), (V{"x.txt"})) << right;
+  }
+}
+
 TEST(ReadSide, NamesThatAreNotUtf8) {
   TwoTrees r;
   const std::string name = "caf\xe9.txt"; // Latin-1 bytes
