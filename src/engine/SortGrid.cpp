@@ -5,6 +5,7 @@
 
 #include "engine/DateTimePattern.h"
 #include "engine/FileAttributes.h"
+#include "engine/TextRanks.h"
 #include "engine/TextRules.h"
 
 namespace brisvane {
@@ -92,94 +93,13 @@ int compareColumn(const ComparisonGrid &grid, const GridRow &a, const GridRow &b
 
 namespace {
 
-// The first eight folded bytes as a big-endian number: orders like the
+// Folded bytes [from, from + 8) as a big-endian number: orders like the
 // folded text wherever the two differ there.
-std::uint64_t foldedPrefix(std::string_view s) {
+std::uint64_t foldedBytes(std::string_view s, std::size_t from) {
   std::uint64_t k = 0;
-  for (std::size_t i = 0; i < 8; ++i)
+  for (std::size_t i = from; i < from + 8; ++i)
     k = (k << 8) | (i < s.size() ? foldLower(static_cast<unsigned char>(s[i])) : 0);
   return k;
-}
-
-// Per-row ranks of a side's "c" time texts: equal texts share a rank, and
-// ranks order like the texts compared without regard to letter case; 0 for
-// rows without a file there. Each distinct time is formatted once.
-std::vector<std::uint32_t> timeTextRanks(const ComparisonGrid &grid, int side, const DisplayFormat &format) {
-  const auto &rows = grid.rows();
-  std::vector<std::int64_t> times;
-  times.reserve(rows.size());
-  for (const GridRow &row : rows)
-    if (const FileRecord *f = grid.file(row, side))
-      times.push_back(f->time);
-  std::sort(times.begin(), times.end());
-  times.erase(std::unique(times.begin(), times.end()), times.end());
-
-  const DateTimePattern datePattern(format.shortDateFormat, format);
-  const DateTimePattern timePattern(format.longTimeFormat, format);
-  std::vector<std::string> texts(times.size());
-  std::int64_t lastDay = -1;
-  std::string dayText;
-  for (std::size_t i = 0; i < times.size(); ++i) {
-    const LocalDateTime t = LocalDateTime::fromKey(times[i]);
-    if (times[i] / 1000000 != lastDay) { // sorted, so one day's times come together
-      lastDay = times[i] / 1000000;
-      dayText = datePattern.format(t);
-    }
-    texts[i] = dayText;
-    if (!t.isMidnight()) {
-      texts[i] += ' ';
-      timePattern.appendTo(texts[i], t);
-    }
-  }
-  struct Prefixed {
-    std::uint64_t prefix;
-    std::uint32_t index;
-  };
-  std::vector<Prefixed> byText(times.size());
-  for (std::uint32_t i = 0; i < byText.size(); ++i)
-    byText[i] = {foldedPrefix(texts[i]), i};
-  std::sort(byText.begin(), byText.end(), [&](const Prefixed &a, const Prefixed &b) {
-    if (a.prefix != b.prefix)
-      return a.prefix < b.prefix;
-    return compareFolded(texts[a.index], texts[b.index]) < 0;
-  });
-  std::vector<std::uint32_t> order(times.size());
-  for (std::size_t i = 0; i < order.size(); ++i)
-    order[i] = byText[i].index;
-  std::vector<std::uint32_t> rankOfTime(times.size());
-  std::uint32_t rank = 0;
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    if (i == 0 || compareFolded(texts[order[i - 1]], texts[order[i]]) != 0)
-      ++rank;
-    rankOfTime[order[i]] = rank;
-  }
-
-  std::vector<std::uint32_t> ranks(rows.size(), 0);
-  for (std::size_t r = 0; r < rows.size(); ++r)
-    if (const FileRecord *f = grid.file(rows[r], side))
-      ranks[r] = rankOfTime[std::lower_bound(times.begin(), times.end(), f->time) - times.begin()];
-  return ranks;
-}
-
-// Per-row ranks of a side's extensions (folded); 0 for an empty extension
-// and for rows without a file there, which show the same empty text.
-std::vector<std::uint32_t> extensionRanks(const ComparisonGrid &grid, int side) {
-  const auto &rows = grid.rows();
-  auto foldedLess = [](std::string_view a, std::string_view b) { return compareFolded(a, b) < 0; };
-  std::vector<std::string_view> distinct;
-  for (const GridRow &row : rows)
-    if (const FileRecord *f = grid.file(row, side); f && !f->extension().empty())
-      distinct.push_back(f->extension());
-  std::sort(distinct.begin(), distinct.end(), foldedLess);
-  distinct.erase(std::unique(distinct.begin(), distinct.end(),
-                             [](std::string_view a, std::string_view b) { return equalFolded(a, b); }),
-                 distinct.end());
-  std::vector<std::uint32_t> ranks(rows.size(), 0);
-  for (std::size_t r = 0; r < rows.size(); ++r)
-    if (const FileRecord *f = grid.file(rows[r], side); f && !f->extension().empty())
-      ranks[r] = static_cast<std::uint32_t>(
-          std::lower_bound(distinct.begin(), distinct.end(), f->extension(), foldedLess) - distinct.begin() + 1);
-  return ranks;
 }
 
 } // namespace
@@ -197,14 +117,17 @@ void SortGrid(ComparisonGrid &grid, SortOrder order, bool ascending, const Displ
   // comparing the following columns.
   struct Keyed {
     std::uint64_t primary;
-    std::uint32_t secondary;
+    std::uint64_t secondary;
     std::uint32_t row;
   };
+  const CellFormatter cells(format);
   std::vector<Keyed> keyed(rows.size());
-  std::vector<std::uint32_t> secondary, extRank;
+  std::vector<std::uint64_t> timeRank;
+  std::vector<std::uint32_t> extRank;
   const bool sizeOrder = key != col::BuildNumber && keyOfSide == col::LeftSizeKey;
+  const bool nameOrder = key != col::BuildNumber && keyOfSide == col::LeftBaseName;
   if (sizeOrder)
-    secondary = timeTextRanks(grid, side, format);
+    timeRank = timeTextRanks(grid, side, cells);
   if (extensionOrder)
     extRank = extensionRanks(grid, side);
   const std::uint64_t maxExt = extensionOrder && !extRank.empty()
@@ -224,14 +147,19 @@ void SortGrid(ComparisonGrid &grid, SortOrder order, bool ascending, const Displ
       case col::LeftPathKey: primary = std::uint64_t(f->group) + 1; break;
       case col::LeftTimeKey: primary = std::uint64_t(f->time) + (std::uint64_t(1) << 63); break;
       case col::LeftSizeKey: primary = std::uint64_t(f->size) + 1; break;
-      case col::LeftBaseName: primary = foldedPrefix(f->baseName()); break;
+      case col::LeftBaseName: primary = foldedBytes(f->baseName(), 0); break;
       }
     }
-    keyed[r] = {primary, sizeOrder ? secondary[r] : 0, static_cast<std::uint32_t>(r)};
+    std::uint64_t second = 0;
+    if (sizeOrder)
+      second = timeRank[r];
+    else if (nameOrder && f)
+      second = foldedBytes(f->baseName(), 8);
+    keyed[r] = {primary, second, static_cast<std::uint32_t>(r)};
   }
 
+  // The size order's second key stands for the column after it.
   const int firstTieColumn = sizeOrder ? key + 2 : key;
-  const CellFormatter cells(format);
   auto less = [&](const Keyed &x, const Keyed &y) {
     if (extensionOrder) // fully decided by the keys; leftover ties keep build order
       return x.primary != y.primary ? x.primary < y.primary : rows[x.row].buildNumber < rows[y.row].buildNumber;
