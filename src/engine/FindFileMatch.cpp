@@ -1,16 +1,12 @@
 #include "engine/FindFileMatch.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <vector>
 
 #include "engine/FindFileByteTables.h"
 #include "engine/MaskMatch.h"
 #include "engine/PathForm.h"
+#include "engine/RegularFile.h"
 #include "engine/TextRules.h"
 
 namespace brisvane {
@@ -99,39 +95,6 @@ namespace {
 
 constexpr std::size_t kBlockSize = 61440;
 
-class ReadOnlyFile {
-public:
-  explicit ReadOnlyFile(const std::string &path)
-      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) {}
-  ~ReadOnlyFile() {
-    if (fd_ >= 0)
-      ::close(fd_);
-  }
-  ReadOnlyFile(const ReadOnlyFile &) = delete;
-  ReadOnlyFile &operator=(const ReadOnlyFile &) = delete;
-  int fd() const { return fd_; }
-
-private:
-  int fd_;
-};
-
-// Reads up to `count` bytes; returns -1 on error, fewer bytes only at the end.
-long readFully(int fd, unsigned char *data, std::size_t count) {
-  std::size_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::read(fd, data + done, count - done);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      return -1;
-    }
-    if (n == 0)
-      break;
-    done += static_cast<std::size_t>(n);
-  }
-  return static_cast<long>(done);
-}
-
 } // namespace
 
 bool FileContainsPhrase(const std::string &path, const TContentCriteria &content) {
@@ -139,18 +102,16 @@ bool FileContainsPhrase(const std::string &path, const TContentCriteria &content
   const std::size_t length = phrase.size();
   if (length == 0)
     return true;
-  const ReadOnlyFile file(path);
-  struct stat st {};
-  if (file.fd() < 0 || ::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode))
-    return false;
-  if (static_cast<std::uint64_t>(st.st_size) < length)
+  std::string error;
+  RegularFile file = RegularFile::open(path, error); // never a FIFO or device
+  if (!file.isOpen() || file.size() < length)
     return false;
 
   const ByteMap &map = content.byteMap();
   const auto *wanted = reinterpret_cast<const unsigned char *>(phrase.data());
   const std::size_t blockSize =
       length > kBlockSize ? length + 1
-                          : std::min<std::size_t>(kBlockSize, static_cast<std::size_t>(st.st_size));
+                          : std::min<std::size_t>(kBlockSize, static_cast<std::size_t>(file.size()));
 
   // `buffer` holds the bytes not yet ruled out as a start; `before` is the
   // byte preceding buffer[0], or -1 at the start of the file.
@@ -162,7 +123,7 @@ bool FileContainsPhrase(const std::string &path, const TContentCriteria &content
     if (!atEnd) {
       const std::size_t kept = buffer.size();
       buffer.resize(kept + blockSize);
-      const long got = readFully(file.fd(), buffer.data() + kept, blockSize);
+      const std::ptrdiff_t got = file.readFully(buffer.data() + kept, blockSize, error);
       if (got < 0)
         return false;
       buffer.resize(kept + static_cast<std::size_t>(got));

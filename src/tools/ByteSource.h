@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "tools/RegularFile.h"
+#include "engine/RegularFile.h"
 
 namespace brisvane {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "tools/CrcKernels.h"
-#include "tools/RegularFile.h"
+#include "engine/RegularFile.h"
 
 namespace brisvane {
 

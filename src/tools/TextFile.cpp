@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "tools/RegularFile.h"
+#include "engine/RegularFile.h"
 
 namespace brisvane {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/RegularFile.h"
+#include "engine/RegularFile.h"
 
 namespace brisvane {
 

@@ -2,7 +2,7 @@
 
 #include "tools/ByteSource.h"
 #include "tools/PeResources.h"
-#include "tools/RegularFile.h"
+#include "engine/RegularFile.h"
 
 namespace brisvane {
 

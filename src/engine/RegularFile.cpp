@@ -1,4 +1,4 @@
-#include "tools/RegularFile.h"
+#include "engine/RegularFile.h"
 
 #include <cerrno>
 #include <cstring>
