@@ -1,6 +1,7 @@
 #include "ui/StatusRelay.h"
 
 #include <QMetaObject>
+#include <QTimer>
 
 namespace brisvane {
 
@@ -24,6 +25,12 @@ void StatusRelay::showNow(int panel, const QString &text) {
 }
 
 void StatusRelay::deliver() {
+  constexpr qint64 kIntervalMs = 40;
+  if (sinceDelivery_.isValid() && sinceDelivery_.elapsed() < kIntervalMs) {
+    QTimer::singleShot(kIntervalMs - sinceDelivery_.elapsed(), this, [this] { deliver(); });
+    return;
+  }
+  sinceDelivery_.start();
   std::optional<std::string> texts[2];
   {
     std::lock_guard lock(mutex_);

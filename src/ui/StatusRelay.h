@@ -1,8 +1,11 @@
 // Carries status texts from the comparison's reading threads to the window.
-// Only the newest text of each panel is kept; one queued delivery is
-// outstanding at a time, so 400,000 progress texts cost a handful of events.
+// Only the newest text of each panel is kept, one delivery is outstanding at
+// a time and deliveries are at least 40 ms apart, so the reading threads
+// never wait for the window and the window repaints the bar some 25 times a
+// second at most.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -31,6 +34,7 @@ private:
   std::mutex mutex_;
   std::optional<std::string> pending_[2];
   bool queued_ = false;
+  QElapsedTimer sinceDelivery_; // GUI thread only
 };
 
 } // namespace brisvane

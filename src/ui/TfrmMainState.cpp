@@ -23,13 +23,6 @@ QSize screenSize() {
   return screen ? screen->geometry().size() : QSize(1024, 768);
 }
 
-std::vector<std::string> itemsOf(const QComboBox *box) {
-  std::vector<std::string> items;
-  for (int i = 0; i < box->count(); ++i)
-    items.push_back(QFile::encodeName(box->itemText(i)).toStdString());
-  return items;
-}
-
 int storedInt(const RegistryStore &store, const char *name) {
   const auto v = store.readInteger(kFormKey, QLatin1String(name));
   return v ? static_cast<int>(static_cast<qint32>(*v)) : -1;
@@ -87,12 +80,16 @@ void TfrmMain::showRestored() {
 }
 
 void TfrmMain::saveWindowState() {
-  store_.writeBinary(subKey("cboDir1\\Items"), QStringLiteral("Strings"), encodeStringList(itemsOf(cboDir1)));
-  store_.writeBinary(subKey("cboDir2\\Items"), QStringLiteral("Strings"), encodeStringList(itemsOf(cboDir2)));
+  // The lists are the run's histories; they keep the folder names' bytes.
+  store_.writeBinary(subKey("cboDir1\\Items"), QStringLiteral("Strings"),
+                     encodeStringList(comparison_.folderHistory(1).items()));
+  store_.writeBinary(subKey("cboDir2\\Items"), QStringLiteral("Strings"),
+                     encodeStringList(comparison_.folderHistory(2).items()));
   store_.writeText(subKey("chkSub"), QStringLiteral("Checked"),
                    chkSub->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
   store_.writeInteger(subKey("cboLevels"), QStringLiteral("ItemIndex"), static_cast<quint32>(cboLevels->currentIndex()));
-  store_.writeBinary(subKey("cboFilespec\\Items"), QStringLiteral("Strings"), encodeStringList(itemsOf(cboFilespec)));
+  store_.writeBinary(subKey("cboFilespec\\Items"), QStringLiteral("Strings"),
+                     encodeStringList(comparison_.filespecHistory().items()));
 
   const bool special = isMaximized() || isMinimized();
   const QRect normal = special && normalGeometry().isValid() ? normalGeometry() : geometry();
