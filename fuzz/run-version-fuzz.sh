@@ -23,7 +23,7 @@ cp "$repo"/tests/tools/fixtures/*.exe "$repo"/tests/tools/fixtures/*.dll "$work/
   "$here/version_fuzz.cpp" \
   "$repo/src/tools/Version.cpp" "$repo/src/tools/VersionResource.cpp" \
   "$repo/src/tools/PeResources.cpp" "$repo/src/tools/ByteSource.cpp" \
-  "$repo/src/tools/RegularFile.cpp" \
+  "$repo/src/engine/RegularFile.cpp" \
   -o "$work/version_fuzz"
 
 cd "$work"
