@@ -73,7 +73,7 @@ void GridModel::checksChanged(int side) {
 }
 
 QString GridModel::cellString(int row, int column) const {
-  const std::string text = grid_.cellText(static_cast<std::size_t>(row), column, format_);
+  const std::string text = cells_.text(grid_, grid_.row(static_cast<std::size_t>(row)), column);
   // Names are bytes; everything else is ASCII or locale text.
   return isNameColumn(column) ? QFile::decodeName(QByteArray::fromStdString(text)) : QString::fromStdString(text);
 }
@@ -98,7 +98,7 @@ void GridModel::multiData(const QModelIndex &index, QModelRoleDataSpan span) con
   CellColour colour = CellColour::Default;
   auto cellColour = [&] {
     if (!colourKnown) {
-      colour = grid_.cellColour(static_cast<std::size_t>(r), c, format_);
+      colour = cells_.colour(grid_, row, c);
       colourKnown = true;
     }
     return colour;

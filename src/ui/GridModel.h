@@ -8,6 +8,7 @@
 #include <QBrush>
 #include <QPixmap>
 
+#include "engine/CellFormatter.h"
 #include "engine/ComparisonGrid.h"
 #include "engine/DisplayFormat.h"
 #include "ui/Preferences.h"
@@ -32,8 +33,8 @@ public:
   void endChange() { endResetModel(); }
 
   // The format the rows' texts are made with; fixed for one comparison.
-  void setFormat(const DisplayFormat &format) { format_ = format; }
-  const DisplayFormat &format() const { return format_; }
+  void setFormat(const DisplayFormat &format) { cells_ = CellFormatter(format); }
+  const DisplayFormat &format() const { return cells_.format(); }
   // The difference colours, read at every repaint.
   void setColours(const Preferences &prefs);
   void setDividerBrush(const QBrush &brush) { divider_ = brush; }
@@ -49,7 +50,7 @@ signals:
 
 private:
   ComparisonGrid &grid_;
-  DisplayFormat format_;
+  CellFormatter cells_{DisplayFormat{}};
   QBrush sizeF_, sizeB_, newerF_, newerB_, olderF_, olderB_, divider_;
   QPixmap tick_;
   int activeSide_ = 1;
