@@ -1,9 +1,9 @@
 // Sorting the grid rows by a key column of either side, both ways, or back
-// to the build order. Rows are compared on typed keys; ties continue with
-// the columns to the right, as the grid's multi-column sort does.
+// to the build order. Cells compare as texts with A-Z folded (the build
+// number as a number, empty cells smallest); ties continue with the columns
+// to the right, as the grid's multi-column sort does.
 #pragma once
 
-#include "engine/CellFormatter.h"
 #include "engine/ComparisonGrid.h"
 
 namespace brisvane {
@@ -19,10 +19,5 @@ const char *sortOrderText(SortOrder order);
 int sortKeyColumn(SortOrder order);
 
 void SortGrid(ComparisonGrid &grid, SortOrder order, bool ascending, const DisplayFormat &format);
-
-// Compares one column of two rows the way the sort does (case-insensitive
-// text, numeric for the build number, empty cells smallest).
-int compareColumn(const ComparisonGrid &grid, const GridRow &a, const GridRow &b, int column,
-                  const CellFormatter &cells);
 
 } // namespace brisvane

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/SortGrid.h"
-#include "engine/TextRanks.h"
+#include "engine/ColumnRanks.h"
 #include "engine/TextRules.h"
 #include "support/GridBuilder.h"
 
@@ -80,31 +80,39 @@ TEST(SortGrid, SingleOrEmptyRowStaysAsItIs) {
   EXPECT_EQ(grid.rowCount(), 1u);
 }
 
-TEST(TextRanks, TimeTextRanksOrderLikeTheTexts) {
-  // Ranks must agree with comparing the "c" texts themselves, also for a
-  // date form whose texts can be prefixes of each other ("1/1" and "1/11").
-  DisplayFormat usual, prefixes, clock24;
+TEST(ColumnRanks, OrderLikeTheCellTextsInEveryColumn) {
+  // Ranks must agree with comparing the cell texts themselves (folded), in
+  // every column and for several formats, including a date form whose
+  // texts can be prefixes of each other ("1/1" and "1/11").
+  DisplayFormat usual, prefixes, clock24, kb;
   prefixes.shortDateFormat = "d/m";
   clock24.longTimeFormat = "hh:nn:ss";
+  kb.sizeInKB = true;
   std::vector<testsupport::FakeFile> files;
   std::uint32_t seed = 7;
   auto next = [&] { return seed = seed * 1103515245u + 12345u; };
-  for (int i = 0; i < 300; ++i) {
+  const char *const names[] = {"a.txt", "B.doc", "sub/c", "sub/D.TXT", "e", "x/y/f.tar.gz", "G.c", "h.C"};
+  for (int i = 0; i < 160; ++i) {
     const long long day = 20240100 + (i % 3 == 0 ? 1 : next() % 28 + 1) + (next() % 2) * 1000;
     const long long tod = i % 5 == 0 ? 0 : (next() % 24) * 10000 + (next() % 60) * 100 + next() % 60;
-    files.push_back({1, "f" + std::to_string(i), 0, day * 1000000 + tod});
+    const std::string name = std::to_string(next() % 40) + names[next() % 8];
+    files.push_back({int(next() % 2) + 1, name, static_cast<long long>(next() % 3000), day * 1000000 + tod,
+                     next() % 3 == 0 ? faReadOnly : 0u});
   }
-  files.push_back({2, "right-only"});
   const auto grid = buildGrid(files);
-  for (const DisplayFormat &f : {usual, prefixes, clock24}) {
+  for (const DisplayFormat &f : {usual, prefixes, clock24, kb}) {
     const CellFormatter cells(f);
-    const auto ranks = timeTextRanks(grid, 1, cells);
-    for (std::size_t a = 0; a < grid.rowCount(); ++a)
-      for (std::size_t b = 0; b < grid.rowCount(); ++b) {
-        const std::string ta = grid.cellText(a, col::LeftTimeText, f), tb = grid.cellText(b, col::LeftTimeText, f);
-        const int byText = compareFolded(ta, tb);
-        const int byRank = ranks[a] < ranks[b] ? -1 : (ranks[a] > ranks[b] ? 1 : 0);
-        ASSERT_EQ((byText > 0) - (byText < 0), byRank) << ta << " vs " << tb;
-      }
+    for (int c = 0; c < col::Count; ++c) {
+      if (c == col::BuildNumber)
+        continue; // numeric, not text
+      const auto ranks = columnRanks(grid, c, cells);
+      for (std::size_t a = 0; a < grid.rowCount(); ++a)
+        for (std::size_t b = a + 1; b < grid.rowCount(); ++b) {
+          const std::string ta = grid.cellText(a, c, f), tb = grid.cellText(b, c, f);
+          const int byText = compareFolded(ta, tb);
+          const int byRank = ranks[a] < ranks[b] ? -1 : (ranks[a] > ranks[b] ? 1 : 0);
+          ASSERT_EQ((byText > 0) - (byText < 0), byRank) << "column " << c << ": " << ta << " vs " << tb;
+        }
+    }
   }
 }

@@ -1,0 +1,238 @@
+#include "engine/ColumnRanks.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/FileAttributes.h"
+#include "engine/GridLayout.h"
+#include "engine/TextRules.h"
+
+namespace brisvane {
+
+namespace {
+
+constexpr int kSecondsPerDay = 86400;
+
+// Folded bytes [from, from + 8) as a big-endian number: orders like the
+// folded text wherever two texts differ there.
+std::uint64_t foldedBytes(std::string_view s, std::size_t from) {
+  std::uint64_t k = 0;
+  for (std::size_t i = from; i < from + 8; ++i)
+    k = (k << 8) | (i < s.size() ? foldLower(static_cast<unsigned char>(s[i])) : 0);
+  return k;
+}
+
+int secondOfDay(std::int64_t timeKey) {
+  const std::int64_t t = timeKey % 1000000;
+  return static_cast<int>(t / 10000 * 3600 + t % 10000 / 100 * 60 + t % 100);
+}
+
+// Ranks of a value per row: the distinct values of the side's files are
+// turned into texts once each, ranked, and looked up for every row.
+template <typename Value, typename ValueOf, typename TextOf>
+std::vector<std::uint64_t> ranksOfDistinct(const ComparisonGrid &grid, int side, const std::vector<std::uint32_t> &subset,
+                                           ValueOf valueOf, TextOf textOf) {
+  const auto &rows = grid.rows();
+  std::unordered_map<Value, std::uint32_t> idOf;
+  std::vector<std::string> texts;
+  std::vector<std::uint32_t> idOfRow(rows.size(), UINT32_MAX);
+  for (std::uint32_t r : subset)
+    if (const FileRecord *f = grid.file(rows[r], side)) {
+      auto [it, added] = idOf.try_emplace(valueOf(*f), static_cast<std::uint32_t>(texts.size()));
+      if (added)
+        texts.push_back(textOf(*f));
+      idOfRow[r] = it->second;
+    }
+  const std::vector<std::uint32_t> rank = rankTexts(std::vector<std::string_view>(texts.begin(), texts.end()));
+  std::vector<std::uint64_t> out(rows.size(), 0);
+  for (std::uint32_t r : subset)
+    if (idOfRow[r] != UINT32_MAX)
+      out[r] = rank[idOfRow[r]];
+  return out;
+}
+
+// Ranks of a text that each file holds itself (names): one sort of all.
+template <typename TextOf>
+std::vector<std::uint64_t> ranksOfOwnText(const ComparisonGrid &grid, int side, const std::vector<std::uint32_t> &subset,
+                                          TextOf textOf) {
+  const auto &rows = grid.rows();
+  std::vector<std::string_view> texts(subset.size());
+  for (std::size_t i = 0; i < subset.size(); ++i)
+    if (const FileRecord *f = grid.file(rows[subset[i]], side))
+      texts[i] = textOf(*f);
+  const std::vector<std::uint32_t> rank = rankTexts(texts);
+  std::vector<std::uint64_t> out(rows.size(), 0);
+  for (std::size_t i = 0; i < subset.size(); ++i)
+    out[subset[i]] = rank[i];
+  return out;
+}
+
+// The "c" text is the day's text, then " " and the time of day's text
+// unless it is midnight. Days and times of day are few, so each is
+// formatted and ranked once; the pair of ranks orders like the whole text
+// as long as no day text is a proper prefix of another.
+std::vector<std::uint64_t> timeTextRanks(const ComparisonGrid &grid, int side, const CellFormatter &cells,
+                                         const std::vector<std::uint32_t> &subset) {
+  const auto &rows = grid.rows();
+  const DisplayFormat &format = cells.format();
+  const DateTimePattern datePattern(format.shortDateFormat, format);
+  const DateTimePattern timePattern(format.longTimeFormat, format);
+
+  std::vector<std::int64_t> days;
+  std::vector<char> todSeen(kSecondsPerDay, 0);
+  for (std::uint32_t r : subset)
+    if (const FileRecord *f = grid.file(rows[r], side)) {
+      days.push_back(f->time / 1000000);
+      todSeen[static_cast<std::size_t>(secondOfDay(f->time))] = 1;
+    }
+  std::sort(days.begin(), days.end());
+  days.erase(std::unique(days.begin(), days.end()), days.end());
+  std::vector<std::string> dayTexts(days.size());
+  for (std::size_t i = 0; i < days.size(); ++i)
+    dayTexts[i] = datePattern.format(LocalDateTime::fromKey(days[i] * 1000000));
+  const std::vector<std::string_view> dayViews(dayTexts.begin(), dayTexts.end());
+  const std::vector<std::uint32_t> dayRank = rankTexts(dayViews);
+
+  std::vector<std::string_view> byRank(dayViews);
+  std::sort(byRank.begin(), byRank.end(), [](std::string_view a, std::string_view b) { return compareFolded(a, b) < 0; });
+  bool prefixFree = true;
+  for (std::size_t i = 1; i < byRank.size() && prefixFree; ++i)
+    if (byRank[i - 1].size() < byRank[i].size() && equalFolded(byRank[i].substr(0, byRank[i - 1].size()), byRank[i - 1]))
+      prefixFree = false;
+  if (!prefixFree)
+    return ranksOfDistinct<std::int64_t>(
+        grid, side, subset, [](const FileRecord &f) { return f.time; },
+        [&](const FileRecord &f) { return cells.timeText(f.time); });
+
+  std::vector<std::string> todTexts;
+  std::vector<int> todOf;
+  for (int s = 1; s < kSecondsPerDay; ++s) // midnight has no time text
+    if (todSeen[static_cast<std::size_t>(s)]) {
+      todTexts.push_back(timePattern.format(LocalDateTime{2000, 1, 1, s / 3600, s / 60 % 60, s % 60}));
+      todOf.push_back(s);
+    }
+  const std::vector<std::uint32_t> todTextRank = rankTexts(std::vector<std::string_view>(todTexts.begin(), todTexts.end()));
+  std::vector<std::uint64_t> todRank(kSecondsPerDay, 0); // midnight sorts before any " ..." text
+  for (std::size_t i = 0; i < todOf.size(); ++i)
+    todRank[static_cast<std::size_t>(todOf[i])] = todTextRank[i] + 1;
+  const std::uint64_t todSpan = todTexts.size() + 2;
+
+  std::vector<std::uint64_t> ranks(rows.size(), 0);
+  for (std::uint32_t r : subset)
+    if (const FileRecord *f = grid.file(rows[r], side)) {
+      const std::size_t d = static_cast<std::size_t>(
+          std::lower_bound(days.begin(), days.end(), f->time / 1000000) - days.begin());
+      ranks[r] = dayRank[d] * todSpan + todRank[static_cast<std::size_t>(secondOfDay(f->time))];
+    }
+  return ranks;
+}
+
+} // namespace
+
+std::vector<std::uint32_t> rankTexts(const std::vector<std::string_view> &texts) {
+  // The first sixteen folded bytes settle most comparisons; only texts
+  // that share them are compared in full.
+  struct Prefixed {
+    std::uint64_t head, next;
+    std::uint32_t index;
+  };
+  std::vector<Prefixed> order;
+  order.reserve(texts.size());
+  for (std::uint32_t i = 0; i < texts.size(); ++i)
+    if (!texts[i].empty())
+      order.push_back({foldedBytes(texts[i], 0), foldedBytes(texts[i], 8), i});
+  auto sameHead = [](const Prefixed &a, const Prefixed &b) { return a.head == b.head && a.next == b.next; };
+  std::sort(order.begin(), order.end(), [&](const Prefixed &a, const Prefixed &b) {
+    if (a.head != b.head)
+      return a.head < b.head;
+    if (a.next != b.next)
+      return a.next < b.next;
+    // Equal heads: a text shorter than 16 bytes ended inside them (names
+    // hold no NUL bytes), so the two texts are equal.
+    const std::string_view ta = texts[a.index], tb = texts[b.index];
+    if (ta.size() < 16 || tb.size() < 16)
+      return false;
+    return compareFolded(ta.substr(16), tb.substr(16)) < 0;
+  });
+  std::vector<std::uint32_t> ranks(texts.size(), 0);
+  std::uint32_t rank = 0;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i == 0 || !sameHead(order[i - 1], order[i]) ||
+        compareFolded(texts[order[i - 1].index], texts[order[i].index]) != 0)
+      ++rank;
+    ranks[order[i].index] = rank;
+  }
+  return ranks;
+}
+
+std::vector<std::uint64_t> columnRanks(const ComparisonGrid &grid, int column, const CellFormatter &cells,
+                                       const std::vector<std::uint32_t> &only) {
+  const auto &rows = grid.rows();
+  std::vector<std::uint64_t> ranks(rows.size(), 0);
+  std::vector<std::uint32_t> all;
+  if (only.empty()) {
+    all.resize(rows.size());
+    for (std::uint32_t r = 0; r < all.size(); ++r)
+      all[r] = r;
+  }
+  const std::vector<std::uint32_t> &subset = only.empty() ? all : only;
+  switch (column) {
+  case col::LeftCheck:
+  case col::RightCheck:
+  case col::Divider:
+    return ranks; // always empty
+  case col::BuildNumber:
+    for (std::uint32_t r : subset)
+      ranks[r] = rows[r].buildNumber;
+    return ranks;
+  case col::SyncLeftToRight:
+  case col::SyncRightToLeft:
+    for (std::uint32_t r : subset)
+      ranks[r] = column == col::SyncLeftToRight ? rows[r].syncLeftToRight : rows[r].syncRightToLeft;
+    return ranks;
+  default:
+    break;
+  }
+  const int side = column < col::Divider ? 1 : 2;
+  const DisplayFormat &format = cells.format();
+  // Numeric keys keep 0 for rows without a file on the side.
+  auto numeric = [&](auto valueOf) {
+    for (std::uint32_t r : subset)
+      if (const FileRecord *f = grid.file(rows[r], side))
+        ranks[r] = valueOf(*f);
+    return ranks;
+  };
+  switch (side == 1 ? column : column - 13) {
+  case col::LeftName: return ranksOfOwnText(grid, side, subset, [](const FileRecord &f) { return f.fileName(); });
+  case col::LeftBaseName: return ranksOfOwnText(grid, side, subset, [](const FileRecord &f) { return f.baseName(); });
+  case col::LeftExt: // few distinct values: rank each folded extension once
+    return ranksOfDistinct<std::string>(
+        grid, side, subset, [](const FileRecord &f) { return toLowerAscii(f.extension()); },
+        [](const FileRecord &f) { return std::string(f.extension()); });
+  case col::LeftSize:
+    return ranksOfDistinct<std::int64_t>(
+        grid, side, subset, [](const FileRecord &f) { return f.size; },
+        [&](const FileRecord &f) { return formatSize(f.size, format); });
+  case col::LeftDate:
+  case col::LeftTime: {
+    const bool date = (side == 1 ? column : column - 13) == col::LeftDate;
+    return ranksOfDistinct<std::int64_t>(
+        grid, side, subset, [](const FileRecord &f) { return f.time; },
+        [&](const FileRecord &f) {
+          DateTimeTexts t = cells.dateTimeTexts(f.time);
+          return date ? t.date : t.time;
+        });
+  }
+  case col::LeftAttr:
+    return ranksOfDistinct<std::uint8_t>(
+        grid, side, subset, [](const FileRecord &f) { return f.attr; },
+        [](const FileRecord &f) { return attributeLetters(f.attr); });
+  case col::LeftPathKey: return numeric([](const FileRecord &f) { return std::uint64_t(f.group) + 1; });
+  case col::LeftTimeKey: return numeric([](const FileRecord &f) { return std::uint64_t(f.time) + 1; });
+  case col::LeftSizeKey: return numeric([](const FileRecord &f) { return std::uint64_t(f.size) + 1; });
+  case col::LeftTimeText: return timeTextRanks(grid, side, cells, subset);
+  default: return ranks;
+  }
+}
+
+} // namespace brisvane
