@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -70,6 +71,12 @@ double seconds(QElapsedTimer &t) { return t.nsecsElapsed() / 1e9; }
 } // namespace
 
 int main(int argc, char **argv) {
+  if (argc > 1 && argv[1][0] == '-') {
+    std::printf("usage: bench_ui_gridfill [FOLDER [FILES_PER_SIDE]]\n"
+                "Generates two trees in FOLDER (default $TMPDIR/brisvane-bench-ui, 200000 files a side),\n"
+                "then times the engine alone and the main window filling its grid.\n");
+    return argv[1][1] == 'h' || !std::strcmp(argv[1], "--help") ? 0 : 2;
+  }
   if (!std::getenv("QT_QPA_PLATFORM"))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   const char *tmp = std::getenv("TMPDIR");
