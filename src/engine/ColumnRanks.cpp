@@ -78,15 +78,23 @@ std::vector<std::uint64_t> timeTextRanks(const ComparisonGrid &grid, int side, c
   const DateTimePattern datePattern(format.shortDateFormat, format);
   const DateTimePattern timePattern(format.longTimeFormat, format);
 
+  // One pass gives each row its day (as an index into the few distinct
+  // days) and second of the day.
+  std::unordered_map<std::int64_t, std::uint32_t> dayIndex;
   std::vector<std::int64_t> days;
   std::vector<char> todSeen(kSecondsPerDay, 0);
+  std::vector<std::uint32_t> dayOfRow(rows.size(), 0);
+  std::vector<std::uint32_t> todOfRow(rows.size(), 0);
   for (std::uint32_t r : subset)
     if (const FileRecord *f = grid.file(rows[r], side)) {
-      days.push_back(f->time / 1000000);
-      todSeen[static_cast<std::size_t>(secondOfDay(f->time))] = 1;
+      const std::int64_t day = f->time / 1000000;
+      auto [it, added] = dayIndex.try_emplace(day, static_cast<std::uint32_t>(days.size()));
+      if (added)
+        days.push_back(day);
+      dayOfRow[r] = it->second;
+      todOfRow[r] = static_cast<std::uint32_t>(secondOfDay(f->time));
+      todSeen[todOfRow[r]] = 1;
     }
-  std::sort(days.begin(), days.end());
-  days.erase(std::unique(days.begin(), days.end()), days.end());
   std::vector<std::string> dayTexts(days.size());
   for (std::size_t i = 0; i < days.size(); ++i)
     dayTexts[i] = datePattern.format(LocalDateTime::fromKey(days[i] * 1000000));
@@ -119,11 +127,8 @@ std::vector<std::uint64_t> timeTextRanks(const ComparisonGrid &grid, int side, c
 
   std::vector<std::uint64_t> ranks(rows.size(), 0);
   for (std::uint32_t r : subset)
-    if (const FileRecord *f = grid.file(rows[r], side)) {
-      const std::size_t d = static_cast<std::size_t>(
-          std::lower_bound(days.begin(), days.end(), f->time / 1000000) - days.begin());
-      ranks[r] = dayRank[d] * todSpan + todRank[static_cast<std::size_t>(secondOfDay(f->time))];
-    }
+    if (grid.row(r).hasFile(side))
+      ranks[r] = dayRank[dayOfRow[r]] * todSpan + todRank[todOfRow[r]];
   return ranks;
 }
 

@@ -64,20 +64,27 @@ void SortGrid(ComparisonGrid &grid, SortOrder order, bool ascending, const Displ
                       byRow.begin() + static_cast<std::ptrdiff_t>(run.end));
       }
       const auto rank = columnRanks(grid, column, cells, tied);
-      auto less = [&](std::uint32_t a, std::uint32_t b) {
-        return ascending ? rank[a] < rank[b] : rank[a] > rank[b];
-      };
+      // Each run is sorted as (rank, row) pairs: contiguous keys sort
+      // faster than ranks looked up through the row numbers.
+      std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
       std::vector<Run> next;
       for (const Run &run : ties) {
-        std::sort(byRow.begin() + static_cast<std::ptrdiff_t>(run.begin),
-                  byRow.begin() + static_cast<std::ptrdiff_t>(run.end), less);
+        keyed.clear();
+        for (std::size_t i = run.begin; i < run.end; ++i)
+          keyed.emplace_back(ascending ? rank[byRow[i]] : ~rank[byRow[i]], byRow[i]);
+        std::sort(keyed.begin(), keyed.end(),
+                  [](const auto &a, const auto &b) { return a.first < b.first; });
         std::size_t start = run.begin;
-        for (std::size_t i = run.begin + 1; i <= run.end; ++i)
-          if (i == run.end || rank[byRow[i]] != rank[byRow[start]]) {
+        for (std::size_t i = run.begin; i < run.end; ++i) {
+          byRow[i] = keyed[i - run.begin].second;
+          if (i > run.begin && keyed[i - run.begin].first != keyed[i - run.begin - 1].first) {
             if (i - start > 1)
               next.push_back({start, i});
             start = i;
           }
+        }
+        if (run.end - start > 1)
+          next.push_back({start, run.end});
       }
       ties.swap(next);
     }
