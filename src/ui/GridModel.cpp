@@ -106,9 +106,7 @@ void GridModel::multiData(const QModelIndex &index, QModelRoleDataSpan span) con
   for (QModelRoleData &d : span) {
     switch (d.role()) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
-      if (isCheckColumn(c) || c == col::Divider || (d.role() == Qt::ToolTipRole && c != col::LeftName &&
-                                                    c != col::RightName))
+      if (isCheckColumn(c) || c == col::Divider)
         d.clearData();
       else
         d.setData(cellString(r, c));

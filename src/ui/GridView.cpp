@@ -1,7 +1,10 @@
 #include "ui/GridView.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QToolTip>
 
 #include "engine/GridLayout.h"
 
@@ -56,6 +59,31 @@ void GridView::mouseDoubleClickEvent(QMouseEvent *event) {
   QTableView::mouseDoubleClickEvent(event);
   if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
     emit popupRequested(lastPress_);
+}
+
+} // namespace brisvane
+
+namespace brisvane {
+
+bool GridView::cellTextFits(const QModelIndex &index) const {
+  const QString text = index.data(Qt::DisplayRole).toString();
+  if (text.isEmpty())
+    return true;
+  // The item delegate keeps this margin on either side of a cell's text.
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  return fontMetrics().horizontalAdvance(text) + 2 * margin <= visualRect(index).width();
+}
+
+bool GridView::viewportEvent(QEvent *event) {
+  if (event->type() != QEvent::ToolTip)
+    return QTableView::viewportEvent(event);
+  const auto *help = static_cast<QHelpEvent *>(event);
+  const QModelIndex index = indexAt(help->pos());
+  if (index.isValid() && !cellTextFits(index))
+    QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(), viewport(), visualRect(index));
+  else
+    QToolTip::hideText();
+  return true;
 }
 
 } // namespace brisvane

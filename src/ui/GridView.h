@@ -18,6 +18,8 @@ public:
 
   // The screen position of the last mouse press (where a double click opens the menu).
   QPoint lastPressPosition() const { return lastPress_; }
+  // Whether a cell shows its whole text; one that does not shows it as a hint.
+  bool cellTextFits(const QModelIndex &index) const;
 
 signals:
   void sideChosen(int side);
@@ -26,6 +28,7 @@ signals:
 protected:
   void mousePressEvent(QMouseEvent *event) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
+  bool viewportEvent(QEvent *event) override;
 
 private:
   QPoint lastPress_;

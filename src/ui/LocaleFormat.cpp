@@ -72,7 +72,9 @@ DisplayFormat displayFormatFor(const QLocale &locale) {
   const QString longTime = locale.timeFormat(QLocale::LongFormat);
   f.shortDateFormat = patternFromQtFormat(shortDate);
   f.longTimeFormat = patternFromQtFormat(longTime);
-  f.datePattern = DisplayFormat::datePatternFor(f.shortDateFormat);
+  // The pattern follows the first character of the locale's own format (Qt
+  // and Windows both use M, d and y), before any piece is dropped above.
+  f.datePattern = DisplayFormat::datePatternFor(shortDate.left(1).toStdString());
   f.timePattern = "h:mm:ssam/pm";
   f.dateSeparator = firstSeparator(shortDate, QStringLiteral("/")).toStdString();
   f.timeSeparator = firstSeparator(longTime, QStringLiteral(":")).toStdString();

@@ -106,12 +106,13 @@ TfrmMain::TfrmMain(const QString &storePath, QWidget *parent)
   activeSide_ = 1;
   setUpGrid();
   LoadPreferences();
-  helpFile_ = QCoreApplication::applicationDirPath() + QStringLiteral("/quolby.chm");
+  helpFile_ = QCoreApplication::applicationDirPath() + QStringLiteral("/QUOLBY.CHM");
 
   connectHandlers();
 }
 
 TfrmMain::~TfrmMain() {
+  saveWindowState();
   if (running_) {
     comparison_.CancelRequested() = true;
     watcher_.waitForFinished();
@@ -250,8 +251,9 @@ void TfrmMain::createMenus() {
   later(entry(actions, "MoveAnywhere1", QStringLiteral("Mo&ve Anywhere"), QKeySequence(Qt::SHIFT | Qt::Key_F7)));
   actions->addSeparator();
   QAction *synch = entry(actions, "Synchronize1", QStringLiteral("&Synchronize"), QKeySequence(Qt::CTRL | Qt::Key_S));
-  synch->setStatusTip(QStringLiteral("Copy missing and/or newer files in both directions"));
-  synch->setToolTip(synch->statusTip());
+  // Menu hints show as tool tips: the status bar keeps its panels for progress.
+  synch->setToolTip(QStringLiteral("Copy missing and/or newer files in both directions"));
+  actions->setToolTipsVisible(true);
   later(synch);
 
   QMenu *selections = menuBar()->addMenu(QStringLiteral("&Selections"));
@@ -299,6 +301,7 @@ void TfrmMain::createMenus() {
   // content tools.
   mnuPopup = new QMenu(this);
   mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
+  mnuPopup->setToolTipsVisible(true);
   later(entry(mnuPopup, "Open2", QStringLiteral("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O)));
   later(entry(mnuPopup, "Copy2", QStringLiteral("&Copy")));
   later(entry(mnuPopup, "Move2", QStringLiteral("&Move"), Qt::Key_F7));
@@ -326,7 +329,8 @@ void TfrmMain::connectHandlers() {
   connect(cboFilespec, &QComboBox::activated, this, &TfrmMain::RereadComparison);
   connect(chkSub, &QCheckBox::clicked, this, &TfrmMain::RereadComparison);
   connect(cboLevels, &QComboBox::currentIndexChanged, this, &TfrmMain::RereadComparison);
-  connect(cboSort, &QComboBox::currentIndexChanged, this, &TfrmMain::SortGrid);
+  // Every pick sorts, the present entry included (it makes row 1 current).
+  connect(cboSort, &QComboBox::activated, this, &TfrmMain::SortGrid);
   connect(optAscending, &QRadioButton::clicked, this, &TfrmMain::SortGrid);
   connect(optDescending, &QRadioButton::clicked, this, &TfrmMain::SortGrid);
   connect(cboDir1, &QComboBox::editTextChanged, this, &TfrmMain::ClearGrid);
@@ -404,6 +408,7 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event) {
 
 void TfrmMain::showEvent(QShowEvent *event) {
   QMainWindow::showEvent(event);
+  stateSaved_ = false;
   if (shownOnce_)
     return;
   shownOnce_ = true;
@@ -415,6 +420,23 @@ void TfrmMain::showEvent(QShowEvent *event) {
     }
   }
   layOutPanels();
+}
+
+void TfrmMain::hideEvent(QHideEvent *event) {
+  // Minimising hides the window: the state is kept then too, in case the
+  // program does not come back.
+  saveWindowState();
+  QMainWindow::hideEvent(event);
+}
+
+void TfrmMain::changeEvent(QEvent *event) {
+  if (event->type() == QEvent::WindowStateChange) {
+    if (isMinimized())
+      saveWindowState();
+    else
+      stateSaved_ = false; // back from the task bar: save again when next asked
+  }
+  QMainWindow::changeEvent(event);
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event) {

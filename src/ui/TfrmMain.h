@@ -88,6 +88,8 @@ signals:
 protected:
   void closeEvent(QCloseEvent *event) override;
   void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
+  void changeEvent(QEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -112,6 +114,8 @@ private:
   void applySkinAndGridLines();
 
   void restoreWindowState();
+  // Writes the remembered state once per showing of the window: on close,
+  // hide (minimise) and destruction, whichever comes first.
   void saveWindowState();
 
   RegistryStore store_;
@@ -126,6 +130,8 @@ private:
   QFutureWatcher<ComparisonResult> watcher_;
   bool running_ = false;
   bool shownOnce_ = false;
+  bool sortUsable_ = false;  // a run has completed
+  bool stateSaved_ = false;  // saved since the window was last shown
   int activeSide_ = 1;
   int restoredState_ = 0;
   int skinsResult_ = -1;

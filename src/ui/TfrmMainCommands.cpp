@@ -1,6 +1,7 @@
 // The small commands that live in the main window: browse, up one level,
 // Find File, preferences, help contents and About.
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -129,11 +130,13 @@ void TfrmMain::Preferences1Click() {
 }
 
 void TfrmMain::Contents1Click() {
-  if (!QFileInfo::exists(helpFile_)) {
-    messages_->show(MessageKind::Information, QStringLiteral("The help file %1 is not installed.").arg(helpFile_));
-    return;
-  }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile_));
+  // The shell opens the help file with its viewer; a missing file or viewer
+  // is not reported. On a case-sensitive file system the help file may only
+  // exist under the name set at start-up.
+  QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/quolby.chm");
+  if (!QFileInfo::exists(file) && QFileInfo::exists(helpFile_))
+    file = helpFile_;
+  QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
 void TfrmMain::About1Click() {

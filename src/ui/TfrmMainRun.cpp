@@ -116,7 +116,7 @@ void TfrmMain::buildFinished() {
   model_->endChange();
   if (!cancelled) {
     showTotals(0);
-    pnlSort->setEnabled(true);
+    sortUsable_ = true;
     resetSortControls();
     Grid1->setFocus();
     selectGridRow(0);
@@ -133,8 +133,9 @@ void TfrmMain::setRunning(bool running) {
   for (QWidget *w : std::initializer_list<QWidget *>{cmdCompare, cboDisplay, cboFilespec, chkSub, cboLevels, cboDir1,
                                                      cboDir2, btnBrowse1, btnBrowse2, btnUpLevel1, btnUpLevel2})
     w->setEnabled(idle);
-  if (running)
-    pnlSort->setEnabled(false);
+  // The sort panel opens with the first completed run and stays open after
+  // a cancelled one.
+  pnlSort->setEnabled(idle && sortUsable_);
   Compare1->setEnabled(idle);
   for (QAction *a : selectionActions_)
     a->setEnabled(idle);

@@ -80,6 +80,9 @@ void TfrmMain::showRestored() {
 }
 
 void TfrmMain::saveWindowState() {
+  if (stateSaved_ || !shownOnce_)
+    return;
+  stateSaved_ = true;
   // The lists are the run's histories; they keep the folder names' bytes.
   store_.writeBinary(subKey("cboDir1\\Items"), QStringLiteral("Strings"),
                      encodeStringList(comparison_.folderHistory(1).items()));

@@ -15,8 +15,9 @@ int main(int argc, char **argv) {
     return 1;
   }
   QApplication app(argc, argv);
+  // The application title. No display name: Qt would append it to every
+  // window's caption (" Preferences — Brisvane").
   QApplication::setApplicationName(QStringLiteral("Brisvane"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Brisvane"));
   QApplication::setOrganizationName(QStringLiteral("Holtmere"));
 
   brisvane::TfrmMain window;

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <sys/time.h>
 
@@ -51,6 +52,12 @@ void writeFile(const QString &path, int size, long long mtime) {
   utimes(path.toLocal8Bit().constData(), times);
 }
 
+// Picks an entry the way a user does (the box reports the pick).
+void pick(QComboBox *box, int index) {
+  box->setCurrentIndex(index);
+  emit box->activated(index);
+}
+
 // Answers the next modal dialog once it is up.
 void whenModal(std::function<void(QWidget *)> answer) {
   QTimer::singleShot(0, [answer] {
@@ -70,6 +77,9 @@ private slots:
   void cleanup();
 
   void startsWithItsDesignedControls();
+  void menusHoldTheirEntries_data();
+  void menusHoldTheirEntries();
+  void cellsThatDoNotFitShowTheirTextAsHint();
   void validationMessagesStopTheRun();
   void compareFillsGridTotalsAndHistories();
   void differenceColoursFollowThePreferences();
@@ -81,8 +91,10 @@ private slots:
   void findFileMovesToTheFirstMatch();
   void browseAndUpOneLevelClearTheGrid();
   void preferencesColoursAndSizeDisplay();
-  void helpWithoutHelpFileSaysSo();
+  void preferencesFailedWriteKeepsTheDialogOpen();
+  void helpWithoutHelpFileReportsNothing();
   void restartFindsTheRememberedState();
+  void stateIsSavedOncePerShowing();
 
 private:
   void typeFolders(const QString &left, const QString &right);
@@ -184,6 +196,118 @@ void MainWindowTest::startsWithItsDesignedControls() {
   // The tick sits in the header of the active side's check column.
   QVERIFY(!window_->gridModel()->headerData(col::LeftCheck, Qt::Horizontal, Qt::DecorationRole).isNull());
   QVERIFY(window_->gridModel()->headerData(col::RightCheck, Qt::Horizontal, Qt::DecorationRole).isNull());
+}
+
+// Each menu as "name caption key enabled" lines, "-" for a separator.
+namespace {
+QStringList describe(const QMenu *menu) {
+  QStringList out;
+  for (const QAction *a : menu->actions()) {
+    if (a->isSeparator()) {
+      out << QStringLiteral("-");
+      continue;
+    }
+    out << QStringLiteral("%1 %2 %3 %4")
+               .arg(a->objectName(), a->text(), a->shortcut().toString(), a->isEnabled() ? "on" : "off");
+  }
+  return out;
+}
+} // namespace
+
+void MainWindowTest::menusHoldTheirEntries_data() {
+  QTest::addColumn<QString>("menu");
+  QTest::addColumn<QStringList>("entries");
+  // Entries whose commands come with later work are present but disabled.
+  QTest::newRow("File") << QStringLiteral("&File")
+                        << QStringList{"Compare1 &Compare F4 on",
+                                       "Print1 &Print Ctrl+P off",
+                                       "ExporttoCSVFile1 &Export to CSV File Ctrl+E off",
+                                       "ExporttoHTML1 Export to &HTML  off",
+                                       "-",
+                                       "FindFile1 &Find File Ctrl+L on",
+                                       "FindEmptySubdirectories1 Find Empty &Subdirectories  off",
+                                       "-",
+                                       "SaveSpecification1 Save Specification  off",
+                                       "RetrieveSpecification1 Retrieve Specification  off",
+                                       "-",
+                                       "Preferences1 Pre&ferences  on",
+                                       "SelectSkin1 Select S&kin F12 off",
+                                       "-",
+                                       "Exit1 E&xit  on"};
+  QTest::newRow("Actions") << QStringLiteral("&Actions")
+                           << QStringList{"Copy1 &Copy Ctrl+F8 off",
+                                          "Move1 &Move Ctrl+F7 off",
+                                          "Delete1 &Delete Ctrl+Del off",
+                                          "ChangeDateTime1 Change &Date/Time Ctrl+D off",
+                                          "-",
+                                          "CopyAnywhere1 Co&py Anywhere Shift+F8 off",
+                                          "MoveAnywhere1 Mo&ve Anywhere Shift+F7 off",
+                                          "-",
+                                          "Synchronize1 &Synchronize Ctrl+S off"};
+  QTest::newRow("Selections") << QStringLiteral("&Selections")
+                              << QStringList{"SelectAll1 Select &All Ctrl+A on",
+                                             "UnselectAll1 &Unselect All Ctrl+U on",
+                                             "ReverseSelection1 &Reverse Selection Ctrl+R on",
+                                             "SelectbyFileSpecification1 Select by &File Specification  on",
+                                             "-",
+                                             "SelectMatching1 Select &Matching File Names  on",
+                                             "SelectDifferent1 Select &Different File Names  on",
+                                             "SelectDifferentSize1 Select Different &Size  on",
+                                             "SelectDifferentDateTime1 Select Different &Date/Time  on",
+                                             "SelectNewer1 Select &Newer  on",
+                                             "SelectOlder1 Select &Older  on"};
+  QTest::newRow("Help") << QStringLiteral("&Help")
+                        << QStringList{"Contents1 &Contents F1 on", "-", "About1 &About  on"};
+  QTest::newRow("popup") << QStringLiteral("mnuPopup")
+                         << QStringList{"Open2 &Open Ctrl+O off",
+                                        "Copy2 &Copy  off",
+                                        "Move2 &Move F7 off",
+                                        "Delete2 &Delete Del off",
+                                        "Rename2 &Rename F2 off",
+                                        "ChangeDateTime2 Change &Date/Time Ctrl+I off",
+                                        "Properties2 &Properties Ctrl+O off",
+                                        "-",
+                                        "VersionInfo2 &Version Info Ctrl+I off",
+                                        "CheckContent2 Chec&k Content Ctrl+K off",
+                                        "TextFileCompare2 &Text File Compare Ctrl+T off",
+                                        "ViewImage2 &View Image Ctrl+G off"};
+}
+
+void MainWindowTest::menusHoldTheirEntries() {
+  QFETCH(QString, menu);
+  QFETCH(QStringList, entries);
+  const QMenu *found = window_->findChild<QMenu *>(menu);
+  for (const QAction *top : window_->menuBar()->actions())
+    if (top->text() == menu)
+      found = top->menu();
+  QVERIFY(found);
+  QCOMPARE(describe(found), entries);
+  // The two hints show as tool tips of their menus.
+  if (menu == QLatin1String("&Actions")) {
+    QVERIFY(found->toolTipsVisible());
+    QCOMPARE(action("Synchronize1")->toolTip(), QStringLiteral("Copy missing and/or newer files in both directions"));
+  }
+  if (menu == QLatin1String("mnuPopup")) {
+    QVERIFY(found->toolTipsVisible());
+    QCOMPARE(action("CheckContent2")->toolTip(),
+             QStringLiteral("Check contents of files to determine if they are identical"));
+  }
+}
+
+void MainWindowTest::cellsThatDoNotFitShowTheirTextAsHint() {
+  child<QCheckBox>("chkSub")->setChecked(true);
+  typeFolders(left_, right_);
+  compare();
+  GridView *grid = window_->grid();
+  const QModelIndex report = window_->gridModel()->index(3, col::LeftName); // docs/Report.txt
+  QVERIFY(grid->cellTextFits(report));
+  grid->setColumnWidth(col::LeftName, 30);
+  QVERIFY(!grid->cellTextFits(report));
+  QVERIFY(grid->cellTextFits(window_->gridModel()->index(3, col::LeftAttr))); // empty
+  const QRect cellRect = grid->visualRect(report);
+  QHelpEvent help(QEvent::ToolTip, cellRect.center(), grid->viewport()->mapToGlobal(cellRect.center()));
+  QApplication::sendEvent(grid->viewport(), &help);
+  QTRY_COMPARE(QToolTip::text(), QStringLiteral("docs/Report.txt"));
 }
 
 void MainWindowTest::validationMessagesStopTheRun() {
@@ -294,13 +418,17 @@ void MainWindowTest::sortingReordersRows() {
   typeFolders(left_, right_);
   compare();
   QComboBox *sort = child<QComboBox>("cboSort");
-  sort->setCurrentIndex(4); // Size (Left)
+  pick(sort, 4); // Size (Left)
   QCOMPARE(names(col::LeftName), QStringList({"", "docs/Report.txt", "a.txt", "b.txt"}));
   child<QRadioButton>("optDescending")->click();
   QCOMPARE(names(col::LeftName), QStringList({"b.txt", "a.txt", "docs/Report.txt", ""}));
   QCOMPARE(window_->grid()->currentIndex().row(), 0);
-  sort->setCurrentIndex(0);
+  pick(sort, 0);
   QCOMPARE(names(col::LeftName), QStringList({"docs/Report.txt", "", "b.txt", "a.txt"}));
+  // Picking the entry already shown sorts again and makes row 1 current.
+  window_->grid()->setCurrentIndex(window_->gridModel()->index(2, col::LeftName));
+  pick(sort, 0);
+  QCOMPARE(window_->grid()->currentIndex().row(), 0);
   // A new comparison returns the controls to Original Order, Ascending.
   compare();
   QCOMPARE(sort->currentIndex(), 0);
@@ -399,6 +527,14 @@ void MainWindowTest::commandsAreBlockedWhileRunningAndCancelPanelWorks() {
   child<QCheckBox>("chkSub")->click();
   QVERIFY(finished.wait(20000));
   QCOMPARE(window_->gridModel()->rowCount(), 4);
+  QVERIFY(child<QFrame>("pnlSort")->isEnabled());
+
+  // A cancelled run after a completed one leaves the sort panel usable.
+  QTest::mouseClick(child<QToolButton>("cmdCompare"), Qt::LeftButton);
+  QVERIFY(!child<QFrame>("pnlSort")->isEnabled());
+  QTest::mouseClick(status, Qt::LeftButton, {}, QPoint(status->panelWidth(0) + 10, 10));
+  QVERIFY(finished.wait(20000));
+  QVERIFY(child<QFrame>("pnlSort")->isEnabled());
 }
 
 void MainWindowTest::findFileMovesToTheFirstMatch() {
@@ -432,6 +568,14 @@ void MainWindowTest::findFileMovesToTheFirstMatch() {
   QTest::mouseClick(finder->findChild<QPushButton *>("btnClose"), Qt::LeftButton);
   QTRY_VERIFY(action("FindFile1")->isEnabled());
   QTRY_VERIFY(!window_->findChild<QWidget *>("frmFindFile"));
+
+  // Esc closes the window as the button does.
+  action("FindFile1")->trigger();
+  finder = window_->findChild<QWidget *>("frmFindFile");
+  QVERIFY(finder);
+  QTest::keyClick(finder->findChild<QLineEdit *>("txtFilename"), Qt::Key_Escape);
+  QTRY_VERIFY(!window_->findChild<QWidget *>("frmFindFile"));
+  QVERIFY(action("FindFile1")->isEnabled());
 }
 
 void MainWindowTest::browseAndUpOneLevelClearTheGrid() {
@@ -501,9 +645,36 @@ void MainWindowTest::preferencesColoursAndSizeDisplay() {
   QCOMPARE(window_->requestedSkinFile(), QDir::tempPath() + QStringLiteral("/qb_skins/00-default.skn"));
 }
 
-void MainWindowTest::helpWithoutHelpFileSaysSo() {
+void MainWindowTest::preferencesFailedWriteKeepsTheDialogOpen() {
+  window_->setColourPicker([](QWidget *, const QColor &) { return std::optional<QColor>(); });
+  const QString storePath = RegistryStore::defaultPath();
+  bool stillOpen = false;
+  whenModal([&](QWidget *dialog) {
+    // A cancelled colour dialog changes no colour.
+    QTest::mouseClick(dialog->findChild<QPushButton *>("cmdBackground"), Qt::LeftButton);
+    QCOMPARE(window_->preferences().sizeColorB, 0xFFFFFFu);
+    // A store that cannot be written (a folder in its place, even for root).
+    QVERIFY(QDir().mkpath(storePath));
+    dialog->findChild<QCheckBox *>("chkSizeKB")->setChecked(true);
+    dialog->findChild<QCheckBox *>("chkGridlines")->setChecked(true);
+    QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+    stillOpen = dialog->isVisible();
+    QDir(storePath).removeRecursively();
+    QTest::mouseClick(dialog->findChild<QPushButton *>("cmdCancel"), Qt::LeftButton);
+  });
+  action("Preferences1")->trigger();
+  QVERIFY(stillOpen);
+  QCOMPARE(sink_.messages.size(), 1);
+  QCOMPARE(sink_.messages.first().first, MessageKind::Error);
+  QCOMPARE(sink_.last(), QStringLiteral("Failed to set data for 'SizeColorF'"));
+  // Nothing was reloaded: sizes in bytes and the grid lines as before.
+  QVERIFY(!window_->preferences().sizeInKB);
+  QVERIFY(window_->grid()->showGrid());
+}
+
+void MainWindowTest::helpWithoutHelpFileReportsNothing() {
   action("Contents1")->trigger();
-  QVERIFY(sink_.last().contains(QStringLiteral("quolby.chm")));
+  QVERIFY(sink_.messages.isEmpty());
 }
 
 void MainWindowTest::restartFindsTheRememberedState() {
@@ -548,6 +719,39 @@ void MainWindowTest::restartFindsTheRememberedState() {
   compare();
   QCOMPARE(child<QComboBox>("cboDir1")->count(), 1);
   QVERIFY(window_->gridModel()->rowCount() > 0);
+}
+
+void MainWindowTest::stateIsSavedOncePerShowing() {
+  const QString formKey = kProgramKey + QStringLiteral("\\frmMain");
+  auto storedWidth = [&] {
+    RegistryStore stored(RegistryStore::defaultPath());
+    stored.load();
+    return stored.readInteger(formKey, QStringLiteral("Width"));
+  };
+  window_->setGeometry(40, 30, 700, 450);
+  window_->hide(); // as when the program is minimised
+  QCOMPARE(storedWidth(), 700u);
+  window_->resize(650, 450);
+  window_->hide();
+  QCOMPARE(storedWidth(), 700u); // further triggers wait for the next showing
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  window_->resize(600, 450);
+  window_->close();
+  QCOMPARE(storedWidth(), 600u);
+
+  // Closed maximised: opens maximised, with the normal placement it had.
+  window_ = std::make_unique<TfrmMain>();
+  window_->showRestored();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  window_->showMaximized();
+  QTRY_VERIFY(window_->isMaximized());
+  window_->close();
+  window_ = std::make_unique<TfrmMain>();
+  window_->showRestored();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  QTRY_VERIFY(window_->isMaximized());
+  QCOMPARE(window_->normalGeometry().size(), QSize(600, 450));
 }
 
 BRISVANE_UI_TEST_MAIN(MainWindowTest)
