@@ -24,6 +24,8 @@ private slots:
   void resizeRulesGiveTheDesignedNumbers();
   void datePatternComesFromTheShortDateFormat_data();
   void datePatternComesFromTheShortDateFormat();
+  void displayFormatFollowsTheLocale_data();
+  void displayFormatFollowsTheLocale();
   void preferencesTakeDefaultsPerValue();
   void skinFileIsResolvedFromTheSkinValue();
 };
@@ -178,6 +180,28 @@ void StoreTest::datePatternComesFromTheShortDateFormat() {
   QCOMPARE(QString::fromStdString(converted), pattern);
   if (!qtFormat.contains(u'h'))
     QCOMPARE(QString::fromStdString(DisplayFormat::datePatternFor(converted)), datePattern);
+}
+
+void StoreTest::displayFormatFollowsTheLocale_data() {
+  QTest::addColumn<QLocale>("locale");
+  QTest::addColumn<QString>("datePattern");
+  QTest::addColumn<QString>("dateSeparator");
+  QTest::addColumn<QString>("thousands");
+  QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << "mm/dd/yy" << "/" << ",";
+  QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << "dd/mm/yy" << "." << ".";
+  QTest::newRow("zh_CN") << QLocale(QLocale::Chinese, QLocale::China) << "yy/mm/dd" << "/" << ",";
+}
+
+void StoreTest::displayFormatFollowsTheLocale() {
+  QFETCH(QLocale, locale);
+  QFETCH(QString, datePattern);
+  QFETCH(QString, dateSeparator);
+  QFETCH(QString, thousands);
+  const DisplayFormat f = displayFormatFor(locale);
+  QCOMPARE(QString::fromStdString(f.datePattern), datePattern);
+  QCOMPARE(QString::fromStdString(f.timePattern), QStringLiteral("h:mm:ssam/pm"));
+  QCOMPARE(QString::fromStdString(f.dateSeparator), dateSeparator);
+  QCOMPARE(QString::fromStdString(f.thousandsSeparator), thousands);
 }
 
 void StoreTest::preferencesTakeDefaultsPerValue() {
