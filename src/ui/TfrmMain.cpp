@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "engine/GridLayout.h"
+#include "ui/CaptionButton.h"
 #include "ui/GridModel.h"
 #include "ui/GridView.h"
 #include "ui/LocaleFormat.h"
@@ -44,11 +45,10 @@ template <typename W> W *named(W *widget, const char *name) {
 
 QToolButton *bigButton(QWidget *parent, const char *name, const QString &caption, QStyle::StandardPixmap icon,
                        int x) {
-  auto *b = named(new QToolButton(parent), name);
+  auto *b = named(new CaptionButton(parent), name);
   b->setText(caption);
   b->setIcon(parent->style()->standardIcon(icon));
   b->setIconSize(QSize(24, 24));
-  b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   b->setGeometry(x, 4, 70, 60);
   return b;
 }
