@@ -473,7 +473,9 @@ void MainWindowTest::selectionCommandsAndFileSpecificationDialog() {
   GridView *grid = window_->grid();
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(window_->gridModel()->index(0, col::RightName)).center());
   QCOMPARE(window_->ActiveSide(), 2);
-  action("SelectAll1")->trigger();
+  // Ctrl+A with the grid focused is the menu's Select All, not the view's own.
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
   QCOMPARE(child<QLabel>("pnlStat2")->text(), QStringLiteral(" 3 files; 3,010 bytes;  Selected: 3 files; 3,010 bytes"));
   QCOMPARE(child<QLabel>("pnlStat1")->text(), QStringLiteral(" 3 files; 3,500 bytes;  Selected: 0 files; 0 bytes"));
   action("SelectDifferentSize1")->trigger(); // b.txt stays, Report.txt is unchecked
