@@ -7,6 +7,8 @@
 namespace brisvane {
 
 TextLines::TextLines(ByteBuffer bytes) : bytes_(std::move(bytes)) {
+  if (bytes_.empty())
+    return; // no lines; also keeps a null data() away from memchr
   const char *const base = bytes_.data();
   std::size_t end = bytes_.size();
   if (const void *nul = std::memchr(base, '\0', end))
