@@ -38,13 +38,15 @@ void SortGrid(ComparisonGrid &grid, SortOrder order, bool ascending, const Displ
     // rows equal in both (no file on that side) keep their build order.
     const auto ext = columnRanks(grid, key, cells);
     const auto path = columnRanks(grid, key == col::LeftExt ? col::LeftPathKey : col::RightPathKey, cells);
-    std::sort(byRow.begin(), byRow.end(), [&](std::uint32_t a, std::uint32_t b) {
-      if (ext[a] != ext[b])
-        return ascending ? ext[a] < ext[b] : ext[a] > ext[b];
-      if (path[a] != path[b])
-        return path[a] < path[b];
-      return rows[a].buildNumber < rows[b].buildNumber;
-    });
+    // Path ranks are group numbers + 1, so both fit one 64-bit key.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> keyed(rows.size());
+    for (std::uint32_t r = 0; r < keyed.size(); ++r) {
+      const std::uint64_t e = ascending ? ext[r] : ~ext[r] & 0xffffffffu;
+      keyed[r] = {(e << 32) | path[r], (std::uint64_t(rows[r].buildNumber) << 32) | r};
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+      byRow[i] = static_cast<std::uint32_t>(keyed[i].second);
   } else {
     // Sort by the key column, then settle each run of equal rows by the
     // next column to the right, and so on: a column's ranks are worked out
