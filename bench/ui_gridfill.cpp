@@ -150,7 +150,9 @@ int main(int argc, char **argv) {
 
   QElapsedTimer t;
   t.start();
-  window.findChild<QComboBox *>(QStringLiteral("cboSort"))->setCurrentIndex(4); // Size (Left)
+  auto *cboSort = window.findChild<QComboBox *>(QStringLiteral("cboSort"));
+  cboSort->setCurrentIndex(4); // Size (Left), as a user's pick: the sort runs on activation
+  emit cboSort->activated(4);
   window.grid()->viewport()->repaint();
   const double sortTime = seconds(t);
   t.start();

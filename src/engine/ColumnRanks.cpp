@@ -67,6 +67,39 @@ std::vector<std::uint64_t> ranksOfOwnText(const ComparisonGrid &grid, int side, 
   return out;
 }
 
+// Relative names: within one type the table's group numbers already follow
+// the folded names, so only the few root files (type 1) need merging into
+// the subfolder files (type 2) by comparing names.
+std::vector<std::uint64_t> nameRanks(const ComparisonGrid &grid, int side, const std::vector<std::uint32_t> &subset) {
+  const auto &rows = grid.rows();
+  std::vector<std::uint32_t> groups[2]; // distinct groups of type 1 and type 2
+  std::vector<const FileRecord *> sample;  // one record per group, by group number
+  if (const FileTable *table = grid.table(); table && !table->empty())
+    sample.assign(table->records().back().group + 1, nullptr);
+  for (std::uint32_t r : subset)
+    if (const FileRecord *f = grid.file(rows[r], side))
+      if (!sample[f->group]) {
+        sample[f->group] = f;
+        groups[f->type - 1].push_back(f->group);
+      }
+  for (auto &g : groups)
+    std::sort(g.begin(), g.end());
+  std::vector<std::uint32_t> rankOfGroup(sample.size(), 0);
+  std::uint32_t rank = 0;
+  std::size_t i = 0, j = 0;
+  while (i < groups[0].size() || j < groups[1].size()) {
+    const bool takeRoot = j == groups[1].size() ||
+                          (i < groups[0].size() &&
+                           compareFolded(sample[groups[0][i]]->fileName(), sample[groups[1][j]]->fileName()) < 0);
+    rankOfGroup[takeRoot ? groups[0][i++] : groups[1][j++]] = ++rank;
+  }
+  std::vector<std::uint64_t> out(rows.size(), 0);
+  for (std::uint32_t r : subset)
+    if (const FileRecord *f = grid.file(rows[r], side))
+      out[r] = rankOfGroup[f->group];
+  return out;
+}
+
 // The "c" text is the day's text, then " " and the time of day's text
 // unless it is midnight. Days and times of day are few, so each is
 // formatted and ranked once; the pair of ranks orders like the whole text
@@ -208,7 +241,7 @@ std::vector<std::uint64_t> columnRanks(const ComparisonGrid &grid, int column, c
     return ranks;
   };
   switch (side == 1 ? column : column - 13) {
-  case col::LeftName: return ranksOfOwnText(grid, side, subset, [](const FileRecord &f) { return f.fileName(); });
+  case col::LeftName: return nameRanks(grid, side, subset);
   case col::LeftBaseName: return ranksOfOwnText(grid, side, subset, [](const FileRecord &f) { return f.baseName(); });
   case col::LeftExt: // few distinct values: rank each folded extension once
     return ranksOfDistinct<std::string>(

@@ -25,6 +25,38 @@ int sortKeyColumn(SortOrder order) {
   return kColumns[static_cast<int>(order)];
 }
 
+namespace {
+
+using KeyedRow = std::pair<std::uint64_t, std::uint32_t>;
+
+// Sorts by key, keeping the order of equal keys (LSD radix, 8 bits a pass;
+// passes whose byte is the same in every key are skipped, so small ranks
+// take one or two passes). Small runs use a comparison sort.
+void sortByKey(std::vector<KeyedRow> &items, std::vector<KeyedRow> &scratch) {
+  if (items.size() < 256) {
+    std::stable_sort(items.begin(), items.end(), [](const KeyedRow &a, const KeyedRow &b) { return a.first < b.first; });
+    return;
+  }
+  std::uint64_t differing = 0;
+  for (const KeyedRow &k : items)
+    differing |= k.first ^ items.front().first;
+  scratch.resize(items.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    if (((differing >> shift) & 0xff) == 0)
+      continue;
+    std::size_t count[257] = {};
+    for (const KeyedRow &k : items)
+      ++count[((k.first >> shift) & 0xff) + 1];
+    for (int b = 0; b < 256; ++b)
+      count[b + 1] += count[b];
+    for (const KeyedRow &k : items)
+      scratch[count[(k.first >> shift) & 0xff]++] = k;
+    items.swap(scratch);
+  }
+}
+
+} // namespace
+
 void SortGrid(ComparisonGrid &grid, SortOrder order, bool ascending, const DisplayFormat &format) {
   auto &rows = grid.rows();
   const CellFormatter cells(format);
@@ -68,14 +100,13 @@ void SortGrid(ComparisonGrid &grid, SortOrder order, bool ascending, const Displ
       const auto rank = columnRanks(grid, column, cells, tied);
       // Each run is sorted as (rank, row) pairs: contiguous keys sort
       // faster than ranks looked up through the row numbers.
-      std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
+      std::vector<KeyedRow> keyed, scratch;
       std::vector<Run> next;
       for (const Run &run : ties) {
         keyed.clear();
         for (std::size_t i = run.begin; i < run.end; ++i)
           keyed.emplace_back(ascending ? rank[byRow[i]] : ~rank[byRow[i]], byRow[i]);
-        std::sort(keyed.begin(), keyed.end(),
-                  [](const auto &a, const auto &b) { return a.first < b.first; });
+        sortByKey(keyed, scratch);
         std::size_t start = run.begin;
         for (std::size_t i = run.begin; i < run.end; ++i) {
           byRow[i] = keyed[i - run.begin].second;
