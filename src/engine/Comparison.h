@@ -24,7 +24,7 @@ namespace brisvane {
 struct ComparisonInputs {
   std::string leftText;  // folder boxes, as typed
   std::string rightText;
-  std::string filespec;  // file-specification box
+  std::string filespec;  // file specification box
   bool subfolders = true;
   int levelsIndex = 0;
   DisplayFilter filter = DisplayFilter::AllFiles;

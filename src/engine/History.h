@@ -1,4 +1,4 @@
-// The drop-down history of a folder or file-specification box: newest first,
+// The drop-down history of a folder or file specification box: newest first,
 // at most ten entries, no exact duplicates of the newest one.
 #pragma once
 

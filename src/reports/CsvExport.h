@@ -16,7 +16,7 @@ struct CsvExportInput {
   const ComparisonGrid *grid = nullptr;
   const Totals *totals = nullptr;
   DisplayFormat format;
-  std::string filespecText; // the file-specification box
+  std::string filespecText; // the file specification box
   std::string filterText;   // the display-filter box
   std::string leftRoot, rightRoot;
   LocalDateTime today;

@@ -36,13 +36,13 @@ std::string NextToken(std::string_view text, std::string_view delimiters, int &p
 }
 
 std::vector<std::string> splitSelectionMasks(std::string_view text) {
-  std::string spec(text);
-  std::replace(spec.begin(), spec.end(), ',', ';');
-  const int limit = static_cast<int>(trimControl(spec).size());
+  std::string masksText(text);
+  std::replace(masksText.begin(), masksText.end(), ',', ';');
+  const int limit = static_cast<int>(trimControl(masksText).size());
   std::vector<std::string> masks;
   int position = 1;
   do {
-    masks.emplace_back(trimControl(NextToken(spec, ";", position)));
+    masks.emplace_back(trimControl(NextToken(masksText, ";", position)));
   } while (position >= 1 && position <= limit);
   return masks;
 }

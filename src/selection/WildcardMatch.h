@@ -17,7 +17,7 @@ bool WildcardMatch(std::string_view name, std::string_view mask);
 // becomes 0 when the text is used up (or position was out of range).
 std::string NextToken(std::string_view text, std::string_view delimiters, int &position);
 
-// The masks of a file-specification text: commas become semicolons, pieces
+// The masks of a file specification text: commas become semicolons, pieces
 // are trimmed of blanks and control characters; empty pieces stay (they
 // match nothing).
 std::vector<std::string> splitSelectionMasks(std::string_view text);

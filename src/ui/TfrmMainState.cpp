@@ -1,4 +1,4 @@
-// The main window's remembered state: folder and file-specification lists,
+// The main window's remembered state: folder and file specification lists,
 // "Include subdirectories", the depth, and the window's placement, under
 // "Software\Holtmere\Brisvane\frmMain".
 #include <QCheckBox>

@@ -399,9 +399,9 @@ void MainWindowTest::optionsRereadAndFilterNarrows() {
   QCOMPARE(window_->gridModel()->rowCount(), 4);
 
   // An empty file specification becomes *.*; picking one from the list re-reads.
-  QLineEdit *spec = child<QComboBox>("cboFilespec")->lineEdit();
-  spec->clear();
-  QTest::keyClicks(spec, QStringLiteral("*.dat"));
+  QLineEdit *masksEdit = child<QComboBox>("cboFilespec")->lineEdit();
+  masksEdit->clear();
+  QTest::keyClicks(masksEdit, QStringLiteral("*.dat"));
   compare();
   QCOMPARE(names(col::RightName), QStringList({"c.dat"}));
   QComboBox *filespec = child<QComboBox>("cboFilespec");
@@ -684,9 +684,9 @@ void MainWindowTest::restartFindsTheRememberedState() {
   child<QComboBox>("cboLevels")->setCurrentIndex(3);
   typeFolders(left_, right_);
   compare();
-  QLineEdit *spec = child<QComboBox>("cboFilespec")->lineEdit();
-  spec->clear();
-  QTest::keyClicks(spec, QStringLiteral("*.txt;*.dat"));
+  QLineEdit *masksEdit = child<QComboBox>("cboFilespec")->lineEdit();
+  masksEdit->clear();
+  QTest::keyClicks(masksEdit, QStringLiteral("*.txt;*.dat"));
   compare();
   window_->setGeometry(40, 30, 700, 450);
   window_->close();
