@@ -35,7 +35,6 @@ struct FileRecord {
 class NameArena {
 public:
   const char *store(std::string_view folder, std::string_view name);
-  std::size_t bytesReserved() const { return blocks_.size() * kBlockSize; }
 
 private:
   static constexpr std::size_t kBlockSize = 1 << 20;

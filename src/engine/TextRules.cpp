@@ -35,13 +35,6 @@ int compareBytes(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-std::string toUpperAscii(std::string_view text) {
-  std::string out(text);
-  for (char &c : out)
-    c = static_cast<char>(foldUpper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 std::string toLowerAscii(std::string_view text) {
   std::string out(text);
   for (char &c : out)

@@ -28,7 +28,6 @@ bool equalFolded(std::string_view a, std::string_view b);
 // Ordinal comparison of plain bytes (unsigned), <0, 0, >0.
 int compareBytes(std::string_view a, std::string_view b);
 
-std::string toUpperAscii(std::string_view text);
 std::string toLowerAscii(std::string_view text);
 
 // Removes leading and trailing characters with codes 0..32.
