@@ -1,8 +1,8 @@
 #include "tools/MyersDiff.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
+#include <memory>
 #include <new>
 
 namespace brisvane {
@@ -12,236 +12,163 @@ namespace {
 // Line counts above this could overflow the diagonal arithmetic.
 constexpr std::size_t MaxLines = std::size_t(1) << 30;
 
-// Maps arbitrary values to classes 0 .. count-1 (already dense input, such as
-// line classes, is recognised and kept).
-struct DenseClasses {
-  std::vector<std::uint32_t> A, B;
-  std::uint32_t Count = 0;
-};
+// A diagonal no path reaches: the reverse pass takes the smaller neighbour,
+// so this one is never chosen while the other is reachable.
+constexpr std::int32_t Unreached = INT32_MAX;
 
-DenseClasses densify(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b) {
-  DenseClasses d;
-  std::uint32_t maxValue = 0;
-  for (std::uint32_t v : a)
-    maxValue = std::max(maxValue, v);
-  for (std::uint32_t v : b)
-    maxValue = std::max(maxValue, v);
-  if (std::uint64_t(maxValue) < 2 * std::uint64_t(a.size() + b.size()) + 1024) {
-    d.A.assign(a.begin(), a.end());
-    d.B.assign(b.begin(), b.end());
-    d.Count = maxValue + 1;
-    return d;
-  }
-  const std::size_t capacity = std::bit_ceil((a.size() + b.size()) * 2 + 16);
-  struct Slot {
-    std::uint32_t Value;
-    std::uint32_t Class; // Count + 1, 0 when empty
-  };
-  std::vector<Slot> table(capacity, Slot{0, 0});
-  auto classOf = [&](std::uint32_t v) {
-    for (std::size_t i = (v * 0x9E3779B1u) & (capacity - 1);; i = (i + 1) & (capacity - 1)) {
-      if (table[i].Class == 0) {
-        table[i] = {v, ++d.Count};
-        return d.Count - 1;
-      }
-      if (table[i].Value == v)
-        return table[i].Class - 1;
-    }
-  };
-  d.A.reserve(a.size());
-  d.B.reserve(b.size());
-  for (std::uint32_t v : a)
-    d.A.push_back(classOf(v));
-  for (std::uint32_t v : b)
-    d.B.push_back(classOf(v));
-  return d;
-}
-
-// The search over the lines left after setting aside the unmatchable ones.
-// Positions are indices into the reduced sequences xv and yv; xIndex and
-// yIndex give each one's line number in the original sequence.
-class MiddleSnakeSearch {
+class EditScriptSearch {
 public:
-  MiddleSnakeSearch(std::vector<std::uint32_t> xv, std::vector<std::int32_t> xIndex,
-                    std::vector<std::uint32_t> yv, std::vector<std::int32_t> yIndex,
-                    std::vector<std::uint8_t> &changedA, std::vector<std::uint8_t> &changedB,
-                    const DiffProgress &progress)
-      : xv_(std::move(xv)), yv_(std::move(yv)), xIndex_(std::move(xIndex)), yIndex_(std::move(yIndex)),
-        changedA_(changedA), changedB_(changedB), progress_(progress) {
-    // Diagonals k = x - y run from -(|y|) to |x|, plus one sentinel each side.
-    const std::size_t diagonals = xv_.size() + yv_.size() + 3;
-    forward_.resize(diagonals);
-    backward_.resize(diagonals);
-    offset_ = static_cast<std::int32_t>(yv_.size()) + 1;
+  EditScriptSearch(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b,
+                   ChangeRecordBuilder &builder, const DiffProgress &progress)
+      : a_(a.data()), b_(b.data()), builder_(builder), progress_(progress) {
+    maxD_ = static_cast<std::int32_t>(std::max(a.size(), b.size()));
+    // Diagonals -maxD .. maxD, and one slot beyond each end that the reverse
+    // pass may look at as a neighbour: no path reaches those.
+    const std::size_t slots = 2 * std::size_t(maxD_) + 3;
+    forwardStore_.reset(new std::int32_t[slots]);
+    reverseStore_.reset(new std::int32_t[slots]);
+    vf_ = forwardStore_.get() + maxD_ + 1;
+    vr_ = reverseStore_.get() + maxD_ + 1;
+    vr_[-maxD_ - 1] = Unreached;
+    vr_[maxD_ + 1] = Unreached;
   }
 
-  // Returns false when cancelled.
-  bool run() { return compare(0, static_cast<std::int32_t>(xv_.size()), 0, static_cast<std::int32_t>(yv_.size())); }
+  // False when cancelled.
+  bool run(std::int32_t n, std::int32_t m) { return compareRange(0, 0, n, m); }
 
 private:
+  // How a range splits at its middle snake.
   struct Split {
-    std::int32_t X, Y;
+    bool SingleLines = false;   // one line each side: one modified line
+    std::int32_t LeftX = 0, LeftY = 0;   // end of the left half
+    std::int32_t RightX = 0, RightY = 0; // start of the right half
   };
+  enum class Search { Found, Cancelled };
 
-  std::int32_t &fd(std::int32_t k) { return forward_[k + offset_]; }
-  std::int32_t &bd(std::int32_t k) { return backward_[k + offset_]; }
-
-  bool compare(std::int32_t xoff, std::int32_t xlim, std::int32_t yoff, std::int32_t ylim) {
+  bool compareRange(std::int32_t s1, std::int32_t s2, std::int32_t e1, std::int32_t e2) {
     for (;;) {
-      while (xoff < xlim && yoff < ylim && xv_[xoff] == yv_[yoff])
-        ++xoff, ++yoff;
-      while (xoff < xlim && yoff < ylim && xv_[xlim - 1] == yv_[ylim - 1])
-        --xlim, --ylim;
-      if (xoff == xlim) {
-        for (std::int32_t y = yoff; y < ylim; ++y)
-          changedB_[yIndex_[y]] = 1;
+      while (s1 < e1 && s2 < e2 && a_[s1] == b_[s2])
+        ++s1, ++s2;
+      while (s1 < e1 && s2 < e2 && a_[e1 - 1] == b_[e2 - 1])
+        --e1, --e2;
+      if (s1 == e1) {
+        for (std::int32_t y = s2; y < e2; ++y)
+          builder_.AddInsertion(s1, y);
         return true;
       }
-      if (yoff == ylim) {
-        for (std::int32_t x = xoff; x < xlim; ++x)
-          changedA_[xIndex_[x]] = 1;
+      if (s2 == e2) {
+        for (std::int32_t x = s1; x < e1; ++x)
+          builder_.AddDeletion(x);
         return true;
       }
-      Split split{};
-      if (!middleSnake(xoff, xlim, yoff, ylim, split))
+      Split split;
+      if (middleSnake(s1, s2, e1, e2, split) == Search::Cancelled)
         return false;
-      if (!compare(xoff, split.X, yoff, split.Y))
+      if (split.SingleLines) {
+        builder_.AddInsertion(s1, s2);
+        builder_.AddDeletion(s1);
+        return true;
+      }
+      if (!compareRange(s1, s2, split.LeftX, split.LeftY))
         return false;
-      xoff = split.X; // the second half as a loop: recursion depth stays
-      yoff = split.Y; // logarithmic in the edit distance
+      // The right half as a loop: the recursion only goes as deep as the
+      // chain of left halves, which halve the edit distance each time.
+      s1 = split.RightX;
+      s2 = split.RightY;
     }
   }
 
-  // Finds a point on a shortest path from (xoff, yoff) to (xlim, ylim) that
-  // splits its cost in two nearly equal halves.
-  bool middleSnake(std::int32_t xoff, std::int32_t xlim, std::int32_t yoff, std::int32_t ylim,
-                   Split &split) {
-    const std::int32_t dmin = xoff - ylim, dmax = xlim - yoff;
-    const std::int32_t fmid = xoff - yoff, bmid = xlim - ylim;
-    std::int32_t fmin = fmid, fmax = fmid, bmin = bmid, bmax = bmid;
-    const bool odd = ((fmid - bmid) & 1) != 0;
-    fd(fmid) = xoff;
-    bd(bmid) = xlim;
+  // Both ranges are non-empty and differ in their first and last lines.
+  Search middleSnake(std::int32_t s1, std::int32_t s2, std::int32_t e1, std::int32_t e2, Split &split) {
+    const std::uint32_t *const a = a_;
+    const std::uint32_t *const b = b_;
+    std::int32_t *const vf = vf_;
+    std::int32_t *const vr = vr_;
+    const std::int32_t delta = (e1 - s1) - (e2 - s2);
+    const bool odd = (delta & 1) != 0;
+    // y on diagonal k for a given x: y = x - k + base.
+    const std::int32_t base = s2 - s1;
+    vf[0] = s1;
+    vr[delta] = e1;
 
-    for (;;) {
+    for (std::int32_t d = 1; d <= maxD_; ++d) {
       if (progress_ && !progress_())
-        return false;
+        return Search::Cancelled;
 
-      // Forward: one more edit on every diagonal in reach.
-      if (fmin > dmin)
-        fd(--fmin - 1) = -1;
-      else
-        ++fmin;
-      if (fmax < dmax)
-        fd(++fmax + 1) = -1;
-      else
-        --fmax;
-      for (std::int32_t d = fmax; d >= fmin; d -= 2) {
-        const std::int32_t lo = fd(d - 1), hi = fd(d + 1);
-        std::int32_t x = lo < hi ? hi : lo + 1;
-        std::int32_t y = x - d;
-        while (x < xlim && y < ylim && xv_[x] == yv_[y])
+      for (std::int32_t k = -d; k <= d; k += 2) {
+        std::int32_t x = (k == -d || (k < d && vf[k - 1] < vf[k + 1])) ? vf[k + 1] : vf[k - 1] + 1;
+        std::int32_t y = x - k + base;
+        while (x < e1 && y < e2 && a[x] == b[y])
           ++x, ++y;
-        fd(d) = x;
-        if (odd && bmin <= d && d <= bmax && bd(d) <= x) {
-          split = {x, y};
-          return true;
+        vf[k] = x;
+        // A forward path overlapping the reverse one ends inside the range:
+        // one beyond it would be longer than a path found at an earlier d.
+        if (odd && delta - d < k && k < delta + d && x >= vr[k] && x <= e1 && y <= e2) {
+          std::int32_t x0 = x, y0 = y;
+          while (x0 > s1 && y0 > s2 && a[x0 - 1] == b[y0 - 1])
+            --x0, --y0;
+          split.LeftX = x0, split.LeftY = y0;
+          split.RightX = x, split.RightY = y;
+          return Search::Found;
         }
       }
 
-      // Backward, the same from the far corner.
-      if (bmin > dmin)
-        bd(--bmin - 1) = INT32_MAX;
-      else
-        ++bmin;
-      if (bmax < dmax)
-        bd(++bmax + 1) = INT32_MAX;
-      else
-        --bmax;
-      for (std::int32_t d = bmax; d >= bmin; d -= 2) {
-        const std::int32_t lo = bd(d - 1), hi = bd(d + 1);
-        std::int32_t x = lo < hi ? lo : hi - 1;
-        std::int32_t y = x - d;
-        while (x > xoff && y > yoff && xv_[x - 1] == yv_[y - 1])
+      const std::int32_t kEnd = std::min(delta + d, maxD_);
+      std::int32_t k = delta - d;
+      if (k < -maxD_)
+        k += (-maxD_ - k + 1) & ~1; // first diagonal of this pass inside the vectors
+      for (; k <= kEnd; k += 2) {
+        std::int32_t x = (k == delta + d || (k > delta - d && vr[k - 1] < vr[k + 1])) ? vr[k - 1] : vr[k + 1] - 1;
+        if (x > e1) { // neither neighbour is reached
+          vr[k] = Unreached;
+          continue;
+        }
+        std::int32_t y = x - k + base;
+        while (x > s1 && y > s2 && a[x - 1] == b[y - 1])
           --x, --y;
-        bd(d) = x;
-        if (!odd && fmin <= d && d <= fmax && x <= fd(d)) {
-          split = {x, y};
-          return true;
+        vr[k] = x;
+        if (!odd && -d <= k && k <= d && vf[k] >= x && x >= s1 && y >= s2) {
+          if (s1 + 1 == e1 && s2 + 1 == e2) {
+            split.SingleLines = true;
+          } else {
+            split.LeftX = x, split.LeftY = y;
+            while (x < e1 && y < e2 && a[x] == b[y])
+              ++x, ++y;
+            split.RightX = x, split.RightY = y;
+          }
+          return Search::Found;
         }
       }
     }
+    // Cannot happen: a shortest path needs at most (n + m) / 2 iterations
+    // from each end, and maxD is at least that.
+    return Search::Cancelled;
   }
 
-  std::vector<std::uint32_t> xv_, yv_;
-  std::vector<std::int32_t> xIndex_, yIndex_;
-  std::vector<std::uint8_t> &changedA_;
-  std::vector<std::uint8_t> &changedB_;
+  const std::uint32_t *a_;
+  const std::uint32_t *b_;
+  ChangeRecordBuilder &builder_;
   const DiffProgress &progress_;
-  std::vector<std::int32_t> forward_, backward_;
-  std::int32_t offset_ = 0;
+  std::int32_t maxD_ = 0;
+  std::unique_ptr<std::int32_t[]> forwardStore_, reverseStore_;
+  std::int32_t *vf_ = nullptr;
+  std::int32_t *vr_ = nullptr;
 };
-
-DiffStatus findChanged(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b,
-                       std::vector<std::uint8_t> &changedA, std::vector<std::uint8_t> &changedB,
-                       const DiffProgress &progress) {
-  changedA.assign(a.size(), 0);
-  changedB.assign(b.size(), 0);
-
-  // The common prefix and suffix belong to some shortest script unchanged.
-  std::size_t begin = 0;
-  while (begin < a.size() && begin < b.size() && a[begin] == b[begin])
-    ++begin;
-  std::size_t endA = a.size(), endB = b.size();
-  while (endA > begin && endB > begin && a[endA - 1] == b[endB - 1])
-    --endA, --endB;
-
-  std::vector<std::uint32_t> xv, yv;
-  std::vector<std::int32_t> xIndex, yIndex;
-  {
-  const DenseClasses classes = densify(a.subspan(begin, endA - begin), b.subspan(begin, endB - begin));
-  std::vector<std::uint8_t> inA(classes.Count, 0), inB(classes.Count, 0);
-  for (std::uint32_t c : classes.A)
-    inA[c] = 1;
-  for (std::uint32_t c : classes.B)
-    inB[c] = 1;
-  for (std::size_t i = 0; i < classes.A.size(); ++i) {
-    if (inB[classes.A[i]]) {
-      xv.push_back(classes.A[i]);
-      xIndex.push_back(static_cast<std::int32_t>(begin + i));
-    } else {
-      changedA[begin + i] = 1;
-    }
-  }
-  for (std::size_t i = 0; i < classes.B.size(); ++i) {
-    if (inA[classes.B[i]]) {
-      yv.push_back(classes.B[i]);
-      yIndex.push_back(static_cast<std::int32_t>(begin + i));
-    } else {
-      changedB[begin + i] = 1;
-    }
-  }
-  } // the class vectors are released before the search allocates its own
-
-  MiddleSnakeSearch search(std::move(xv), std::move(xIndex), std::move(yv), std::move(yIndex), changedA,
-                           changedB, progress);
-  return search.run() ? DiffStatus::Ok : DiffStatus::Cancelled;
-}
 
 } // namespace
 
-DiffStatus FindChangedLines(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b,
-                            std::vector<std::uint8_t> &changedA, std::vector<std::uint8_t> &changedB,
-                            const DiffProgress &progress) {
-  changedA.clear();
-  changedB.clear();
+DiffStatus FindEditScript(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b,
+                          ChangeRecordBuilder &builder, const DiffProgress &progress) {
+  if (a.empty() || b.empty())
+    return DiffStatus::EmptyInput;
   if (a.size() >= MaxLines || b.size() >= MaxLines)
     return DiffStatus::TooLarge;
   try {
-    return findChanged(a, b, changedA, changedB, progress);
+    EditScriptSearch search(a, b, builder, progress);
+    return search.run(static_cast<std::int32_t>(a.size()), static_cast<std::int32_t>(b.size()))
+               ? DiffStatus::Ok
+               : DiffStatus::Cancelled;
   } catch (const std::bad_alloc &) {
-    changedA.clear();
-    changedB.clear();
     return DiffStatus::OutOfMemory;
   }
 }

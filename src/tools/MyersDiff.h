@@ -1,20 +1,26 @@
 // The core of the text comparison: a shortest edit script between two
-// sequences of line classes, by Myers' O(ND) algorithm in its linear-space
-// divide-and-conquer form (middle snake found by a forward and a reverse
-// search run together).
+// sequences of line values, by Myers' O(ND) algorithm in its linear-space
+// divide-and-conquer form.
 //
-// Before searching, the common prefix and suffix are dropped and lines whose
-// class does not occur in the other sequence at all are set aside: such a
-// line can never be matched, so every shortest script deletes or inserts it
-// and the script stays minimal. The search then runs on the much shorter
-// remainder, with diagonal vectors covering every diagonal of it, so it
-// always finishes.
+// Which of the many shortest scripts is found is fixed exactly, because the
+// window and the report show its records: every range first loses its common
+// prefix and suffix; each search iteration runs the whole forward pass
+// (diagonals in ascending order) before the reverse pass; a diagonal takes
+// the furthest of its neighbours, the step from diagonal k-1 on equal values;
+// the first overlap found is the middle snake, and the two halves beside it
+// are compared the same way, left before right. Insertions and deletions
+// reach the record builder in the order of the path, an insertion before the
+// deletion at the same position.
+//
+// The diagonal vectors cover every diagonal of the whole comparison, so the
+// search always finishes; only cancelling or a lack of memory stop it.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <span>
-#include <vector>
+
+#include "tools/ChangeRecords.h"
 
 namespace brisvane {
 
@@ -29,12 +35,10 @@ enum class DiffStatus {
 // Called once per search iteration; return false to stop the comparison.
 using DiffProgress = std::function<bool()>;
 
-// Marks in `changedA` the lines of A that the shortest edit script deletes,
-// in `changedB` those of B it inserts; the unmarked lines of A and B match
-// one to one, in order. Any values may be compared; equal values are equal
-// lines.
-DiffStatus FindChangedLines(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b,
-                            std::vector<std::uint8_t> &changedA, std::vector<std::uint8_t> &changedB,
-                            const DiffProgress &progress);
+// Feeds the insertions and deletions of the edit script from A to B into
+// `builder`, in path order; the caller finishes the builder. Equal values are
+// equal lines. Both sequences must hold at least one value.
+DiffStatus FindEditScript(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b,
+                          ChangeRecordBuilder &builder, const DiffProgress &progress);
 
 } // namespace brisvane

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ReferenceDiff.h"
 #include "tools/DiffUnit.h"
 #include "tools/TextCompare.h"
 
@@ -72,6 +73,12 @@ long applyAndCount(const Seq &a, const Seq &b, const std::vector<ChangeRecord> &
   }
   result.insert(result.end(), a.begin() + std::min(pos, a.size()), a.end());
   return result == b ? edits : -1;
+}
+
+std::vector<ChangeRecord> referenceDiff(const Seq &a, const Seq &b) {
+  reference::ReferenceDiff model;
+  EXPECT_TRUE(model.CompareSequences(a, b));
+  return model.Records();
 }
 
 Seq randomSeq(std::mt19937 &random, std::size_t length, std::uint32_t alphabet, std::uint32_t scale) {
@@ -142,17 +149,19 @@ TEST(ChangeRecordBuilder, PairsInsertionsWithFollowingDeletions) {
   EXPECT_EQ(out, (std::vector<ChangeRecord>{mod(2, 2, 2), add(4, 4, 1), del(7, 2), add(10, 9, 1)}));
 }
 
-// The script must turn A into B and be as short as possible: inserted plus
-// deleted lines = |A| + |B| - 2 * LCS.
-TEST(TDiff, RandomSequencesGiveMinimalValidScripts) {
+// The engine gives exactly the records of the reference model, and those
+// turn A into B with as few edits as possible: inserted plus deleted lines =
+// |A| + |B| - 2 * LCS. Lengths run from 1 to 40, so very unequal lengths
+// (where the reverse search leaves the diagonal vectors) come up too.
+TEST(TDiff, RandomPairsGiveTheReferenceRecords) {
   std::mt19937 random(20240601);
-  for (int round = 0; round < 4000; ++round) {
+  for (int round = 0; round < 6000; ++round) {
     const std::uint32_t alphabet = 1 + random() % 6;
-    // Large spread values exercise the engine's own re-numbering of values.
+    // Large spread values: any values may be compared, not only classes.
     const std::uint32_t scale = round % 2 ? 1 : 0x9E3779B1u;
-    const Seq a = randomSeq(random, 1 + random() % 30, alphabet, scale);
-    Seq b = random() % 3 ? a : randomSeq(random, 1 + random() % 30, alphabet, scale);
-    for (int edits = random() % 5; edits > 0 && !b.empty(); --edits) {
+    const Seq a = randomSeq(random, 1 + random() % 40, alphabet, scale);
+    Seq b = random() % 3 ? a : randomSeq(random, 1 + random() % 40, alphabet, scale);
+    for (int edits = random() % 6; edits > 0 && !b.empty(); --edits) {
       const std::size_t at = random() % b.size();
       if (random() % 2)
         b.erase(b.begin() + at);
@@ -161,13 +170,16 @@ TEST(TDiff, RandomSequencesGiveMinimalValidScripts) {
     }
     if (b.empty())
       b.push_back(7);
-    const long edits = applyAndCount(a, b, diff(a, b));
+    const std::vector<ChangeRecord> expected = referenceDiff(a, b);
+    const long edits = applyAndCount(a, b, expected);
     ASSERT_EQ(edits, static_cast<long>(a.size() + b.size() - 2 * lcsLength(a, b)))
-        << "round " << round << " " << testing::PrintToString(a) << " -> " << testing::PrintToString(b);
+        << "reference, round " << round << " " << testing::PrintToString(a) << " -> " << testing::PrintToString(b);
+    ASSERT_EQ(diff(a, b), expected) << "round " << round << " " << testing::PrintToString(a) << " -> "
+                                    << testing::PrintToString(b);
   }
 }
 
-TEST(TDiff, LargerRandomSequencesStayMinimal) {
+TEST(TDiff, LargerRandomPairsGiveTheReferenceRecords) {
   std::mt19937 random(99);
   for (int round = 0; round < 12; ++round) {
     const std::uint32_t alphabet = round % 3 == 0 ? 2 : round % 3 == 1 ? 20 : 5000;
@@ -180,8 +192,10 @@ TEST(TDiff, LargerRandomSequencesStayMinimal) {
       else
         b.insert(b.begin() + at, static_cast<std::uint32_t>(random() % alphabet));
     }
-    const long edits = applyAndCount(a, b, diff(a, b));
-    ASSERT_EQ(edits, static_cast<long>(a.size() + b.size() - 2 * lcsLength(a, b))) << "round " << round;
+    const std::vector<ChangeRecord> expected = referenceDiff(a, b);
+    ASSERT_EQ(applyAndCount(a, b, expected), static_cast<long>(a.size() + b.size() - 2 * lcsLength(a, b)))
+        << "round " << round;
+    ASSERT_EQ(diff(a, b), expected) << "round " << round;
   }
 }
 
