@@ -1,0 +1,61 @@
+// The one error type of the program: what went wrong as a typed code, and
+// what it concerns. Libraries return it (inside Result<T>); only the edges
+// (windows, the command line) turn it into a text for people.
+//
+// The code is a std::error_code, so a failure of the system keeps its errno
+// (generic category) and a failure of the program's own rules has an Errc
+// of the program's category. Both compare against an Errc or a std::errc:
+//   if (error.code == Errc::SameFolder) ...
+//   if (error.code == std::errc::permission_denied) ...
+#pragma once
+
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace brisvane {
+
+// The program's own failures. New codes go at the end of their group.
+enum class Errc {
+  // Folder texts of a comparison.
+  NoFolder = 1,       // a folder box is empty
+  FolderMissing,      // subject: the folder text
+  SameFolder,         // both sides name the same folder
+  // Content engines.
+  OutOfMemory,
+  Cancelled,
+  TooManyLines,
+  NoLines,
+  NotReadable,        // subject: the file; the system's reason is lost
+  // Settings and stored files.
+  StoreNotWritten,    // subject: the value being written
+  // Work on another thread ended with an exception; subject: its what().
+  WorkerFailed,
+};
+
+const std::error_category &brisvaneCategory() noexcept;
+
+inline std::error_code make_error_code(Errc e) noexcept { return {static_cast<int>(e), brisvaneCategory()}; }
+
+struct Error {
+  std::error_code code;
+  std::string subject; // the path, name or value it concerns, as bytes; may be empty
+
+  Error(Errc e, std::string about = {}) : code(make_error_code(e)), subject(std::move(about)) {}
+  Error(std::error_code c, std::string about = {}) : code(c), subject(std::move(about)) {}
+
+  // A failed system call: errno and the path it was about.
+  static Error fromErrno(int err, std::string about = {}) {
+    return Error(std::error_code(err, std::generic_category()), std::move(about));
+  }
+
+  bool is(Errc e) const noexcept { return code == make_error_code(e); }
+};
+
+// A short text for logs and tests (the system's reason for errno codes);
+// windows and the command line make their own texts from the code.
+std::string describe(const Error &error);
+
+} // namespace brisvane
+
+template <> struct std::is_error_code_enum<brisvane::Errc> : std::true_type {};

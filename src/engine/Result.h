@@ -1,0 +1,94 @@
+// Result<T>: a value or an Error, in the manner of std::expected<T, Error>.
+//
+//   Result<Table> readTable(const std::string &path);
+//   auto table = readTable(path);
+//   if (!table)
+//     return table.error();        // an Error converts to any Result
+//   use(*table);
+//
+// Result<void> carries only success or an Error; `return {};` is success.
+#pragma once
+
+#include <cassert>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "engine/Error.h"
+
+namespace brisvane {
+
+template <typename T> class [[nodiscard]] Result {
+  static_assert(!std::is_reference_v<T> && !std::is_same_v<std::remove_cv_t<T>, Error>);
+
+public:
+  // Success from anything a T is made of, failure from an Error.
+  template <typename U = T>
+    requires std::is_constructible_v<T, U &&> && (!std::is_same_v<std::remove_cvref_t<U>, Error>) &&
+             (!std::is_same_v<std::remove_cvref_t<U>, Result>)
+  Result(U &&value) : state_(std::in_place_index<0>, std::forward<U>(value)) {}
+  Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
+  Result(Errc code) : Result(Error(code)) {}
+
+  bool ok() const noexcept { return state_.index() == 0; }
+  explicit operator bool() const noexcept { return ok(); }
+
+  T &value() & { return checked(); }
+  const T &value() const & { return checked(); }
+  T &&value() && { return std::move(checked()); }
+  T &operator*() & { return checked(); }
+  const T &operator*() const & { return checked(); }
+  T &&operator*() && { return std::move(checked()); }
+  T *operator->() { return &checked(); }
+  const T *operator->() const { return &checked(); }
+
+  template <typename U> T valueOr(U &&fallback) const & {
+    return ok() ? std::get<0>(state_) : static_cast<T>(std::forward<U>(fallback));
+  }
+
+  const Error &error() const & {
+    assert(!ok());
+    return std::get<1>(state_);
+  }
+  Error &&error() && {
+    assert(!ok());
+    return std::get<1>(std::move(state_));
+  }
+
+private:
+  T &checked() {
+    assert(ok());
+    return std::get<0>(state_);
+  }
+  const T &checked() const {
+    assert(ok());
+    return std::get<0>(state_);
+  }
+
+  std::variant<T, Error> state_;
+};
+
+template <> class [[nodiscard]] Result<void> {
+public:
+  Result() = default;
+  Result(Error error) : error_(std::move(error)), failed_(true) {}
+  Result(Errc code) : Result(Error(code)) {}
+
+  bool ok() const noexcept { return !failed_; }
+  explicit operator bool() const noexcept { return ok(); }
+
+  const Error &error() const & {
+    assert(failed_);
+    return error_;
+  }
+  Error &&error() && {
+    assert(failed_);
+    return std::move(error_);
+  }
+
+private:
+  Error error_{std::error_code()};
+  bool failed_ = false;
+};
+
+} // namespace brisvane
