@@ -4,19 +4,41 @@
 #include <cstring>
 
 #include "tools/CRC.h"
+#include "tools/LocaleLowerCase.h"
 
 namespace brisvane {
 
-void NormalizeLine(std::string_view line, LineOptions options, std::string &out) {
-  out.clear();
-  out.reserve(line.size());
-  for (char c : line) {
-    if (options.IgnoreBlanks && (c == ' ' || c == '\t'))
-      continue;
-    if (options.IgnoreCase && c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c + ('a' - 'A'));
-    out.push_back(c);
+namespace {
+
+// Blanks are removed first, then the rest is lower-cased (when `lower` is
+// given): a blank between the bytes of a character joins them again.
+void normalize(std::string_view line, bool ignoreBlanks, const LocaleLowerCase *lower, std::string &scratch,
+               std::string &out) {
+  std::string_view text = line;
+  if (ignoreBlanks) {
+    scratch.clear();
+    for (char c : line)
+      if (c != ' ' && c != '\t')
+        scratch.push_back(c);
+    text = scratch;
   }
+  out.clear();
+  if (lower)
+    lower->Append(text, out);
+  else
+    out.assign(text);
+}
+
+} // namespace
+
+void NormalizeLine(std::string_view line, LineOptions options, std::string &out) {
+  std::string scratch;
+  if (!options.IgnoreCase) {
+    normalize(line, options.IgnoreBlanks, nullptr, scratch, out);
+    return;
+  }
+  const LocaleLowerCase lower;
+  normalize(line, options.IgnoreBlanks, &lower, scratch, out);
 }
 
 std::uint32_t LineHash(std::string_view line, bool ignoreCase, bool ignoreBlanks) {
@@ -105,10 +127,11 @@ public:
     normalize_ = options.IgnoreCase || options.IgnoreBlanks;
     if (!normalize_)
       return;
-    std::string scratch;
+    const LocaleLowerCase lower;
+    std::string blanksRemoved, scratch;
     ends_.reserve(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      NormalizeLine(lines[i], options, scratch);
+      normalize(lines[i], options.IgnoreBlanks, options.IgnoreCase ? &lower : nullptr, blanksRemoved, scratch);
       buffer_ += scratch;
       ends_.push_back(buffer_.size());
     }

@@ -19,9 +19,9 @@ struct LineOptions {
 };
 
 // The text a line is compared by: with IgnoreBlanks every space and TAB is
-// removed, with IgnoreCase the letters A-Z become a-z. Case folding is
-// byte-wise: bytes 0x80-0xFF (UTF-8 sequences, or letters of an 8-bit code
-// page) are kept as they are, so "Ä" and "ä" stay different lines.
+// removed, with IgnoreCase the rest is lower-cased the way the current locale
+// does it (LocaleLowerCase: in a UTF-8 locale "Ä" and "ä" are equal, bytes
+// that are not valid UTF-8 stay as they are).
 void NormalizeLine(std::string_view line, LineOptions options, std::string &out);
 
 // CRC-32 of the normalized line; an empty result gives 0.

@@ -208,3 +208,208 @@ TEST(CompareLoadedFiles, CollidingLinesAreStillDifferent) {
   EXPECT_EQ(engine.ChangeCount(), 0);
   EXPECT_FALSE(CompareLoadedFiles(TextLines(""), TextLines("x"), {}, engine));
 }
+
+namespace {
+
+// Two versions of a few real-looking texts: a small Python module, a C file
+// whose function moved, and a reflowed README.
+struct TextPair {
+  const char *name, *before, *after;
+};
+
+const TextPair realPairs[] = {
+    {"python module", R"(import os
+import sys
+
+
+def read_config(path):
+    """Read key=value lines."""
+    result = {}
+    with open(path) as f:
+        for line in f:
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            key, value = line.split("=", 1)
+            result[key] = value
+    return result
+
+
+def main(argv):
+    if len(argv) < 2:
+        print("usage: tool CONFIG")
+        return 2
+    config = read_config(argv[1])
+    for key in sorted(config):
+        print(key, config[key])
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
+)",
+     R"(import os
+import sys
+from pathlib import Path
+
+
+def read_config(path, defaults=None):
+    """Read key=value lines; later keys win."""
+    result = dict(defaults or {})
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.strip()
+            if not line or line.startswith(("#", ";")):
+                continue
+            if "=" not in line:
+                raise ValueError(f"{path}:{number}: no '='")
+            key, value = line.split("=", 1)
+            result[key.strip()] = value.strip()
+    return result
+
+
+def show(config):
+    for key in sorted(config):
+        print(f"{key} = {config[key]}")
+
+
+def main(argv):
+    if len(argv) < 2:
+        print("usage: tool CONFIG", file=sys.stderr)
+        return 2
+    config = read_config(Path(argv[1]))
+    show(config)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
+)"},
+    {"c file", R"(#include <stdio.h>
+#include <string.h>
+
+static int count_words(const char *s)
+{
+    int n = 0, in = 0;
+    for (; *s; ++s) {
+        if (*s == ' ' || *s == '\n') {
+            in = 0;
+        } else if (!in) {
+            in = 1;
+            ++n;
+        }
+    }
+    return n;
+}
+
+static void usage(void)
+{
+    fputs("usage: wc TEXT\n", stderr);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        usage();
+        return 1;
+    }
+    printf("%d\n", count_words(argv[1]));
+    return 0;
+}
+)",
+     R"(#include <ctype.h>
+#include <stdio.h>
+
+static void usage(void)
+{
+    fputs("usage: wc TEXT...\n", stderr);
+}
+
+/* Words are runs of characters that are not space. */
+static int count_words(const char *s)
+{
+    int n = 0, in = 0;
+    for (; *s; ++s) {
+        if (isspace((unsigned char)*s)) {
+            in = 0;
+        } else if (!in) {
+            in = 1;
+            ++n;
+        }
+    }
+    return n;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        usage();
+        return 1;
+    }
+    int total = 0;
+    for (int i = 1; i < argc; ++i)
+        total += count_words(argv[i]);
+    printf("%d\n", total);
+    return 0;
+}
+)"},
+    {"readme", R"(Tool
+====
+
+Compares two folders and shows
+what differs between them.
+
+Usage
+-----
+
+    tool LEFT RIGHT
+
+Options:
+
+  -r   read subfolders
+  -q   quiet
+
+Licence: MIT.
+)",
+     R"(Tool
+====
+
+Compares two folder trees and shows what differs
+between them, side by side.
+
+Usage
+-----
+
+    tool [OPTIONS] LEFT RIGHT
+
+Options:
+
+  -r   read subfolders
+  -s   compare sizes only
+  -q   quiet
+
+Licence: MIT.
+)"},
+};
+
+} // namespace
+
+TEST(TDiff, RealTextPairsGiveTheReferenceRecords) {
+  const LineOptions optionSets[] = {{}, {true, false}, {false, true}, {true, true}};
+  for (const TextPair &pair : realPairs) {
+    for (const bool reversed : {false, true}) {
+      const TextLines one(reversed ? pair.after : pair.before), two(reversed ? pair.before : pair.after);
+      for (const LineOptions options : optionSets) {
+        const LineClasses classes = ClassifyLines(one, two, options);
+        const std::vector<ChangeRecord> expected = referenceDiff(classes.A, classes.B);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(applyAndCount(classes.A, classes.B, expected),
+                  static_cast<long>(classes.A.size() + classes.B.size() - 2 * lcsLength(classes.A, classes.B)))
+            << pair.name;
+        TDiff engine;
+        ASSERT_TRUE(CompareLoadedFiles(one, two, options, engine));
+        EXPECT_EQ(engine.Changes(), expected) << pair.name << (reversed ? " reversed" : "");
+      }
+    }
+  }
+}
