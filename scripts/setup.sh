@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(build-essential cmake ninja-build pkg-config
           qt6-base-dev qt6-base-dev-tools libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
-          fonts-dejavu-core fonts-dejavu-extra
+          fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
           xvfb xauth poppler-utils)
 missing=()
 for p in "${packages[@]}"; do

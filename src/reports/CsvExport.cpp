@@ -1,11 +1,10 @@
 #include "reports/CsvExport.h"
 
 #include <cstdio>
-#include <fstream>
 
-#include "engine/CellFormatter.h"
-#include "engine/GridLayout.h"
 #include "engine/TextRules.h"
+#include "reports/ReplacingFile.h"
+#include "reports/ReportRows.h"
 
 namespace brisvane {
 
@@ -24,16 +23,29 @@ std::string csvField(std::string_view text) {
 
 namespace {
 
+void appendField(std::string &out, std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+    out.append(text);
+  else
+    out.append(csvField(text));
+}
+
 // The size text without its thousands commas. Where the comma is the
 // locale's decimal mark (the KB form) it is kept, and the field is quoted.
-std::string sizeField(const std::string &size, const DisplayFormat &format) {
-  if (format.sizeInKB && format.decimalSeparator == ",")
-    return csvField(size);
-  std::string out;
+void appendSize(std::string &out, const std::string &size, const DisplayFormat &format) {
+  if (format.sizeInKB && format.decimalSeparator == ",") {
+    appendField(out, size);
+    return;
+  }
+  const std::size_t start = out.size();
   for (char c : size)
     if (c != ',')
       out += c;
-  return csvField(out);
+  if (out.find_first_of("\"\r\n", start) != std::string::npos) {
+    const std::string plain = out.substr(start);
+    out.resize(start);
+    out.append(csvField(plain));
+  }
 }
 
 std::string wholeOrGeneral(double value) {
@@ -42,10 +54,22 @@ std::string wholeOrGeneral(double value) {
   return buf;
 }
 
+void appendSide(std::string &out, const ReportSide &side, const DisplayFormat &f) {
+  appendField(out, trimControl(side.name));
+  out += ',';
+  appendSize(out, side.size, f);
+  out += ',';
+  out += side.date;
+  out += ',';
+  out += side.time;
+  out += ',';
+  out += side.attr;
+  out += ',';
+}
+
 } // namespace
 
-bool writeCsv(std::ostream &out, const CsvExportInput &in) {
-  const ComparisonGrid &grid = *in.grid;
+bool writeCsv(ReportOutput &out, const CsvExportInput &in) {
   const DisplayFormat &f = in.format;
   const char *eol = "\r\n";
   out << csvField("File Specs: " + in.filespecText) << ",," << csvField("Filter: " + in.filterText) << ",,"
@@ -53,42 +77,41 @@ bool writeCsv(std::ostream &out, const CsvExportInput &in) {
   out << ",,,,,,,,,,Different,Left,Right" << eol;
   out << csvField(in.leftRoot) << ",,,,," << csvField(in.rightRoot) << ",,,,,Size,Newer,Newer" << eol;
   out << eol;
-  const CellFormatter cells(f);
-  for (std::size_t r = 0; r < grid.rowCount(); ++r) {
-    if (!grid.row(r).hasFile(1) && !grid.row(r).hasFile(2))
-      continue; // the placeholder row of an empty grid
-    auto cell = [&](int column) { return cells.text(grid, grid.row(r), column); };
-    const std::string leftName = cell(col::LeftName), rightName = cell(col::RightName);
-    const std::string leftSize = cell(col::LeftSize), rightSize = cell(col::RightSize);
-    out << csvField(trimControl(leftName)) << ',' << sizeField(leftSize, f) << ',' << cell(col::LeftDate)
-        << ',' << cell(col::LeftTime) << ',' << cell(col::LeftAttr) << ',' << csvField(trimControl(rightName))
-        << ',' << sizeField(rightSize, f) << ',' << cell(col::RightDate) << ',' << cell(col::RightTime) << ','
-        << cell(col::RightAttr) << ',';
-    bool sizes = false, leftNewer = false, rightNewer = false;
-    if (equalFolded(leftName, rightName)) {
-      sizes = leftSize != rightSize;
-      const std::string l = cell(col::LeftTimeKey), rk = cell(col::RightTimeKey);
-      leftNewer = l > rk;
-      rightNewer = l < rk;
-    }
-    out << (sizes ? "Y," : ",") << (leftNewer ? "Y" : ",") << (rightNewer ? "Y" : "") << eol;
+  const ReportRowReader rows(*in.grid, f);
+  ReportRow row;
+  std::string &bytes = out.bytes();
+  for (std::size_t r = 0; r < rows.rowCount(); ++r) {
+    if (!rows.read(r, row))
+      continue;
+    appendSide(bytes, row.left, f);
+    appendSide(bytes, row.right, f);
+    bytes += row.marks.sizesDiffer ? "Y," : ",";
+    bytes += row.marks.leftNewer ? "Y" : ",";
+    bytes += row.marks.rightNewer ? "Y" : "";
+    bytes += eol;
+    if (!out.pace())
+      return false;
   }
   out << eol;
-  out << "Files:," << in.totals->left.fileCount << ",,,,Files:," << in.totals->right.fileCount << eol;
+  out << "Files:," << std::to_string(in.totals->left.fileCount) << ",,,,Files:,"
+      << std::to_string(in.totals->right.fileCount) << eol;
   out << "Bytes:," << wholeOrGeneral(in.totals->left.byteTotal) << ",,,,Bytes:,"
       << wholeOrGeneral(in.totals->right.byteTotal) << eol;
-  out.flush();
-  return static_cast<bool>(out);
+  return out.pace();
+}
+
+bool writeCsv(std::ostream &stream, const CsvExportInput &input) {
+  ReportOutput out([&](std::string_view block) {
+    stream.write(block.data(), static_cast<std::streamsize>(block.size()));
+    return static_cast<bool>(stream);
+  });
+  const bool ok = writeCsv(out, input) && out.finish();
+  stream.flush();
+  return ok && static_cast<bool>(stream);
 }
 
 std::string exportCsvFile(const std::string &path, const CsvExportInput &input) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out || !writeCsv(out, input))
-    return " Error exporting to file";
-  out.close();
-  if (!out)
-    return " Error exporting to file";
-  return " Export to " + path + " completed";
+  return exportReportFile(path, [&](ReportOutput &out) { return writeCsv(out, input); });
 }
 
 } // namespace brisvane

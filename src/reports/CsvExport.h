@@ -9,6 +9,7 @@
 #include "engine/DisplayFormat.h"
 #include "engine/LocalDateTime.h"
 #include "engine/Totals.h"
+#include "reports/ReportOutput.h"
 
 namespace brisvane {
 
@@ -27,10 +28,12 @@ struct CsvExportInput {
 std::string csvField(std::string_view text);
 
 // Writes the whole export; false when a write failed.
+bool writeCsv(ReportOutput &out, const CsvExportInput &input);
 bool writeCsv(std::ostream &out, const CsvExportInput &input);
 
-// Writes the export to a file and returns the status text:
-// " Export to <path> completed" or " Error exporting to file".
+// Writes the export to a file through a temporary file renamed into place
+// and returns the status text: " Export to <path> completed" or
+// " Error exporting to file" (an earlier file of that name is then untouched).
 std::string exportCsvFile(const std::string &path, const CsvExportInput &input);
 
 } // namespace brisvane

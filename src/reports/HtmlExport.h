@@ -1,0 +1,40 @@
+// The HTML export of a comparison as the grid shows it: a heading, then one
+// table of ten columns whose differing sizes, dates and times carry the
+// difference colours.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/ComparisonGrid.h"
+#include "engine/DisplayFormat.h"
+#include "engine/LocalDateTime.h"
+#include "reports/ReportOutput.h"
+#include "reports/ReportRows.h"
+
+namespace brisvane {
+
+struct HtmlExportInput {
+  const ComparisonGrid *grid = nullptr;
+  DisplayFormat format;
+  std::string filespecText; // the file specification box
+  std::string filterText;   // the display-filter box
+  std::string sortText;     // the sort box
+  std::string leftRoot, rightRoot;
+  LocalDateTime now;
+  DifferenceColours colours;
+  bool hideGridLines = false;
+};
+
+// Appends text as page text: & < > " become entities, and every byte that is
+// not part of a valid UTF-8 sequence becomes U+FFFD.
+void appendHtmlText(std::string &out, std::string_view text);
+
+bool writeHtml(ReportOutput &out, const HtmlExportInput &input);
+std::string htmlText(const HtmlExportInput &input);
+
+// Writes the page through a temporary file renamed into place; returns
+// " Export to <path> completed" or " Error exporting to file".
+std::string exportHtmlFile(const std::string &path, const HtmlExportInput &input);
+
+} // namespace brisvane

@@ -1,0 +1,253 @@
+#include "reports/ListingPrinter.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+
+#include <cmath>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace brisvane {
+
+PrintLayout PrintLayout::forOrientation(bool landscape) {
+  if (landscape)
+    return {0.1, 3.5, 3.58, 4.77, 5.03, 5.19, 8.6, 8.68, 9.87, 10.2, 2.7, 8.4, 9.7};
+  return {0.1, 2.35, 2.43, 3.62, 3.88, 4.04, 6.3, 6.38, 7.57, 7.9, 1.55, 6, 7.3};
+}
+
+bool printsInColour(const QPrinter &printer, bool printMono) {
+  return !printMono && printer.colorMode() == QPrinter::Color;
+}
+
+std::string totalsLine(const std::string &panelText) {
+  const auto at = panelText.find(";  Sel");
+  return at == std::string::npos ? std::string() : panelText.substr(0, at);
+}
+
+namespace {
+
+QString qs(const std::string &text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// One print job: the painter, the layout in device units and the page state.
+class ListingJob {
+public:
+  ListingJob(QPrinter &printer, QPainter &painter, const PrintListingInput &in,
+             const std::function<void(const std::string &)> &status)
+      : printer_(printer), painter_(painter), in_(in), status_(status) {
+    const PrintLayout inches = PrintLayout::forOrientation(printer.pageLayout().orientation() == QPageLayout::Landscape);
+    hres_ = printer.logicalDpiX();
+    vres_ = printer.logicalDpiY();
+    auto x = [&](double inch) { return static_cast<int>(std::lround(inch * hres_)); };
+    leftName_ = x(inches.leftName);
+    leftSize_ = x(inches.leftSize);
+    leftDate_ = x(inches.leftDate);
+    leftTime_ = x(inches.leftTime);
+    leftAttr_ = x(inches.leftAttr);
+    rightName_ = x(inches.rightName);
+    rightSize_ = x(inches.rightSize);
+    rightDate_ = x(inches.rightDate);
+    rightTime_ = x(inches.rightTime);
+    rightAttr_ = x(inches.rightAttr);
+    nameWidth_ = inches.nameWidth * hres_;
+    headerDate_ = x(inches.headerDate);
+    headerPage_ = x(inches.headerPage);
+    divider_ = x((inches.leftAttr + inches.rightName) / 2);
+
+    plain_ = QFont(QStringLiteral("Arial"));
+    plain_.setPointSizeF(9);
+    bold_ = plain_;
+    bold_.setBold(true);
+    underlined_ = plain_;
+    underlined_.setUnderline(true);
+    painter_.setPen(QPen(Qt::black, 1, Qt::SolidLine));
+    painter_.setFont(plain_);
+    const QFontMetrics metrics(plain_, &printer_);
+    lineHeight_ = static_cast<int>(std::lround(metrics.height() * 1.4));
+    ascent_ = metrics.ascent();
+    textHeight_ = metrics.height();
+    const QRect paper = printer_.paperRect(QPrinter::DevicePixel).toRect();
+    const QRect page = printer_.pageRect(QPrinter::DevicePixel).toRect();
+    bottom_ = paper.height() - page.top() - static_cast<int>(std::lround(0.5 * vres_));
+  }
+
+  bool run() {
+    pageHeader();
+    const ReportRowReader rows(*in_.grid, in_.format);
+    ReportRow row;
+    for (std::size_t r = 0; r < rows.rowCount(); ++r) {
+      if (!rows.read(r, row))
+        continue;
+      printSide(row, 1);
+      printSide(row, 2);
+      y_ += lineHeight_;
+      if (y_ >= bottom_ && !newPage())
+        return false;
+    }
+    if (y_ >= bottom_ - static_cast<int>(std::lround(0.3 * vres_))) {
+      if (!newPage())
+        return false;
+    } else {
+      y_ += lineHeight_;
+    }
+    setStyle(false, CellMark::None);
+    text(leftName_, qs(totalsLine(in_.leftTotals)));
+    text(rightName_, qs(totalsLine(in_.rightTotals)));
+    return true;
+  }
+
+private:
+  bool newPage() {
+    if (!printer_.newPage())
+      return false;
+    pageHeader();
+    return true;
+  }
+
+  void pageHeader() {
+    ++pages_;
+    if (status_)
+      status_(" Printing page " + std::to_string(pages_));
+    y_ = static_cast<int>(std::lround(0.3 * vres_));
+    painter_.setFont(bold_);
+    painter_.setPen(Qt::black);
+    text(leftName_, qs("File Specs: " + in_.filespecText + "     Filter: " + in_.filterText +
+                       "     Sort: " + in_.sortText));
+    text(headerDate_, qs(formatDateTime(in_.format.datePattern + "  h:mmam/pm", in_.now, in_.format)));
+    text(headerPage_, QStringLiteral("Page %1").arg(pages_));
+    painter_.setFont(plain_);
+    y_ += static_cast<int>(std::lround(1.5 * lineHeight_));
+    text(leftName_, qs(in_.leftRoot));
+    text(rightName_, qs(in_.rightRoot));
+    y_ += static_cast<int>(std::lround(1.5 * lineHeight_));
+    painter_.drawLine(divider_, y_ - 2 * lineHeight_, divider_, bottom_);
+    const int rule = y_ - static_cast<int>(std::lround(lineHeight_ / 2.0));
+    painter_.drawLine(leftName_, rule, rightAttr_, rule);
+  }
+
+  void printSide(const ReportRow &row, int side) {
+    const ReportSide &s = row.side(side);
+    const SideCellMarks marks = cellMarks(row.marks, side);
+    const bool left = side == 1;
+    setStyle(false, CellMark::None);
+    text(left ? leftName_ : rightName_, cutName(qs(s.name)));
+    setStyle(row.marks.sizesDiffer, marks.size);
+    rightAligned(left ? leftSize_ : rightSize_, qs(s.size));
+    setStyle(row.marks.datesDiffer, marks.date);
+    text(left ? leftDate_ : rightDate_, qs(s.date));
+    setStyle(row.marks.timesDiffer, marks.time);
+    rightAligned(left ? leftTime_ : rightTime_, qs(s.time));
+    setStyle(false, CellMark::None);
+    rightAligned(left ? leftAttr_ : rightAttr_, qs(s.attr));
+  }
+
+  // Colour printing shows a mark's colours; monochrome underlines a differing cell.
+  void setStyle(bool differs, CellMark mark) {
+    foreground_ = Qt::black;
+    background_ = Qt::white;
+    QFont font = plain_;
+    if (in_.colour) {
+      const DifferenceColours &c = in_.colours;
+      switch (mark) {
+      case CellMark::Size: foreground_ = colour(c.sizeF), background_ = colour(c.sizeB); break;
+      case CellMark::Newer: foreground_ = colour(c.newerF), background_ = colour(c.newerB); break;
+      case CellMark::Older: foreground_ = colour(c.olderF), background_ = colour(c.olderB); break;
+      case CellMark::None: break;
+      }
+    } else if (differs) {
+      font = underlined_;
+    }
+    painter_.setFont(font);
+  }
+
+  static QColor colour(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+  // The longest start of the name that fits the name width (no ellipsis).
+  QString cutName(const QString &name) const {
+    const QFontMetrics metrics(plain_, &printer_);
+    if (metrics.horizontalAdvance(name) <= nameWidth_)
+      return name;
+    qsizetype low = 0, high = name.size(); // low fits, high does not
+    while (high - low > 1) {
+      const qsizetype mid = (low + high) / 2;
+      if (metrics.horizontalAdvance(name.left(mid)) <= nameWidth_)
+        low = mid;
+      else
+        high = mid;
+    }
+    if (low > 0 && name[low - 1].isHighSurrogate())
+      --low;
+    return name.left(low);
+  }
+
+  void rightAligned(int x, const QString &s) { text(x - painter_.fontMetrics().horizontalAdvance(s), s); }
+
+  // Text with its top at y_, on its background.
+  void text(int x, const QString &s) {
+    if (s.isEmpty())
+      return;
+    if (background_ != Qt::white)
+      painter_.fillRect(QRect(x, y_, painter_.fontMetrics().horizontalAdvance(s), textHeight_), background_);
+    painter_.setPen(QPen(foreground_, 1));
+    painter_.drawText(x, y_ + ascent_, s);
+    painter_.setPen(QPen(Qt::black, 1));
+  }
+
+  QPrinter &printer_;
+  QPainter &painter_;
+  const PrintListingInput &in_;
+  const std::function<void(const std::string &)> &status_;
+  int hres_ = 0, vres_ = 0;
+  int leftName_, leftSize_, leftDate_, leftTime_, leftAttr_;
+  int rightName_, rightSize_, rightDate_, rightTime_, rightAttr_;
+  double nameWidth_;
+  int headerDate_, headerPage_, divider_;
+  QFont plain_, bold_, underlined_;
+  QColor foreground_ = Qt::black, background_ = Qt::white;
+  int lineHeight_ = 0, ascent_ = 0, textHeight_ = 0, bottom_ = 0, y_ = 0, pages_ = 0;
+};
+
+} // namespace
+
+bool printListing(QPrinter &printer, const PrintListingInput &input,
+                  const std::function<void(const std::string &)> &status) {
+  printer.setDocName(QStringLiteral("Brisvane"));
+  QPainter painter;
+  if (!painter.begin(&printer))
+    return false;
+  ListingJob job(printer, painter, input, status);
+  const bool printed = job.run();
+  if (status)
+    status("");
+  const bool ended = painter.end();
+  if (status)
+    status("");
+  return printed && ended;
+}
+
+bool printListingToPdf(const std::string &path, const PrintListingInput &input, bool landscape,
+                       const std::function<void(const std::string &)> &status) {
+  const auto slash = path.rfind('/');
+  std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "." +
+                     path.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0)
+    return false;
+  ::close(fd);
+  bool ok;
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(temp));
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    ok = printListing(printer, input, status);
+  }
+  // The PDF engine reports a failed write only through the file it left.
+  ok = ok && QFile(QString::fromStdString(temp)).size() > 0 && ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok)
+    ::unlink(temp.c_str());
+  return ok;
+}
+
+} // namespace brisvane

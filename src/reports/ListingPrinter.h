@@ -1,0 +1,57 @@
+// Prints the grid listing as a two-sided table: a header block on every
+// page, ten columns per row with differences marked in colour or underlined,
+// and both sides' totals at the end. Positions are inches turned into the
+// printer's device units.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/ComparisonGrid.h"
+#include "engine/DisplayFormat.h"
+#include "engine/LocalDateTime.h"
+#include "reports/ReportRows.h"
+
+class QPrinter;
+
+namespace brisvane {
+
+// Column positions in inches for one orientation.
+struct PrintLayout {
+  double leftName, leftSize, leftDate, leftTime, leftAttr;
+  double rightName, rightSize, rightDate, rightTime, rightAttr;
+  double nameWidth, headerDate, headerPage;
+
+  static PrintLayout forOrientation(bool landscape);
+};
+
+struct PrintListingInput {
+  const ComparisonGrid *grid = nullptr;
+  DisplayFormat format;
+  std::string filespecText, filterText, sortText; // the three boxes of the window
+  std::string leftRoot, rightRoot;
+  std::string leftTotals, rightTotals; // texts of the two totals panels
+  LocalDateTime now;
+  DifferenceColours colours;
+  bool colour = false; // colours, else underlines
+};
+
+// Colour printing: the preference allows it and the printer prints in
+// colour. A printer whose colour mode cannot be told counts as monochrome.
+bool printsInColour(const QPrinter &printer, bool printMono);
+
+// The part of a totals panel text before its first ";  Sel", or nothing.
+std::string totalsLine(const std::string &panelText);
+
+// Prints onto a printer that has been set up (printer or PDF file,
+// orientation, paper). `status` receives " Printing page N" per page and
+// the empty text at the end. False when the printing system refused the job.
+bool printListing(QPrinter &printer, const PrintListingInput &input,
+                  const std::function<void(const std::string &)> &status = {});
+
+// Prints to a PDF file through a temporary file renamed into place, so a
+// failed job leaves an earlier file untouched. Needs a QGuiApplication.
+bool printListingToPdf(const std::string &path, const PrintListingInput &input, bool landscape = false,
+                       const std::function<void(const std::string &)> &status = {});
+
+} // namespace brisvane

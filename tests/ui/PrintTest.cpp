@@ -1,0 +1,271 @@
+// Prints listings to PDF through the real printing code and reads them back
+// with poppler's pdftotext and pdftoppm: header block on every page, page
+// numbers, cut names, totals and where they go, landscape positions, and
+// colour against underlined marks.
+#include <QtTest>
+
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "UiTestMain.h"
+#include "reports/ListingPrinter.h"
+#include "support/GridBuilder.h"
+
+using namespace brisvane;
+using testsupport::FakeFile;
+
+namespace {
+
+const long long kTen = 20240101100000, kNine = 20240101090000;
+
+PrintListingInput inputFor(const ComparisonGrid &grid) {
+  PrintListingInput in;
+  in.grid = &grid;
+  in.filespecText = "*.txt";
+  in.filterText = "All Files";
+  in.sortText = "Original Order";
+  in.leftRoot = "/data/left/";
+  in.rightRoot = "/data/right/";
+  in.leftTotals = " 3 files; 1,200 bytes;  Selected: 0 files; 0 bytes";
+  in.rightTotals = " 4 files; 9,876 bytes;  Selected: 1 files; 5 bytes";
+  in.now = LocalDateTime{2024, 3, 7, 15, 4, 0};
+  in.colour = true;
+  return in;
+}
+
+QString run(const QString &program, const QStringList &args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(60000) || p.exitCode() != 0)
+    qWarning() << program << args << p.readAllStandardError();
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The text of each page, laid out as printed.
+QStringList pagesOf(const QString &pdf) {
+  QString text = run("pdftotext", {"-layout", pdf, "-"});
+  text.replace(QChar(0xFB01), "fi").replace(QChar(0xFB02), "fl"); // the font's ligatures
+  QStringList pages = text.split('\f');
+  if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+    pages.removeLast();
+  return pages;
+}
+
+// Left edge in points of the first word equal to `word` on page 1.
+double wordLeft(const QString &pdf, const QString &word) {
+  const QString html = run("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+  const QRegularExpression re("<word xMin=\"([0-9.]+)\"[^>]*>" + QRegularExpression::escape(word) + "</word>");
+  const auto m = re.match(html);
+  return m.hasMatch() ? m.captured(1).toDouble() : -1;
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  QByteArray rgb;
+  int coloured() const { // pixels whose channels clearly differ
+    int n = 0;
+    for (int i = 0; i + 2 < rgb.size(); i += 3) {
+      const int r = static_cast<unsigned char>(rgb[i]), g = static_cast<unsigned char>(rgb[i + 1]),
+                b = static_cast<unsigned char>(rgb[i + 2]);
+      n += std::max({r, g, b}) - std::min({r, g, b}) > 60;
+    }
+    return n;
+  }
+  bool dark(int x, int y) const {
+    const int i = 3 * (y * width + x);
+    return static_cast<unsigned char>(rgb[i]) + static_cast<unsigned char>(rgb[i + 1]) +
+               static_cast<unsigned char>(rgb[i + 2]) < 3 * 128;
+  }
+};
+
+// Page 1 rendered at 100 dots per inch.
+Picture render(const QString &pdf, const QString &prefix) {
+  run("pdftoppm", {"-r", "100", "-f", "1", "-l", "1", pdf, prefix});
+  QFile file(prefix + "-1.ppm");
+  Picture pic;
+  if (!file.open(QIODevice::ReadOnly))
+    return pic;
+  const QByteArray data = file.readAll();
+  // "P6\n<w> <h>\n255\n" then the pixels.
+  const QList<QByteArray> head = data.left(64).split('\n');
+  const QList<QByteArray> size = head.value(1).split(' ');
+  pic.width = size.value(0).toInt();
+  pic.height = size.value(1).toInt();
+  const int offset = head.value(0).size() + head.value(1).size() + head.value(2).size() + 3;
+  pic.rgb = data.mid(offset);
+  return pic;
+}
+
+// Rows of pixels holding a dark horizontal run of at least `length` pixels.
+int horizontalRuns(const Picture &pic, int length) {
+  int rows = 0;
+  for (int y = 0; y < pic.height; ++y) {
+    int run = 0, best = 0;
+    for (int x = 0; x < pic.width; ++x) {
+      run = pic.dark(x, y) ? run + 1 : 0;
+      best = std::max(best, run);
+    }
+    rows += best >= length;
+  }
+  return rows;
+}
+
+} // namespace
+
+class PrintTest : public QObject {
+  Q_OBJECT
+  std::unique_ptr<QTemporaryDir> dir_;
+
+  QString pdf(const QString &name) const { return dir_->filePath(name); }
+
+  QString print(const PrintListingInput &in, const QString &name, bool landscape = false,
+                std::vector<std::string> *status = nullptr) {
+    const QString path = pdf(name);
+    const bool ok = printListingToPdf(path.toStdString(), in, landscape, [&](const std::string &text) {
+      if (status)
+        status->push_back(text);
+    });
+    if (!ok)
+      qWarning() << "printing failed" << path;
+    return path;
+  }
+
+private slots:
+  // BRISVANE_KEEP_PDF=FOLDER keeps the printed files there for a look.
+  void initTestCase() {
+    const QString keep = qEnvironmentVariable("BRISVANE_KEEP_PDF");
+    dir_ = keep.isEmpty() ? std::make_unique<QTemporaryDir>() : std::make_unique<QTemporaryDir>(keep + "/print-XXXXXX");
+    dir_->setAutoRemove(keep.isEmpty());
+  }
+
+  void headerOnEveryPageCutNamesAndTotals() {
+    std::vector<FakeFile> files;
+    const std::string longName = "a-very-long-file-name-that-does-not-fit-the-name-column-at-all.txt";
+    files.push_back({1, longName, 5, kTen});
+    for (int i = 0; i < 150; ++i) {
+      const std::string name = "row" + std::to_string(1000 + i) + ".txt";
+      files.push_back({1, name, 1234567, kTen});
+      files.push_back({2, name, 1234567, kNine});
+    }
+    const auto grid = testsupport::buildGrid(files);
+    std::vector<std::string> status;
+    const QStringList pages = pagesOf(print(inputFor(grid), "long.pdf", false, &status));
+    QVERIFY(pages.size() >= 3);
+    for (int p = 0; p < pages.size(); ++p) {
+      QVERIFY2(pages[p].contains(QRegularExpression("File Specs: \\*\\.txt +Filter: All Files +Sort: Original Order +"
+                                                    "03/07/24 +3:04pm +Page " + QString::number(p + 1) + "\\b")),
+               qPrintable(pages[p].left(300)));
+      QVERIFY(pages[p].contains(QRegularExpression("/data/left/ +/data/right/")));
+      QCOMPARE(status[static_cast<std::size_t>(p)], " Printing page " + std::to_string(p + 1));
+    }
+    QCOMPARE(status.size(), static_cast<std::size_t>(pages.size() + 2));
+    QCOMPARE(status.back(), std::string());
+    // Every row on some page, in order, each once; both sides on one line.
+    const QString all = pages.join('\n');
+    QCOMPARE(all.count(QRegularExpression("row1\\d\\d\\d\\.txt +1,234,567 +01/01/24 +10:00:00am +row1\\d\\d\\d\\.txt "
+                                          "+1,234,567 +01/01/24 +9:00:00am")),
+             150);
+    // The long name is cut to the name column, without an ellipsis.
+    QVERIFY(all.contains("a-very-long-file-name"));
+    QVERIFY(!all.contains(QString::fromStdString(longName)));
+    QVERIFY(!all.contains(QChar(0x2026)));
+    // Totals: the panel texts up to ";  Sel", at the end of the last page.
+    const QString last = pages.last();
+    QVERIFY(last.contains(QRegularExpression("3 files; 1,200 bytes +4 files; 9,876 bytes\\s*$")));
+    QVERIFY(!all.contains("Selected"));
+  }
+
+  void totalsNearTheBottomGoToANewPage() {
+    // Rows per page, measured from a long listing.
+    std::vector<FakeFile> many;
+    for (int i = 0; i < 120; ++i)
+      many.push_back({1, "r" + std::to_string(100 + i), 1, kTen});
+    const auto big = testsupport::buildGrid(many);
+    const int perPage = static_cast<int>(pagesOf(print(inputFor(big), "measure.pdf"))[0].count(QRegularExpression("\\br1\\d\\d\\b")));
+    QVERIFY(perPage > 20);
+
+    auto listing = [&](int rows, const QString &name) {
+      std::vector<FakeFile> files(many.begin(), many.begin() + rows);
+      const auto grid = testsupport::buildGrid(files);
+      return pagesOf(print(inputFor(grid), name));
+    };
+    // One row short of a full page: the last row ends within 0.3 inch of the
+    // bottom limit, so the totals start a new page under a fresh header.
+    const QStringList nearBottom = listing(perPage - 1, "near.pdf");
+    QCOMPARE(nearBottom.size(), 2);
+    QVERIFY(nearBottom[1].contains("Page 2"));
+    QVERIFY(!nearBottom[1].contains(QRegularExpression("\\br1\\d\\d\\b")));
+    QVERIFY(nearBottom[1].contains("3 files; 1,200 bytes"));
+    QVERIFY(!nearBottom[0].contains("3 files"));
+    // Three rows short: room for the totals on the same page.
+    const QStringList roomy = listing(perPage - 3, "roomy.pdf");
+    QCOMPARE(roomy.size(), 1);
+    QVERIFY(roomy[0].contains("3 files; 1,200 bytes"));
+
+    // An empty grid prints one page: the header and the totals.
+    auto empty = testsupport::buildGrid({});
+    empty.applyDisplayFilter(DisplayFilter::AllFiles);
+    const QStringList one = pagesOf(print(inputFor(empty), "empty.pdf"));
+    QCOMPARE(one.size(), 1);
+    QVERIFY(one[0].contains("Page 1"));
+    QVERIFY(one[0].contains(QRegularExpression("3 files; 1,200 bytes +4 files; 9,876 bytes")));
+  }
+
+  void landscapeMovesEveryColumn() {
+    const auto grid = testsupport::buildGrid({{1, "leftname", 7, kTen}, {2, "rightname", 8, kTen}});
+    const QString portrait = print(inputFor(grid), "portrait.pdf", false);
+    const QString landscape = print(inputFor(grid), "landscape.pdf", true);
+    // Distances from the left name, in points (72 per inch).
+    const double p = wordLeft(portrait, "rightname") - wordLeft(portrait, "leftname");
+    const double l = wordLeft(landscape, "rightname") - wordLeft(landscape, "leftname");
+    QVERIFY2(std::abs(p - (4.04 - 0.1) * 72) < 1.5, qPrintable(QString::number(p)));
+    QVERIFY2(std::abs(l - (5.19 - 0.1) * 72) < 1.5, qPrintable(QString::number(l)));
+    const double pDate = wordLeft(portrait, "01/01/24") - wordLeft(portrait, "leftname");
+    const double lDate = wordLeft(landscape, "01/01/24") - wordLeft(landscape, "leftname");
+    QVERIFY(std::abs(pDate - (2.43 - 0.1) * 72) < 1.5);
+    QVERIFY(std::abs(lDate - (3.58 - 0.1) * 72) < 1.5);
+  }
+
+  void colourOrUnderlinedMarks() {
+    const auto grid = testsupport::buildGrid({{1, "pair.txt", 1000, kTen},
+                                              {2, "pair.txt", 2000, kNine},
+                                              {1, "other.txt", 3000, kTen},
+                                              {2, "other.TXT", 4000, 20230101100000}});
+    PrintListingInput in = inputFor(grid);
+    const Picture colour = render(print(in, "colour.pdf"), pdf("colour"));
+    QVERIFY(colour.width > 0);
+    QVERIFY(colour.coloured() > 50);
+
+    in.colour = false;
+    const Picture mono = render(print(in, "mono.pdf"), pdf("mono"));
+    QCOMPARE(mono.coloured(), 0);
+
+    // Colour printing with black-on-white marks looks like plain text; the
+    // monochrome page differs from it by the underlines under the marked cells.
+    in.colour = true;
+    in.colours = DifferenceColours{0, 0xFFFFFF, 0, 0xFFFFFF, 0, 0xFFFFFF};
+    const Picture plain = render(print(in, "plain.pdf"), pdf("plain"));
+    QCOMPARE(plain.coloured(), 0);
+    const int underlineRows = horizontalRuns(mono, 12) - horizontalRuns(plain, 12);
+    QVERIFY2(underlineRows >= 2, qPrintable(QString::number(underlineRows)));
+
+    // The colour mode of a printer decides when the preference allows colour.
+    QPrinter printer;
+    printer.setColorMode(QPrinter::Color);
+    QVERIFY(printsInColour(printer, false));
+    QVERIFY(!printsInColour(printer, true));
+    printer.setColorMode(QPrinter::GrayScale);
+    QVERIFY(!printsInColour(printer, false));
+  }
+
+  void totalsLineOfPanelText() {
+    QCOMPARE(totalsLine(" 2 files; 10 bytes;  Selected: 0 files; 0 bytes"), std::string(" 2 files; 10 bytes"));
+    QCOMPARE(totalsLine(""), std::string());
+    QCOMPARE(totalsLine(" no selection part"), std::string());
+  }
+};
+
+BRISVANE_UI_TEST_MAIN(PrintTest)
+#include "PrintTest.moc"
