@@ -1,0 +1,150 @@
+// Copies a tree of many small files and one large file through the shell
+// file operation (one call per file, as the copy commands make them) and
+// with `cp -a` in the same run, and prints both times and their ratio.
+//
+//   bench_fileops_copy [--files N] [--big-mb M] [--runs R] [WORKDIR]
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fileops/ShellFileOperation.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace brisvane::fileops;
+
+namespace {
+
+struct Item {
+  std::string source, targetFolder;
+};
+
+void writeFile(const fs::path &p, std::size_t size, std::mt19937 &random) {
+  std::string bytes(size, '\0');
+  for (char &c : bytes)
+    c = static_cast<char>(random());
+  std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void writeBig(const fs::path &p, std::uint64_t size) {
+  std::ofstream out(p, std::ios::binary);
+  std::vector<char> block(8 << 20);
+  std::mt19937 random(7);
+  for (char &c : block)
+    c = static_cast<char>(random());
+  for (std::uint64_t done = 0; done < size; done += block.size()) {
+    block[0] = static_cast<char>(done >> 23); // no two blocks alike
+    out.write(block.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(block.size(), size - done)));
+  }
+}
+
+int run(const std::string &command) { return std::system(command.c_str()); }
+
+std::string quoted(const fs::path &p) { return "'" + p.string() + "'"; }
+
+double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// Reads every file once so both copies start from the page cache.
+void warm(const fs::path &tree) { run("find " + quoted(tree) + " -type f -exec cat {} + > /dev/null"); }
+
+double timeCp(const fs::path &source, const fs::path &target) {
+  fs::remove_all(target);
+  run("sync");
+  const auto start = Clock::now();
+  if (run("cp -a " + quoted(source) + " " + quoted(target)) != 0)
+    std::fprintf(stderr, "cp -a failed\n");
+  return seconds(start);
+}
+
+double timeOurs(const std::vector<Item> &items, const fs::path &target) {
+  fs::remove_all(target);
+  run("sync");
+  FileOpContext context;
+  const auto start = Clock::now();
+  std::size_t failed = 0;
+  for (const Item &item : items)
+    failed += !ShellFileOperation({item.source}, item.targetFolder, FO_COPY, kCopyMoveFlags, context);
+  const double t = seconds(start);
+  if (failed)
+    std::fprintf(stderr, "%zu copies failed: %s\n", failed, context.lastError.c_str());
+  return t;
+}
+
+std::vector<Item> itemsOf(const fs::path &source, const fs::path &target) {
+  std::vector<Item> items;
+  for (const auto &entry : fs::recursive_directory_iterator(source))
+    if (entry.is_regular_file()) {
+      const fs::path relative = fs::relative(entry.path(), source);
+      items.push_back({entry.path().string(), (target / relative.parent_path()).string()});
+    }
+  return items;
+}
+
+void compare(const char *what, const fs::path &source, const fs::path &work, int runs) {
+  const fs::path cpTarget = work / "cp", ourTarget = work / "ours";
+  const std::vector<Item> items = itemsOf(source, ourTarget);
+  warm(source);
+  double bestCp = 1e9, bestOurs = 1e9;
+  for (int i = 0; i < runs; ++i) {
+    bestCp = std::min(bestCp, timeCp(source, cpTarget));
+    bestOurs = std::min(bestOurs, timeOurs(items, ourTarget));
+  }
+  std::printf("%-28s ShellFileOperation %8.3f s   cp -a %8.3f s   ratio %.2f (goal <= 1.3)\n", what, bestOurs, bestCp,
+              bestOurs / bestCp);
+  fs::remove_all(cpTarget);
+  fs::remove_all(ourTarget);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  int files = 20000, runs = 3;
+  std::uint64_t bigMb = 2048;
+  std::string workdir;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--files" && i + 1 < argc)
+      files = std::atoi(argv[++i]);
+    else if (arg == "--big-mb" && i + 1 < argc)
+      bigMb = std::strtoull(argv[++i], nullptr, 10);
+    else if (arg == "--runs" && i + 1 < argc)
+      runs = std::max(1, std::atoi(argv[++i]));
+    else if (arg[0] == '-') {
+      std::printf("usage: %s [--files N] [--big-mb M] [--runs R] [WORKDIR]\n", argv[0]);
+      return arg == "--help" ? 0 : 2;
+    } else
+      workdir = arg;
+  }
+  const char *tmp = std::getenv("TMPDIR");
+  const fs::path base = workdir.empty() ? fs::path(tmp && *tmp ? tmp : "/tmp") : fs::path(workdir);
+  const fs::path work = base / ("bench-fileops-" + std::to_string(::getpid()));
+  fs::create_directories(work);
+
+  std::printf("Generating %d small files and one %llu MB file in %s\n", files,
+              static_cast<unsigned long long>(bigMb), work.c_str());
+  std::mt19937 random(42);
+  const fs::path small = work / "small";
+  for (int i = 0; i < files; ++i) {
+    const fs::path folder = small / ("d" + std::to_string(i / 100)) / ("e" + std::to_string(i % 7));
+    fs::create_directories(folder);
+    writeFile(folder / ("f" + std::to_string(i) + ".dat"), 512 + random() % 8192, random);
+  }
+  const fs::path big = work / "big";
+  fs::create_directories(big);
+  writeBig(big / "large.bin", bigMb << 20);
+
+  compare(("small files (" + std::to_string(files) + ")").c_str(), small, work, runs);
+  compare(("one large file (" + std::to_string(bigMb) + " MB)").c_str(), big, work, runs);
+  fs::remove_all(work);
+  return 0;
+}

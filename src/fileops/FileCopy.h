@@ -1,0 +1,42 @@
+// Copying and moving single entries safely: a copy is written to a temporary
+// file in the target folder and renamed into place, so a failed copy leaves
+// the old target intact and no partial file behind.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "fileops/FileOpContext.h"
+
+namespace brisvane::fileops {
+
+// Copies `source` (a file, the file a link points to, or a folder with its
+// contents) to exactly `target`, replacing an existing file there. Keeps the
+// modification time and permission bits. `durable` flushes the copy to disk
+// before returning (a move relies on it before removing its source).
+bool copyEntry(const std::string &source, const std::string &target, FileOpContext &context,
+               bool durable = false);
+
+// Moves `source` to exactly `target`: a rename on one file system, else a
+// durable copy followed by removing the source.
+bool moveEntry(const std::string &source, const std::string &target, FileOpContext &context);
+
+// Renames without ever replacing an existing entry.
+bool renameNoReplace(const std::string &source, const std::string &target, FileOpContext &context);
+
+// Removes a file, link or folder tree for good (links are never followed).
+bool removeTree(const std::string &path, FileOpContext &context);
+
+// Copies the bytes of `in` to `out` from their current offsets until the end
+// of `in`: copy_file_range, then sendfile, then a read/write loop, each used
+// when the one before is not offered for this pair of files.
+bool copyData(int in, int out, FileOpContext &context);
+
+// Creates a folder and every missing parent.
+bool makeFolders(const std::string &path, FileOpContext &context);
+
+// The path of `a` and `b` resolve to the same file (device and inode).
+bool sameFile(const std::string &a, const std::string &b);
+
+} // namespace brisvane::fileops

@@ -1,0 +1,22 @@
+// Setting a file's last-write time from a DOS date-time stamp (two-second
+// grain, years 1980 to 2107).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/LocalDateTime.h"
+
+namespace brisvane::fileops {
+
+// The stamp of a local date-time: date in the high 16 bits, time in the low
+// 16 bits, seconds halved (odd seconds drop to even). 0 outside 1980..2107.
+std::uint32_t dosDateTime(const LocalDateTime &time);
+LocalDateTime fromDosDateTime(std::uint32_t stamp);
+
+// Opens the file for writing (so a read-only file fails, as it does for the
+// user) and sets its last-write time to the stamp as local time; the access
+// time stays. False for stamp 0 or when the file cannot be opened or set.
+bool setFileTimeFromDos(const std::string &path, std::uint32_t stamp);
+
+} // namespace brisvane::fileops

@@ -1,0 +1,41 @@
+// What a file operation needs from its caller besides the paths: the low-level
+// I/O it copies through, where it reports progress, and who answers the
+// "delete permanently?" question when no trash can take an item.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace brisvane::fileops {
+
+// The system calls a copy moves bytes with. Tests derive from it to make a
+// copy fail at a chosen byte (a full disk, a read error).
+class CopyIo {
+public:
+  virtual ~CopyIo() = default;
+  virtual ssize_t copyRange(int in, int out, std::size_t count); // copy_file_range
+  virtual ssize_t sendFile(int out, int in, std::size_t count);  // sendfile
+  virtual ssize_t read(int fd, void *buffer, std::size_t count);
+  virtual ssize_t write(int fd, const void *buffer, std::size_t count);
+
+  static CopyIo &system();
+};
+
+struct FileOpContext {
+  CopyIo *io = &CopyIo::system();
+  // Bytes written since the last call; called once per chunk of a file.
+  std::function<void(std::uint64_t bytes)> progress;
+  // Asked when an item cannot be moved to any trash: true erases it. Without
+  // this callback such an item is never erased and the delete fails.
+  std::function<bool(const std::string &path)> confirmPermanentDelete;
+  // The first answer stands for the rest of the command that owns this context.
+  std::optional<bool> permanentDeleteAnswer;
+  // A short description of the last failure, for logs and tests.
+  std::string lastError;
+};
+
+} // namespace brisvane::fileops

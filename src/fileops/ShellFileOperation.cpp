@@ -1,0 +1,99 @@
+#include "fileops/ShellFileOperation.h"
+
+#include <cerrno>
+
+#include "engine/PathForm.h"
+#include "fileops/FileCopy.h"
+#include "fileops/Trash.h"
+
+namespace brisvane::fileops {
+
+std::vector<std::string> splitPathList(std::string_view text) {
+  std::vector<std::string> paths;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t bar = text.find('|', start);
+    if (bar == std::string_view::npos)
+      bar = text.size();
+    if (bar == start)
+      break;
+    paths.emplace_back(text.substr(start, bar - start));
+    start = bar + 1;
+  }
+  return paths;
+}
+
+namespace {
+
+std::string withoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/')
+    path.pop_back();
+  return path;
+}
+
+bool deleteOne(const std::string &path, FileOpContext &context) {
+  switch (moveToTrash(path, context)) {
+  case TrashResult::Trashed: return true;
+  case TrashResult::Failed: return false;
+  case TrashResult::NoTrash: break;
+  }
+  if (!context.permanentDeleteAnswer) {
+    if (!context.confirmPermanentDelete)
+      return false;
+    context.permanentDeleteAnswer = context.confirmPermanentDelete(path);
+  }
+  return *context.permanentDeleteAnswer && removeTree(withoutTrailingSlash(path), context);
+}
+
+} // namespace
+
+bool ShellFileOperation(const std::vector<std::string> &sources, const std::string &destination, int operation,
+                        std::uint16_t flags, FileOpContext &context) {
+  if (operation < FO_MOVE || operation > FO_RENAME || sources.empty())
+    return false;
+  flags &= static_cast<std::uint16_t>(~FOF_WANTMAPPINGHANDLE);
+  context.lastError.clear();
+
+  if (operation == FO_RENAME)
+    return sources.size() == 1 && !destination.empty() &&
+           renameNoReplace(withoutTrailingSlash(sources.front()), withoutTrailingSlash(destination), context);
+
+  bool ok = true;
+  if (operation == FO_DELETE) {
+    // Deleting always goes to the trash: nothing is erased unasked.
+    for (const std::string &source : sources)
+      ok = deleteOne(source, context) && ok;
+    return ok;
+  }
+
+  if (destination.empty() || !makeFolders(destination, context))
+    return false;
+  std::string folder = destination;
+  if (folder.back() != '/')
+    folder += '/';
+  for (const std::string &entry : sources) {
+    const std::string source = withoutTrailingSlash(entry);
+    const std::string target = folder + std::string(namePart(source));
+    ok = (operation == FO_COPY ? copyEntry(source, target, context) : moveEntry(source, target, context)) && ok;
+  }
+  return ok;
+}
+
+bool ShellFileOperation(std::string_view source, std::string_view destination, int operation,
+                        std::uint16_t flags, FileOpContext &context) {
+  if (operation < FO_MOVE || operation > FO_RENAME || source.empty())
+    return false;
+  const std::vector<std::string> destinations = splitPathList(destination);
+  if (destinations.size() > 1)
+    return false; // one destination folder (or new name) per request
+  return ShellFileOperation(splitPathList(source), destinations.empty() ? std::string() : destinations.front(),
+                            operation, flags, context);
+}
+
+bool ShellFileOperation(std::string_view source, std::string_view destination, int operation,
+                        std::uint16_t flags) {
+  FileOpContext context;
+  return ShellFileOperation(source, destination, operation, flags, context);
+}
+
+} // namespace brisvane::fileops

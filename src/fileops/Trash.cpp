@@ -1,0 +1,236 @@
+#include "fileops/Trash.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "engine/PathForm.h"
+
+namespace brisvane::fileops {
+
+namespace {
+
+bool fail(FileOpContext &context, const std::string &what, int error = errno) {
+  context.lastError = what + ": " + std::strerror(error);
+  errno = error;
+  return false;
+}
+
+// A folder that belongs to us and is no link: the only kind a trash may use.
+bool ownFolder(const std::string &path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+}
+
+bool makeOwnFolder(const std::string &path) {
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+    return false;
+  return ownFolder(path);
+}
+
+// files/ and info/ inside a trash folder.
+bool prepareTrash(const std::string &trash) {
+  return makeOwnFolder(trash) && makeOwnFolder(trash + "/files") && makeOwnFolder(trash + "/info");
+}
+
+bool mountId(const std::string &path, std::uint64_t &id) {
+  struct statx info {};
+  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_MNT_ID, &info) != 0 || !(info.stx_mask & STATX_MNT_ID))
+    return false;
+  id = info.stx_mnt_id;
+  return true;
+}
+
+std::string realFolder(const std::string &path) {
+  char buffer[PATH_MAX];
+  if (!::realpath(path.c_str(), buffer))
+    return {};
+  return buffer;
+}
+
+// The top folder of the mount that holds `folder` (a real path).
+std::string mountTop(const std::string &folder) {
+  std::uint64_t id = 0;
+  if (!mountId(folder, id))
+    return {};
+  std::string top = folder;
+  while (top != "/") {
+    std::string parent(pathPart(top));
+    if (parent.size() > 1)
+      parent.pop_back();
+    std::uint64_t parentId = 0;
+    if (!mountId(parent, parentId) || parentId != id)
+      break;
+    top = parent;
+  }
+  return top;
+}
+
+std::string localStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local {};
+  ::localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  return text;
+}
+
+bool writeAll(int fd, const std::string &text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Moves the item into one trash folder; false with errno set when it cannot.
+bool trashInto(const std::string &trash, const std::string &item, const std::string &originalPath,
+               FileOpContext &context) {
+  const std::string base(namePart(item));
+  const std::string info = "[Trash Info]\nPath=" + encodeTrashPath(originalPath) +
+                           "\nDeletionDate=" + localStamp() + "\n";
+  for (int n = 1; n < 10000; ++n) {
+    const std::string name = n == 1 ? base : base + "." + std::to_string(n);
+    const std::string infoPath = trash + "/info/" + name + ".trashinfo";
+    const int fd = ::open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST)
+        continue;
+      return fail(context, "write " + infoPath);
+    }
+    const bool written = writeAll(fd, info) && ::fsync(fd) == 0;
+    const int writeError = errno;
+    ::close(fd);
+    if (!written) {
+      ::unlink(infoPath.c_str());
+      return fail(context, "write " + infoPath, writeError);
+    }
+    const std::string filesPath = trash + "/files/" + name;
+    if (::renameat2(AT_FDCWD, item.c_str(), AT_FDCWD, filesPath.c_str(), RENAME_NOREPLACE) == 0)
+      return true;
+    const int error = errno;
+    ::unlink(infoPath.c_str());
+    if (error == EEXIST)
+      continue; // a stray entry in files/ without its info: next name
+    return fail(context, "move " + item + " to " + trash, error);
+  }
+  return fail(context, "find a free name in " + trash, EEXIST);
+}
+
+} // namespace
+
+std::string encodeTrashPath(const std::string &path) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char c : path) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+        std::strchr("/-_.~!$&'()*+,;=:@", c) != nullptr) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string homeTrash(FileOpContext &context) {
+  std::string data;
+  const char *xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') {
+    data = xdg;
+  } else {
+    const char *home = std::getenv("HOME");
+    if (!home || home[0] != '/')
+      return {};
+    data = std::string(home) + "/.local/share";
+  }
+  // Parents made here get the data folder's usual private mode.
+  std::string partial;
+  for (std::size_t start = 1; start <= data.size();) {
+    std::size_t slash = data.find('/', start);
+    if (slash == std::string::npos)
+      slash = data.size();
+    partial = data.substr(0, slash);
+    start = slash + 1;
+    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+      fail(context, "make " + partial);
+      return {};
+    }
+  }
+  const std::string trash = data + "/Trash";
+  if (!prepareTrash(trash)) {
+    fail(context, "make the trash " + trash);
+    return {};
+  }
+  return trash;
+}
+
+TrashResult moveToTrash(const std::string &path, FileOpContext &context) {
+  std::string item = expandPath(path);
+  while (item.size() > 1 && item.back() == '/')
+    item.pop_back();
+  struct stat info {};
+  if (item.empty() || item == "/" || ::lstat(item.c_str(), &info) != 0) {
+    fail(context, "find " + path);
+    return TrashResult::Failed;
+  }
+  std::string folder(pathPart(item));
+  const std::string realParent = realFolder(folder);
+  if (realParent.empty()) {
+    fail(context, "find the folder of " + path);
+    return TrashResult::Failed;
+  }
+  const std::string original = (realParent == "/" ? std::string() : realParent) + "/" + std::string(namePart(item));
+
+  std::uint64_t itemMount = 0;
+  if (!mountId(realParent, itemMount)) {
+    fail(context, "read the mount of " + path);
+    return TrashResult::Failed;
+  }
+
+  std::vector<std::string> candidates;
+  const std::string home = homeTrash(context);
+  std::uint64_t homeMount = 0;
+  if (!home.empty() && mountId(home, homeMount) && homeMount == itemMount)
+    candidates.push_back(home);
+  const std::string top = mountTop(realParent);
+  if (!top.empty()) {
+    const std::string prefix = top == "/" ? std::string() : top;
+    const std::string uid = std::to_string(::geteuid());
+    // An administrator-made $topdir/.Trash must be a sticky folder, no link.
+    struct stat shared {};
+    if (::lstat((prefix + "/.Trash").c_str(), &shared) == 0 && S_ISDIR(shared.st_mode) &&
+        (shared.st_mode & S_ISVTX))
+      candidates.push_back(prefix + "/.Trash/" + uid);
+    candidates.push_back(prefix + "/.Trash-" + uid);
+  }
+
+  for (const std::string &trash : candidates) {
+    if (item == trash || item.compare(0, trash.size() + 1, trash + "/") == 0)
+      continue; // never into itself
+    if (!prepareTrash(trash))
+      continue;
+    if (trashInto(trash, item, original, context))
+      return TrashResult::Trashed;
+    if (errno != EXDEV)
+      return TrashResult::Failed;
+  }
+  fail(context, "no trash can take " + path, EXDEV);
+  return TrashResult::NoTrash;
+}
+
+} // namespace brisvane::fileops
