@@ -76,7 +76,8 @@ double timeOurs(const std::vector<Item> &items, const fs::path &target) {
     failed += !ShellFileOperation({item.source}, item.targetFolder, FO_COPY, kCopyMoveFlags, context);
   const double t = seconds(start);
   if (failed)
-    std::fprintf(stderr, "%zu copies failed: %s\n", failed, context.lastError.c_str());
+    std::fprintf(stderr, "%zu copies failed: %s\n", failed,
+                 context.lastError ? brisvane::describe(*context.lastError).c_str() : "");
   return t;
 }
 

@@ -33,7 +33,7 @@ constexpr std::size_t kChunk = 64u << 20; // progress granularity of the kernel 
 constexpr std::size_t kBuffer = 1u << 20;
 
 bool fail(FileOpContext &context, const std::string &what, int error = errno) {
-  context.lastError = what + ": " + std::strerror(error);
+  context.lastError = Error::fromErrno(error, what);
   errno = error;
   return false;
 }

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/Error.h"
+
 namespace brisvane::fileops {
 
 // The system calls a copy moves bytes with. Tests derive from it to make a
@@ -34,8 +36,8 @@ struct FileOpContext {
   std::function<bool(const std::string &path)> confirmPermanentDelete;
   // The first answer stands for the rest of the command that owns this context.
   std::optional<bool> permanentDeleteAnswer;
-  // A short description of the last failure, for logs and tests.
-  std::string lastError;
+  // The last failure: the system's reason, and what was being done to which path.
+  std::optional<Error> lastError;
 };
 
 } // namespace brisvane::fileops

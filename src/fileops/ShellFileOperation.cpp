@@ -52,7 +52,7 @@ bool ShellFileOperation(const std::vector<std::string> &sources, const std::stri
   if (operation < FO_MOVE || operation > FO_RENAME || sources.empty())
     return false;
   flags &= static_cast<std::uint16_t>(~FOF_WANTMAPPINGHANDLE);
-  context.lastError.clear();
+  context.lastError.reset();
 
   if (operation == FO_RENAME)
     return sources.size() == 1 && !destination.empty() &&

@@ -18,7 +18,7 @@ namespace brisvane::fileops {
 namespace {
 
 bool fail(FileOpContext &context, const std::string &what, int error = errno) {
-  context.lastError = what + ": " + std::strerror(error);
+  context.lastError = Error::fromErrno(error, what);
   errno = error;
   return false;
 }
