@@ -37,8 +37,10 @@ using DiffProgress = std::function<bool()>;
 
 // Feeds the insertions and deletions of the edit script from A to B into
 // `builder`, in path order; the caller finishes the builder. Equal values are
-// equal lines. Both sequences must hold at least one value.
+// equal lines. Both sequences must hold at least one value. The search uses
+// the processor's vector instructions where it has them; `useVector` false
+// keeps to the portable code (same result), for tests.
 DiffStatus FindEditScript(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b,
-                          ChangeRecordBuilder &builder, const DiffProgress &progress);
+                          ChangeRecordBuilder &builder, const DiffProgress &progress, bool useVector = true);
 
 } // namespace brisvane

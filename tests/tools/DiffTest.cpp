@@ -75,6 +75,15 @@ long applyAndCount(const Seq &a, const Seq &b, const std::vector<ChangeRecord> &
   return result == b ? edits : -1;
 }
 
+// The engine's search without vector instructions.
+std::vector<ChangeRecord> portableDiff(const Seq &a, const Seq &b) {
+  std::vector<ChangeRecord> out;
+  ChangeRecordBuilder builder(out);
+  EXPECT_EQ(FindEditScript(a, b, builder, {}, false), DiffStatus::Ok);
+  builder.Finish();
+  return out;
+}
+
 std::vector<ChangeRecord> referenceDiff(const Seq &a, const Seq &b) {
   reference::ReferenceDiff model;
   EXPECT_TRUE(model.CompareSequences(a, b));
@@ -176,6 +185,7 @@ TEST(TDiff, RandomPairsGiveTheReferenceRecords) {
         << "reference, round " << round << " " << testing::PrintToString(a) << " -> " << testing::PrintToString(b);
     ASSERT_EQ(diff(a, b), expected) << "round " << round << " " << testing::PrintToString(a) << " -> "
                                     << testing::PrintToString(b);
+    ASSERT_EQ(portableDiff(a, b), expected) << "portable, round " << round;
   }
 }
 
@@ -196,6 +206,7 @@ TEST(TDiff, LargerRandomPairsGiveTheReferenceRecords) {
     ASSERT_EQ(applyAndCount(a, b, expected), static_cast<long>(a.size() + b.size() - 2 * lcsLength(a, b)))
         << "round " << round;
     ASSERT_EQ(diff(a, b), expected) << "round " << round;
+    ASSERT_EQ(portableDiff(a, b), expected) << "portable, round " << round;
   }
 }
 
