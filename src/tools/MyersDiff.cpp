@@ -32,7 +32,10 @@ class DiagonalVector {
 public:
   explicit DiagonalVector(std::int32_t maxD) : bias_((maxD + 2) & ~1) {
     const std::size_t half = std::size_t((bias_ + maxD + 1) >> 1) + 1;
-    store_.reset(new std::int32_t[2 * half]()); // zeroed: SIMD lanes outside a pass may read it
+    // Not cleared: a search writes every value it uses first (vector lanes
+    // may load others, but their results are masked out), and only the
+    // pages of diagonals a search reaches are touched.
+    store_.reset(new std::int32_t[2 * half]);
     half_[0] = store_.get();
     half_[1] = store_.get() + half;
   }
@@ -58,41 +61,54 @@ struct Pass {
   std::int32_t windowLo, windowHi; // ... and on which diagonals
 };
 
-// Diagonals k = k0, k0+2, ..., n of them. lo[j] and lo[j+1] are the values of
-// k-1 and k+1, cur[j] receives the value of k, other[j] is the other
-// direction's value on k. Each returns the first lane whose path overlaps the
-// other direction (the middle snake), or -1.
-std::int32_t forwardScalar(const Pass &p, std::int32_t k0, std::int32_t n, const std::int32_t *lo,
-                           std::int32_t *cur, const std::int32_t *other) {
-  for (std::int32_t j = 0; j < n; ++j) {
-    const std::int32_t k = k0 + 2 * j;
-    std::int32_t x = std::max(lo[j + 1], lo[j] + 1); // on equal values, the step from k-1
-    std::int32_t y = x - k + p.base;
-    while (x < p.e1 && y < p.e2 && p.a[x] == p.b[y])
-      ++x, ++y;
-    cur[j] = x;
-    // A path overlapping the reverse one ends inside the range: one beyond
-    // it would be longer than a path an earlier iteration found.
-    if (p.detect && k >= p.windowLo && k <= p.windowHi && x >= other[j] && x <= p.e1 && y <= p.e2)
-      return j;
-  }
-  return -1;
+// The two directions of the search. Forward paths start at (s1, s2) and
+// take the larger neighbour, x = max(V[k+1], V[k-1] + 1): on equal values
+// the step from diagonal k-1. Reverse paths start at (e1, e2) and take the
+// smaller, x = min(V[k-1], V[k+1] - 1). A snake follows equal lines away
+// from the start.
+template <bool Forward> std::int32_t furthest(std::int32_t lo, std::int32_t hi) {
+  return Forward ? std::max(hi, lo + 1) : std::min(lo, hi - 1);
 }
 
-std::int32_t reverseScalar(const Pass &p, std::int32_t k0, std::int32_t n, const std::int32_t *lo,
-                           std::int32_t *cur, const std::int32_t *other) {
+template <bool Forward> void slide(const Pass &p, std::int32_t &x, std::int32_t &y) {
+  if constexpr (Forward) {
+    while (x < p.e1 && y < p.e2 && p.a[x] == p.b[y])
+      ++x, ++y;
+  } else {
+    while (x > p.s1 && y > p.s2 && p.a[x - 1] == p.b[y - 1])
+      --x, --y;
+  }
+}
+
+// Whether the path at (x, y) on a diagonal of the window overlaps the other
+// direction's, whose furthest x there is `other`. An overlap counts only
+// inside the range: one beyond it would belong to a path longer than one an
+// earlier iteration found.
+template <bool Forward> bool overlaps(const Pass &p, std::int32_t x, std::int32_t y, std::int32_t other) {
+  if constexpr (Forward)
+    return x >= other && x <= p.e1 && y <= p.e2;
+  else
+    return other >= x && x >= p.s1 && y >= p.s2;
+}
+
+// One pass over the diagonals k = k0, k0+2, ..., n of them. lo[j] and
+// lo[j+1] are the values of k-1 and k+1, cur[j] receives the value of k,
+// other[j] is the other direction's value on k. Returns the first lane whose
+// path overlaps the other direction (the middle snake), or -1.
+template <bool Forward>
+std::int32_t passScalar(const Pass &p, std::int32_t k0, std::int32_t n, const std::int32_t *lo, std::int32_t *cur,
+                        const std::int32_t *other) {
   for (std::int32_t j = 0; j < n; ++j) {
     const std::int32_t k = k0 + 2 * j;
-    std::int32_t x = std::min(lo[j], lo[j + 1] - 1); // on equal values, the step from k+1
-    if (x > p.e1) {
+    std::int32_t x = furthest<Forward>(lo[j], lo[j + 1]);
+    if (!Forward && x > p.e1) { // neither neighbour is reached
       cur[j] = Unreached;
       continue;
     }
     std::int32_t y = x - k + p.base;
-    while (x > p.s1 && y > p.s2 && p.a[x - 1] == p.b[y - 1])
-      --x, --y;
+    slide<Forward>(p, x, y);
     cur[j] = x;
-    if (p.detect && k >= p.windowLo && k <= p.windowHi && other[j] >= x && x >= p.s1 && y >= p.s2)
+    if (p.detect && k >= p.windowLo && k <= p.windowHi && overlaps<Forward>(p, x, y, other[j]))
       return j;
   }
   return -1;
@@ -101,13 +117,19 @@ std::int32_t reverseScalar(const Pass &p, std::int32_t k0, std::int32_t n, const
 #ifdef BRISVANE_DIAGONAL_AVX2
 #define BRISVANE_AVX2 __attribute__((target("avx2")))
 
-// The same passes, eight diagonals a step: the furthest points are computed
+// One bit per lane whose value is all ones.
+BRISVANE_AVX2 inline unsigned laneBits(__m256i v) { return unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(v))); }
+
+// The same pass, eight diagonals a step: the furthest points are computed
 // and the first line pair of each snake compared for all eight at once; the
-// rare lanes whose snake goes on continue one by one.
-BRISVANE_AVX2 std::int32_t forwardAvx2(const Pass &p, std::int32_t k0, std::int32_t n, const std::int32_t *lo,
-                                       std::int32_t *cur, const std::int32_t *other) {
+// rare lanes whose snake goes on continue one by one. Runs whole groups of
+// eight only.
+template <bool Forward>
+BRISVANE_AVX2 std::int32_t passAvx2(const Pass &p, std::int32_t k0, std::int32_t n, const std::int32_t *lo,
+                                    std::int32_t *cur, const std::int32_t *other) {
   const __m256i laneK = _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14);
   const __m256i one = _mm256_set1_epi32(1), base = _mm256_set1_epi32(p.base);
+  const __m256i s1 = _mm256_set1_epi32(p.s1), s2 = _mm256_set1_epi32(p.s2);
   const __m256i e1 = _mm256_set1_epi32(p.e1), e2 = _mm256_set1_epi32(p.e2);
   const __m256i wlo = _mm256_set1_epi32(p.windowLo), whi = _mm256_set1_epi32(p.windowHi);
   const auto *a = reinterpret_cast<const int *>(p.a);
@@ -116,22 +138,35 @@ BRISVANE_AVX2 std::int32_t forwardAvx2(const Pass &p, std::int32_t k0, std::int3
     const __m256i k = _mm256_add_epi32(_mm256_set1_epi32(k0 + 2 * j), laneK);
     const __m256i vlo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(lo + j));
     const __m256i vhi = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(lo + j + 1));
-    __m256i x = _mm256_max_epi32(vhi, _mm256_add_epi32(vlo, one));
+    __m256i x, lost = _mm256_setzero_si256(), inside;
+    if constexpr (Forward) {
+      x = _mm256_max_epi32(vhi, _mm256_add_epi32(vlo, one));
+    } else {
+      x = _mm256_min_epi32(vlo, _mm256_sub_epi32(vhi, one));
+      lost = _mm256_cmpgt_epi32(x, e1);
+      x = _mm256_blendv_epi8(x, _mm256_set1_epi32(Unreached), lost);
+    }
     __m256i y = _mm256_add_epi32(_mm256_sub_epi32(x, k), base);
-    const __m256i inside = _mm256_and_si256(_mm256_cmpgt_epi32(e1, x), _mm256_cmpgt_epi32(e2, y));
+    // The first line pair of each snake: (x, y) forward, (x-1, y-1) reverse.
+    __m256i lineX = x, lineY = y;
+    if constexpr (Forward) {
+      inside = _mm256_and_si256(_mm256_cmpgt_epi32(e1, x), _mm256_cmpgt_epi32(e2, y));
+    } else {
+      inside = _mm256_andnot_si256(lost, _mm256_and_si256(_mm256_cmpgt_epi32(x, s1), _mm256_cmpgt_epi32(y, s2)));
+      lineX = _mm256_sub_epi32(x, one);
+      lineY = _mm256_sub_epi32(y, one);
+    }
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(cur + j), x);
     if (!_mm256_testz_si256(inside, inside)) {
-      const __m256i va = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), a, x, inside, 4);
-      const __m256i vb = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), b, y, inside, 4);
-      unsigned snakes =
-          unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(inside, _mm256_cmpeq_epi32(va, vb)))));
+      const __m256i va = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), a, lineX, inside, 4);
+      const __m256i vb = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), b, lineY, inside, 4);
+      unsigned snakes = laneBits(_mm256_and_si256(inside, _mm256_cmpeq_epi32(va, vb)));
       if (snakes) {
         for (; snakes; snakes &= snakes - 1) {
           const int lane = std::countr_zero(snakes);
-          std::int32_t xs = cur[j + lane] + 1;
+          std::int32_t xs = cur[j + lane];
           std::int32_t ys = xs - (k0 + 2 * (j + lane)) + p.base;
-          while (xs < p.e1 && ys < p.e2 && p.a[xs] == p.b[ys])
-            ++xs, ++ys;
+          slide<Forward>(p, xs, ys);
           cur[j + lane] = xs;
         }
         x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(cur + j));
@@ -140,65 +175,16 @@ BRISVANE_AVX2 std::int32_t forwardAvx2(const Pass &p, std::int32_t k0, std::int3
     }
     if (p.detect) {
       const __m256i vo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(other + j));
-      // Lanes that fail: outside the window, x < other, x > e1 or y > e2.
+      // Lanes that fail: outside the window, or no overlap inside the range.
       __m256i fail = _mm256_or_si256(_mm256_cmpgt_epi32(wlo, k), _mm256_cmpgt_epi32(k, whi));
-      fail = _mm256_or_si256(fail, _mm256_cmpgt_epi32(vo, x));
-      fail = _mm256_or_si256(fail, _mm256_or_si256(_mm256_cmpgt_epi32(x, e1), _mm256_cmpgt_epi32(y, e2)));
-      const unsigned hits = ~unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(fail))) & 0xFFu;
-      if (hits)
-        return j + std::countr_zero(hits);
-    }
-  }
-  return -1;
-}
-
-BRISVANE_AVX2 std::int32_t reverseAvx2(const Pass &p, std::int32_t k0, std::int32_t n, const std::int32_t *lo,
-                                       std::int32_t *cur, const std::int32_t *other) {
-  const __m256i laneK = _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14);
-  const __m256i one = _mm256_set1_epi32(1), base = _mm256_set1_epi32(p.base);
-  const __m256i s1 = _mm256_set1_epi32(p.s1), s2 = _mm256_set1_epi32(p.s2);
-  const __m256i e1 = _mm256_set1_epi32(p.e1), unreached = _mm256_set1_epi32(Unreached);
-  const __m256i wlo = _mm256_set1_epi32(p.windowLo), whi = _mm256_set1_epi32(p.windowHi);
-  const auto *a = reinterpret_cast<const int *>(p.a);
-  const auto *b = reinterpret_cast<const int *>(p.b);
-  for (std::int32_t j = 0; j + 8 <= n; j += 8) {
-    const __m256i k = _mm256_add_epi32(_mm256_set1_epi32(k0 + 2 * j), laneK);
-    const __m256i vlo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(lo + j));
-    const __m256i vhi = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(lo + j + 1));
-    __m256i x = _mm256_min_epi32(vlo, _mm256_sub_epi32(vhi, one));
-    const __m256i lost = _mm256_cmpgt_epi32(x, e1);
-    x = _mm256_blendv_epi8(x, unreached, lost);
-    __m256i y = _mm256_add_epi32(_mm256_sub_epi32(x, k), base);
-    const __m256i inside =
-        _mm256_andnot_si256(lost, _mm256_and_si256(_mm256_cmpgt_epi32(x, s1), _mm256_cmpgt_epi32(y, s2)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(cur + j), x);
-    if (!_mm256_testz_si256(inside, inside)) {
-      const __m256i va =
-          _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), a, _mm256_sub_epi32(x, one), inside, 4);
-      const __m256i vb =
-          _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), b, _mm256_sub_epi32(y, one), inside, 4);
-      unsigned snakes =
-          unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(inside, _mm256_cmpeq_epi32(va, vb)))));
-      if (snakes) {
-        for (; snakes; snakes &= snakes - 1) {
-          const int lane = std::countr_zero(snakes);
-          std::int32_t xs = cur[j + lane] - 1;
-          std::int32_t ys = xs - (k0 + 2 * (j + lane)) + p.base;
-          while (xs > p.s1 && ys > p.s2 && p.a[xs - 1] == p.b[ys - 1])
-            --xs, --ys;
-          cur[j + lane] = xs;
-        }
-        x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(cur + j));
-        y = _mm256_add_epi32(_mm256_sub_epi32(x, k), base);
+      if constexpr (Forward) {
+        fail = _mm256_or_si256(fail, _mm256_cmpgt_epi32(vo, x));
+        fail = _mm256_or_si256(fail, _mm256_or_si256(_mm256_cmpgt_epi32(x, e1), _mm256_cmpgt_epi32(y, e2)));
+      } else {
+        fail = _mm256_or_si256(fail, _mm256_or_si256(lost, _mm256_cmpgt_epi32(x, vo)));
+        fail = _mm256_or_si256(fail, _mm256_or_si256(_mm256_cmpgt_epi32(s1, x), _mm256_cmpgt_epi32(s2, y)));
       }
-    }
-    if (p.detect) {
-      const __m256i vo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(other + j));
-      // Lanes that fail: outside the window, unreached, other < x, x < s1 or y < s2.
-      __m256i fail = _mm256_or_si256(_mm256_cmpgt_epi32(wlo, k), _mm256_cmpgt_epi32(k, whi));
-      fail = _mm256_or_si256(fail, _mm256_or_si256(lost, _mm256_cmpgt_epi32(x, vo)));
-      fail = _mm256_or_si256(fail, _mm256_or_si256(_mm256_cmpgt_epi32(s1, x), _mm256_cmpgt_epi32(s2, y)));
-      const unsigned hits = ~unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(fail))) & 0xFFu;
+      const unsigned hits = ~laneBits(fail) & 0xFFu;
       if (hits)
         return j + std::countr_zero(hits);
     }
@@ -237,8 +223,8 @@ public:
     vr_[maxD_ + 1] = Unreached;
 #ifdef BRISVANE_DIAGONAL_AVX2
     if (useVector && __builtin_cpu_supports("avx2")) {
-      forwardVector_ = forwardAvx2;
-      reverseVector_ = reverseAvx2;
+      forwardVector_ = passAvx2<true>;
+      reverseVector_ = passAvx2<false>;
     }
 #endif
   }
@@ -342,14 +328,14 @@ private:
   // The diagonal of the middle snake, or NotFound.
   std::int32_t findForward(const Pass &p, std::int32_t d) {
     const std::int32_t first[2] = {NoForward, vf_[-d + 1]};
-    if (forwardScalar(p, -d, 1, first, vf_.at(-d), vr_.at(-d)) >= 0)
+    if (passScalar<true>(p, -d, 1, first, vf_.at(-d), vr_.at(-d)) >= 0)
       return -d;
     const std::int32_t lane =
-        runPass(forwardScalar, forwardVector_, p, -d + 2, d - 1, vf_.at(-d + 1), vf_.at(-d + 2), vr_.at(-d + 2));
+        runPass(passScalar<true>, forwardVector_, p, -d + 2, d - 1, vf_.at(-d + 1), vf_.at(-d + 2), vr_.at(-d + 2));
     if (lane >= 0)
       return -d + 2 + 2 * lane;
     const std::int32_t last[2] = {vf_[d - 1], NoForward};
-    if (forwardScalar(p, d, 1, last, vf_.at(d), vr_.at(d)) >= 0)
+    if (passScalar<true>(p, d, 1, last, vf_.at(d), vr_.at(d)) >= 0)
       return d;
     return NotFound;
   }
@@ -364,20 +350,20 @@ private:
     std::int32_t from = kStart;
     if (kStart == kFirst) {
       const std::int32_t first[2] = {Unreached, vr_[kFirst + 1]};
-      if (reverseScalar(p, kFirst, 1, first, vr_.at(kFirst), vf_.at(kFirst)) >= 0)
+      if (passScalar<false>(p, kFirst, 1, first, vr_.at(kFirst), vf_.at(kFirst)) >= 0)
         return kFirst;
       from += 2;
     }
     const std::int32_t to = kEnd == kLast ? kLast - 2 : kEnd;
     if (from <= to) {
-      const std::int32_t lane = runPass(reverseScalar, reverseVector_, p, from, (to - from) / 2 + 1,
+      const std::int32_t lane = runPass(passScalar<false>, reverseVector_, p, from, (to - from) / 2 + 1,
                                         vr_.at(from - 1), vr_.at(from), vf_.at(from));
       if (lane >= 0)
         return from + 2 * lane;
     }
     if (kEnd == kLast) {
       const std::int32_t last[2] = {vr_[kLast - 1], Unreached};
-      if (reverseScalar(p, kLast, 1, last, vr_.at(kLast), vf_.at(kLast)) >= 0)
+      if (passScalar<false>(p, kLast, 1, last, vr_.at(kLast), vf_.at(kLast)) >= 0)
         return kLast;
     }
     return NotFound;
