@@ -137,7 +137,7 @@ void TfrmMain::createControls() {
   cmdDelete = bigButton(Panel1, "cmdDelete", QStringLiteral("Delete"), QStyle::SP_TrashIcon, 215);
   cmdSynch = bigButton(Panel1, "cmdSynch", QStringLiteral("Synch"), QStyle::SP_BrowserReload, 286);
   cmdPrint = bigButton(Panel1, "cmdPrint", QStringLiteral("Print"), QStyle::SP_FileIcon, 357);
-  for (QToolButton *later : {cmdCopy, cmdMove, cmdDelete, cmdSynch, cmdPrint})
+  for (QToolButton *later : {cmdCopy, cmdMove, cmdDelete, cmdSynch})
     later->setEnabled(false);
 
   auto *options = named(new QWidget(Panel1), "Panel4");
@@ -226,9 +226,12 @@ void TfrmMain::createMenus() {
 
   QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
   Compare1 = entry(file, "Compare1", QStringLiteral("&Compare"), Qt::Key_F4);
-  later(entry(file, "Print1", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P)));
-  later(entry(file, "ExporttoCSVFile1", QStringLiteral("&Export to CSV File"), QKeySequence(Qt::CTRL | Qt::Key_E)));
-  later(entry(file, "ExporttoHTML1", QStringLiteral("Export to &HTML")));
+  reportActions_ = {entry(file, "Print1", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P)),
+                    entry(file, "ExporttoCSVFile1", QStringLiteral("&Export to CSV File"), QKeySequence(Qt::CTRL | Qt::Key_E)),
+                    entry(file, "ExporttoHTML1", QStringLiteral("Export to &HTML"))};
+  connect(reportActions_[0], &QAction::triggered, this, &TfrmMain::PrintListing);
+  connect(reportActions_[1], &QAction::triggered, this, &TfrmMain::ExporttoCSVFile1Click);
+  connect(reportActions_[2], &QAction::triggered, this, &TfrmMain::ExporttoHTML1Click);
   file->addSeparator();
   FindFile1 = entry(file, "FindFile1", QStringLiteral("&Find File"), QKeySequence(Qt::CTRL | Qt::Key_L));
   later(entry(file, "FindEmptySubdirectories1", QStringLiteral("Find Empty &Subdirectories")));
@@ -324,6 +327,7 @@ void TfrmMain::connectHandlers() {
   connect(&watcher_, &QFutureWatcher<ComparisonResult>::finished, this, &TfrmMain::buildFinished);
 
   connect(cmdCompare, &QToolButton::clicked, this, &TfrmMain::cmdCompareClick);
+  connect(cmdPrint, &QToolButton::clicked, this, &TfrmMain::PrintListing);
   connect(Compare1, &QAction::triggered, this, &TfrmMain::Compare1Click);
   connect(cboDisplay, &QComboBox::currentIndexChanged, this, &TfrmMain::RereadComparison);
   connect(cboFilespec, &QComboBox::activated, this, &TfrmMain::RereadComparison);

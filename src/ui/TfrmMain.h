@@ -16,6 +16,7 @@
 #include "selection/Selection.h"
 #include "ui/Preferences.h"
 #include "ui/RegistryStore.h"
+#include "ui/ReportDialogs.h"
 
 class QAction;
 class QCheckBox;
@@ -52,6 +53,9 @@ public:
   void setMessageSink(MessageSink *sink);
   void setFolderPicker(FolderPicker picker) { folderPicker_ = std::move(picker); }
   void setColourPicker(ColourPicker picker) { colourPicker_ = std::move(picker); }
+  void setSaveFilePicker(SaveFilePicker picker) { saveFilePicker_ = std::move(picker); }
+  void setPrinterSetup(PrinterSetup setup) { printerSetup_ = std::move(setup); }
+  void setFileOpener(FileOpener opener) { fileOpener_ = std::move(opener); }
 
   // Run-time state other parts read.
   int ActiveSide() const { return activeSide_; }
@@ -80,6 +84,9 @@ public:
   void Contents1Click();
   void About1Click();
   void LoadPreferences();
+  void ExporttoCSVFile1Click();
+  void ExporttoHTML1Click();
+  void PrintListing(); // the Print button and menu entry
 
 signals:
   // A comparison or re-read has been installed (or cancelled).
@@ -112,6 +119,7 @@ private:
   void selectGridRow(int row);
   void findFileSearch(const QString &text, bool nameOnly);
   void applySkinAndGridLines();
+  QString askReportFile(const QString &defaultSuffix);
 
   void restoreWindowState();
   // Writes the remembered state once per showing of the window: on close,
@@ -126,6 +134,9 @@ private:
   MessageSink *messages_ = nullptr;
   FolderPicker folderPicker_;
   ColourPicker colourPicker_;
+  SaveFilePicker saveFilePicker_ = askSaveFileName;
+  PrinterSetup printerSetup_ = runPrinterSetup;
+  FileOpener fileOpener_ = openWithDesktop;
   StatusRelay *relay_ = nullptr;
   QFutureWatcher<ComparisonResult> watcher_;
   bool running_ = false;
@@ -156,6 +167,7 @@ private:
   QAction *Compare1 = nullptr, *FindFile1 = nullptr, *Preferences1 = nullptr, *Exit1 = nullptr,
           *Contents1 = nullptr, *About1 = nullptr;
   QList<QAction *> selectionActions_;
+  QList<QAction *> reportActions_; // print and the two exports
 };
 
 } // namespace brisvane

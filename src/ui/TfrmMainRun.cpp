@@ -131,8 +131,10 @@ void TfrmMain::setRunning(bool running) {
   running_ = running;
   const bool idle = !running;
   for (QWidget *w : std::initializer_list<QWidget *>{cmdCompare, cboDisplay, cboFilespec, chkSub, cboLevels, cboDir1,
-                                                     cboDir2, btnBrowse1, btnBrowse2, btnUpLevel1, btnUpLevel2})
+                                                     cboDir2, btnBrowse1, btnBrowse2, btnUpLevel1, btnUpLevel2, cmdPrint})
     w->setEnabled(idle);
+  for (QAction *report : reportActions_)
+    report->setEnabled(idle);
   // The sort panel opens with the first completed run and stays open after
   // a cancelled one.
   pnlSort->setEnabled(idle && sortUsable_);

@@ -180,7 +180,7 @@ void MainWindowTest::startsWithItsDesignedControls() {
   QCOMPARE(action("FindFile1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
   QCOMPARE(action("SelectAll1")->text(), QStringLiteral("Select &All"));
   QVERIFY(!action("Copy1")->isEnabled());
-  QVERIFY(!action("ExporttoCSVFile1")->isEnabled());
+  QVERIFY(action("ExporttoCSVFile1")->isEnabled());
   QVERIFY(action("Compare1")->isEnabled());
   QCOMPARE(window_->ActiveSide(), 1);
   QCOMPARE(window_->skinsInstallResult(), -1);
@@ -220,9 +220,9 @@ void MainWindowTest::menusHoldTheirEntries_data() {
   // Entries whose commands come with later work are present but disabled.
   QTest::newRow("File") << QStringLiteral("&File")
                         << QStringList{"Compare1 &Compare F4 on",
-                                       "Print1 &Print Ctrl+P off",
-                                       "ExporttoCSVFile1 &Export to CSV File Ctrl+E off",
-                                       "ExporttoHTML1 Export to &HTML  off",
+                                       "Print1 &Print Ctrl+P on",
+                                       "ExporttoCSVFile1 &Export to CSV File Ctrl+E on",
+                                       "ExporttoHTML1 Export to &HTML  on",
                                        "-",
                                        "FindFile1 &Find File Ctrl+L on",
                                        "FindEmptySubdirectories1 Find Empty &Subdirectories  off",
@@ -512,6 +512,8 @@ void MainWindowTest::commandsAreBlockedWhileRunningAndCancelPanelWorks() {
   QVERIFY(!child<QToolButton>("cmdCompare")->isEnabled());
   QVERIFY(!action("Compare1")->isEnabled());
   QVERIFY(!action("SelectAll1")->isEnabled());
+  QVERIFY(!action("ExporttoHTML1")->isEnabled());
+  QVERIFY(!child<QToolButton>("cmdPrint")->isEnabled());
   QVERIFY(!child<QComboBox>("cboDisplay")->isEnabled());
   QVERIFY(!child<QComboBox>("cboDir1")->isEnabled());
   // A press left of the panel does nothing; on it, it asks for the cancel.

@@ -1,0 +1,107 @@
+// The report commands of the main window: CSV and HTML export through the
+// save dialog, and printing the listing after the printer set-up dialog.
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPrinter>
+
+#include <ctime>
+
+#include "reports/CsvExport.h"
+#include "reports/HtmlExport.h"
+#include "reports/ListingPrinter.h"
+#include "ui/MessageSink.h"
+#include "ui/StatusPanels.h"
+#include "ui/TfrmMain.h"
+
+namespace brisvane {
+
+namespace {
+std::string bytesOf(const QString &text) { return text.toStdString(); }
+std::string pathBytes(const QString &path) { return QFile::encodeName(path).toStdString(); }
+QString statusText(const std::string &text) { return QFile::decodeName(QByteArray::fromStdString(text)); }
+
+DifferenceColours coloursOf(const Preferences &p) {
+  return {p.sizeColorF, p.sizeColorB, p.newerColorF, p.newerColorB, p.olderColorF, p.olderColorB};
+}
+} // namespace
+
+QString TfrmMain::askReportFile(const QString &defaultSuffix) {
+  const QString chosen = saveFilePicker_(this, defaultSuffix);
+  return chosen.isEmpty() ? chosen : QFileInfo(chosen).absoluteFilePath();
+}
+
+void TfrmMain::ExporttoCSVFile1Click() {
+  if (running_)
+    return;
+  const QString path = askReportFile(QStringLiteral("csv"));
+  if (path.isEmpty())
+    return;
+  CsvExportInput in;
+  in.grid = &comparison_.grid();
+  in.totals = &comparison_.totals();
+  in.format = format_;
+  in.filespecText = bytesOf(cboFilespec->currentText());
+  in.filterText = bytesOf(cboDisplay->currentText());
+  in.leftRoot = comparison_.LeftRoot();
+  in.rightRoot = comparison_.RightRoot();
+  in.today = localTime(std::time(nullptr));
+  StatusBar1->setPanelText(0, statusText(exportCsvFile(pathBytes(path), in)));
+}
+
+void TfrmMain::ExporttoHTML1Click() {
+  if (running_)
+    return;
+  const QString path = askReportFile(QStringLiteral("htm"));
+  if (path.isEmpty())
+    return;
+  StatusBar1->setPanelText(0, QString());
+  StatusBar1->setPanelText(1, QString());
+  HtmlExportInput in;
+  in.grid = &comparison_.grid();
+  in.format = format_;
+  in.filespecText = bytesOf(cboFilespec->currentText());
+  in.filterText = bytesOf(cboDisplay->currentText());
+  in.sortText = bytesOf(cboSort->currentText());
+  in.leftRoot = comparison_.LeftRoot();
+  in.rightRoot = comparison_.RightRoot();
+  in.now = localTime(std::time(nullptr));
+  in.colours = coloursOf(prefs_);
+  in.hideGridLines = prefs_.hideHTMLGridLines;
+  const std::string status = exportHtmlFile(pathBytes(path), in);
+  StatusBar1->setPanelText(0, statusText(status));
+  if (status.rfind(" Error", 0) == 0)
+    return;
+  if (messages_->ask(MessageKind::Confirmation, QStringLiteral("Do you want to view %1?").arg(path)) &&
+      !fileOpener_(path))
+    messages_->show(MessageKind::Error, QStringLiteral("Unable to open the file"));
+}
+
+void TfrmMain::PrintListing() {
+  if (running_)
+    return;
+  QPrinter printer(QPrinter::HighResolution);
+  if (!printerSetup_(this, printer))
+    return;
+  PrintListingInput in;
+  in.grid = &comparison_.grid();
+  in.format = format_;
+  in.filespecText = bytesOf(cboFilespec->currentText());
+  in.filterText = bytesOf(cboDisplay->currentText());
+  in.sortText = bytesOf(cboSort->currentText());
+  in.leftRoot = comparison_.LeftRoot();
+  in.rightRoot = comparison_.RightRoot();
+  in.leftTotals = bytesOf(pnlStat1->text());
+  in.rightTotals = bytesOf(pnlStat2->text());
+  in.now = localTime(std::time(nullptr));
+  in.colours = coloursOf(prefs_);
+  in.colour = printsInColour(printer, prefs_.printMono);
+  const bool printed = printListing(printer, in, [this](const std::string &text) {
+    StatusBar1->setPanelText(0, QString::fromStdString(text));
+  });
+  if (!printed)
+    messages_->show(MessageKind::Error, QStringLiteral("The listing could not be printed."));
+}
+
+} // namespace brisvane
