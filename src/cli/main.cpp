@@ -1,5 +1,5 @@
 // brisvane-cli: runs a comparison exactly as the Compare command does and
-// writes its CSV export. For scripts and for measuring.
+// writes its reports (CSV, HTML, PDF). For scripts and for measuring.
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -10,7 +10,7 @@
 
 #include "engine/Comparison.h"
 #include "engine/SortGrid.h"
-#include "reports/CsvExport.h"
+#include "cli/CliReports.h"
 
 using namespace brisvane;
 
@@ -19,7 +19,7 @@ namespace {
 const char *const kUsage =
     "Usage: brisvane-cli --left FOLDER --right FOLDER [options]\n"
     "\n"
-    "Compares two folder trees and writes the comparison as CSV.\n"
+    "Compares two folder trees and writes the comparison as CSV, HTML or PDF.\n"
     "\n"
     "  --left FOLDER      left folder\n"
     "  --right FOLDER     right folder\n"
@@ -34,12 +34,19 @@ const char *const kUsage =
     "                     6..10 the same for the right side\n"
     "  --descending       sort descending\n"
     "  --size-kb          show sizes in kilobytes\n"
-    "  --csv FILE         write the CSV to FILE (default: standard output)\n"
+    "  --csv FILE         write the CSV to FILE (default: standard output when no\n"
+    "                     report file is asked for)\n"
+    "  --html FILE        write the HTML page to FILE\n"
+    "  --html-no-grid-lines  the HTML page without cell borders\n"
+    "  --pdf FILE         print the listing to the PDF file FILE\n"
+    "  --mono             print differences underlined instead of in colour\n"
+    "  --landscape        print in landscape orientation\n"
     "  --quiet            no progress texts on standard error\n"
     "  --help             this text\n"
     "\n"
     "Exit status: 0 done, 1 the comparison could not run (message on standard error),\n"
-    "2 bad arguments, 3 the CSV file could not be written.\n";
+    "2 bad arguments, 3 a report file could not be written (an earlier file of that\n"
+    "name is then left as it was).\n";
 
 bool parseInt(const char *text, int low, int high, int &out) {
   char *end = nullptr;
@@ -58,7 +65,7 @@ int main(int argc, char **argv) {
   inputs.subfolders = false;
   int sort = 0;
   bool descending = false, sizeInKB = false, quiet = false, haveLeft = false, haveRight = false;
-  std::string csvPath;
+  CliReports reports;
 
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -101,7 +108,17 @@ int main(int argc, char **argv) {
     } else if (arg == "--size-kb") {
       sizeInKB = true;
     } else if (arg == "--csv") {
-      csvPath = value("--csv");
+      reports.csvPath = value("--csv");
+    } else if (arg == "--html") {
+      reports.htmlPath = value("--html");
+    } else if (arg == "--html-no-grid-lines") {
+      reports.htmlNoGridLines = true;
+    } else if (arg == "--pdf") {
+      reports.pdfPath = value("--pdf");
+    } else if (arg == "--mono") {
+      reports.mono = true;
+    } else if (arg == "--landscape") {
+      reports.landscape = true;
     } else if (arg == "--quiet") {
       quiet = true;
     } else {
@@ -133,22 +150,6 @@ int main(int argc, char **argv) {
     std::fputs("\n", stderr);
   SortGrid(comparison.grid(), static_cast<SortOrder>(sort), !descending, format);
 
-  CsvExportInput csv;
-  csv.grid = &comparison.grid();
-  csv.totals = &comparison.totals();
-  csv.format = format;
-  csv.filespecText = inputs.filespec;
-  csv.filterText = displayFilterText(inputs.filter);
-  csv.leftRoot = comparison.LeftRoot();
-  csv.rightRoot = comparison.RightRoot();
-  csv.today = localTime(std::time(nullptr));
-
-  if (csvPath.empty())
-    return writeCsv(std::cout, csv) ? 0 : 3;
-  std::error_code ec;
-  const std::string full = std::filesystem::absolute(csvPath, ec).string();
-  const std::string status = exportCsvFile(ec ? csvPath : full, csv);
-  if (!quiet)
-    std::fprintf(stderr, "%s\n", status.c_str());
-  return status.rfind(" Error", 0) == 0 ? 3 : 0;
+  reports.quiet = quiet;
+  return writeCliReports(reports, comparison, inputs, static_cast<SortOrder>(sort), format, argc, argv);
 }

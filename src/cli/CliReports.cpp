@@ -1,0 +1,92 @@
+#include "cli/CliReports.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+
+#include "engine/Totals.h"
+#include "reports/CsvExport.h"
+#include "reports/HtmlExport.h"
+#include "reports/ListingPrinter.h"
+
+namespace brisvane {
+
+namespace {
+std::string fullPath(const std::string &path) {
+  std::error_code ec;
+  const std::string full = std::filesystem::absolute(path, ec).string();
+  return ec ? path : full;
+}
+} // namespace
+
+int writeCliReports(const CliReports &r, const Comparison &comparison, const ComparisonInputs &inputs,
+                    SortOrder sort, const DisplayFormat &format, int argc, char **argv) {
+  const LocalDateTime now = localTime(std::time(nullptr));
+  const std::string filterText = displayFilterText(inputs.filter);
+  const std::string sortText = sortOrderText(sort);
+  bool failed = false;
+  auto report = [&](const std::string &status) {
+    failed |= status.rfind(" Error", 0) == 0;
+    if (!r.quiet)
+      std::fprintf(stderr, "%s\n", status.c_str());
+  };
+
+  CsvExportInput csv;
+  csv.grid = &comparison.grid();
+  csv.totals = &comparison.totals();
+  csv.format = format;
+  csv.filespecText = inputs.filespec;
+  csv.filterText = filterText;
+  csv.leftRoot = comparison.LeftRoot();
+  csv.rightRoot = comparison.RightRoot();
+  csv.today = now;
+  if (!r.any())
+    return writeCsv(std::cout, csv) ? 0 : 3;
+  if (!r.csvPath.empty())
+    report(exportCsvFile(fullPath(r.csvPath), csv));
+
+  if (!r.htmlPath.empty()) {
+    HtmlExportInput html;
+    html.grid = &comparison.grid();
+    html.format = format;
+    html.filespecText = inputs.filespec;
+    html.filterText = filterText;
+    html.sortText = sortText;
+    html.leftRoot = comparison.LeftRoot();
+    html.rightRoot = comparison.RightRoot();
+    html.now = now;
+    html.hideGridLines = r.htmlNoGridLines;
+    report(exportHtmlFile(fullPath(r.htmlPath), html));
+  }
+
+  if (!r.pdfPath.empty()) {
+    // Printing needs fonts and a paint device, not a screen.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    PrintListingInput print;
+    print.grid = &comparison.grid();
+    print.format = format;
+    print.filespecText = inputs.filespec;
+    print.filterText = filterText;
+    print.sortText = sortText;
+    print.leftRoot = comparison.LeftRoot();
+    print.rightRoot = comparison.RightRoot();
+    print.leftTotals = totalsText(comparison.totals().left, format);
+    print.rightTotals = totalsText(comparison.totals().right, format);
+    print.now = now;
+    print.colour = !r.mono;
+    const std::string path = fullPath(r.pdfPath);
+    const bool printed = printListingToPdf(path, print, r.landscape, [&](const std::string &text) {
+      if (!r.quiet && !text.empty())
+        std::fprintf(stderr, "%s\r", text.c_str());
+    });
+    report(printed ? " Printed to " + path : std::string(" Error printing to ") + path);
+  }
+  return failed ? 3 : 0;
+}
+
+} // namespace brisvane

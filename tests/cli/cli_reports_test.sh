@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# End-to-end checks of brisvane-cli's report files: --html, --pdf, all
+# reports at once, and an export that fails for lack of space leaving the
+# earlier file as it was and no partial file.
+set -u
+cli=$1
+work=$(mktemp -d)
+full=""
+cleanup() { [ -n "$full" ] && umount "$full" 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+export HOME=$work/home TMPDIR=$work LC_ALL=C TZ=UTC XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$work/run"
+fails=0
+check() { # name expected actual
+  if [ "$2" != "$3" ]; then
+    echo "FAIL: $1"; echo "--- expected"; printf '%s\n' "$2"; echo "--- actual"; printf '%s\n' "$3"
+    fails=$((fails + 1))
+  fi
+}
+has() { # name file text
+  grep -qF -- "$3" "$2" || { echo "FAIL: $1: '$3' not in $2"; fails=$((fails + 1)); }
+}
+mk() { mkdir -p "$(dirname "$1")"; head -c "$2" /dev/zero > "$1"; touch -d "$3" "$1"; }
+
+L=$work/L R=$work/R
+mk "$L/a&b.txt" 10 "2024-01-31 09:05:07"
+mk "$R/A&B.TXT" 12 "2024-01-31 08:00:00"
+mk "$L/same.doc" 1500 "2024-02-01 12:00:00"
+mk "$R/same.doc" 1500 "2024-02-01 12:00:00"
+mk "$R/only.txt" 5 "2024-03-01 00:00:00"
+
+# --html alone: the page, nothing on standard output.
+out=$("$cli" --quiet --left "$L" --right "$R" --html "$work/page" 2>&1); code=$?
+check "html exit status and no output" "0 " "$code $out"
+page=$work/page
+has "html charset line" "$page" '<META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=utf-8">'
+has "html escaped name" "$page" '<TR><TD WIDTH=30%>a&amp;b.txt</TD>'
+has "html size colours" "$page" '<TD WIDTH=30%>A&amp;B.TXT</TD><TD ALIGN=RIGHT><FONT COLOR=#008000>12</FONT></TD>'
+has "html right-only row" "$page" '<TR><TD WIDTH=30%>&nbsp;</TD><TD>&nbsp;</TD><TD>&nbsp;</TD><TD>&nbsp;</TD><TD>&nbsp;</TD>'
+has "html grid lines" "$page" 'TABLE {border-collapse: collapse}'
+check "html CR LF lines" "$(wc -l < "$page")" "$(grep -c $'\r$' "$page")"
+"$cli" --quiet --left "$L" --right "$R" --html "$work/bare.htm" --html-no-grid-lines
+has "html without grid lines" "$work/bare.htm" '<TABLE WIDTH=90% CELLPADDING=1 BORDER=0>'
+
+# All three reports at once, sorted: the header names the sort.
+msg=$("$cli" --left "$L" --right "$R" --sort 4 --csv "$work/r.csv" --html "$work/r.htm" --pdf "$work/r.pdf" 2>&1 >/dev/null | tr '\r' '\n' | grep -v '^ Reading\|^ Populating\|^$')
+check "status texts" " Export to $work/r.csv completed
+ Export to $work/r.htm completed
+ Printing page 1
+ Printed to $work/r.pdf" "$msg"
+has "html sort text" "$work/r.htm" "Sort: Size (Left)"
+pdftotext -layout "$work/r.pdf" "$work/r.txt"
+has "pdf header" "$work/r.txt" "Sort: Size (Left)"
+has "pdf page number" "$work/r.txt" "Page 1"
+grep -qE 'a&b\.txt +10 +01/31/24 +9:05:06am +A&B\.TXT +12 +01/31/24 +8:00:00am' "$work/r.txt" ||
+  { echo "FAIL: pdf row"; cat "$work/r.txt"; fails=$((fails + 1)); }
+grep -qE '2 files; 1,510 bytes +3 files; 1,517 bytes' "$work/r.txt" || { echo "FAIL: pdf totals"; fails=$((fails + 1)); }
+check "pdf document name" "Brisvane" "$(pdfinfo "$work/r.pdf" | sed -n 's/^Title: *//p')"
+"$cli" --quiet --left "$L" --right "$R" --pdf "$work/wide.pdf" --landscape --mono
+size=$(pdfinfo "$work/wide.pdf" | sed -n 's/^Page size: *\([0-9.]*\) x \([0-9.]*\).*/\1 \2/p')
+check "landscape page" 1 "$(echo "$size" | awk '{ print ($1 > $2) ? 1 : 0 }')"
+
+# A full disk: a small tmpfs where mounting works, else a file-size limit.
+target=$work/full
+mkdir -p "$target"
+if mount -t tmpfs -o size=16k tmpfs "$target" 2>/dev/null; then
+  full=$target
+  limit=unlimited
+else
+  limit=40
+fi
+mkdir -p "$L/many" && (cd "$L/many" && touch -d "2024-01-01 00:00:00" file-with-a-long-name-{1..1500}.txt)
+for ext in csv htm pdf; do
+  echo "earlier $ext" > "$target/report.$ext"
+done
+for opt in "--csv report.csv" "--html report.htm" "--pdf report.pdf"; do
+  set -- $opt
+  (trap '' XFSZ; ulimit -f $limit; "$cli" --quiet --left "$L" --right "$R" --subdirs "$1" "$target/$2" 2>&1 >/dev/null)
+  code=$?
+  check "full disk $1 exit status" 3 $code
+  check "full disk $1 keeps the earlier file" "earlier ${2#report.}" "$(head -c 40 "$target/$2" | tr -d '\0')"
+done
+check "full disk leaves no partial file" "report.csv report.htm report.pdf" "$(ls -A "$target" | tr '\n' ' ' | sed 's/ $//')"
+msg=$( (trap '' XFSZ; ulimit -f $limit; "$cli" --left "$L" --right "$R" --subdirs --html "$target/report.htm" 2>&1 >/dev/null) | tr '\r' '\n' | tail -1)
+check "full disk status text" " Error exporting to file" "$msg"
+
+"$cli" --help | grep -q -- '--html FILE'; check "help names --html" 0 $?
+"$cli" --help | grep -q -- '--pdf FILE'; check "help names --pdf" 0 $?
+
+[ $fails -eq 0 ] && echo "all cli report checks passed"
+exit $fails
