@@ -14,6 +14,7 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -50,7 +51,7 @@ void makeFile(const fs::path &p, off_t size, std::time_t mtime) {
 void generate(const fs::path &root, long rows) {
   const fs::path left = root / "left", right = root / "right";
   for (long i = 0; i < rows; ++i) {
-    const std::string folder = "d" + std::to_string(i % 16) + "/sub" + std::to_string(i / 500);
+    const std::string folder = "d" + std::to_string((i / 500) % 16) + "/sub" + std::to_string(i / 500);
     if (i % 500 == 0) {
       fs::create_directories(left / folder);
       fs::create_directories(right / folder);
@@ -101,16 +102,20 @@ int main(int argc, char **argv) {
   inputs.leftText = (dir / "left").string();
   inputs.rightText = (dir / "right").string();
   inputs.subfolders = true;
+  // Best of three runs: the first one may read the trees from disk.
   Comparison comparison;
-  const auto c0 = Clock::now();
-  if (comparison.RunComparison(inputs) != RunOutcome::Completed) {
-    std::fprintf(stderr, "the comparison did not run\n");
-    return 1;
+  double compareSeconds = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    const auto c0 = Clock::now();
+    if (comparison.RunComparison(inputs) != RunOutcome::Completed) {
+      std::fprintf(stderr, "the comparison did not run\n");
+      return 1;
+    }
+    compareSeconds = std::min(compareSeconds, seconds(c0, Clock::now()));
   }
-  const double compareSeconds = seconds(c0, Clock::now());
   const ComparisonGrid &grid = comparison.grid();
   const double n = static_cast<double>(grid.rowCount());
-  std::printf("comparison: %zu rows, %ld files in %.3f s\n", grid.rowCount(),
+  std::printf("comparison: %zu rows, %ld files in %.3f s (best of 3)\n", grid.rowCount(),
               static_cast<long>(comparison.totals().left.fileCount + comparison.totals().right.fileCount),
               compareSeconds);
 
