@@ -143,25 +143,31 @@ int main(int argc, char **argv) {
   html.rightRoot = comparison.RightRoot();
   html.now = now;
 
-  auto report = [&](const char *what, double s, const fs::path &file) {
+  // Wall time, and the process's CPU time: on a loaded machine the wall time
+  // includes waiting for a core.
+  auto cpuNow = [] { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; };
+  auto report = [&](const char *what, double s, double cpu, const fs::path &file) {
     std::error_code ec;
     const auto bytes = fs::file_size(file, ec);
-    std::printf("%-5s %8.3f s  %10.0f rows/s  %6.1f MB  %.2f of the comparison (goal < 1 for CSV and HTML)\n",
-                what, s, n / s, ec ? 0.0 : static_cast<double>(bytes) / 1e6, s / compareSeconds);
+    std::printf("%-5s %8.3f s (cpu %.3f s)  %8.0f rows/s  %6.1f MB  %.2f of the comparison (goal < 1 for CSV and HTML)\n",
+                what, s, cpu, n / s, ec ? 0.0 : static_cast<double>(bytes) / 1e6, s / compareSeconds);
   };
   for (int round = 0; round < 3; ++round) {
+    const double cpu0 = cpuNow();
     const auto a = Clock::now();
     const std::string status = exportCsvFile((out / "listing.csv").string(), csv);
     const auto b = Clock::now();
+    const double cpu1 = cpuNow();
     const std::string status2 = exportHtmlFile((out / "listing.htm").string(), html);
     const auto c = Clock::now();
+    const double cpu2 = cpuNow();
     if (status.rfind(" Export", 0) != 0 || status2.rfind(" Export", 0) != 0) {
       std::fprintf(stderr, "export failed\n");
       return 1;
     }
     std::printf("round %d\n", round + 1);
-    report("CSV", seconds(a, b), out / "listing.csv");
-    report("HTML", seconds(b, c), out / "listing.htm");
+    report("CSV", seconds(a, b), cpu1 - cpu0, out / "listing.csv");
+    report("HTML", seconds(b, c), cpu2 - cpu1, out / "listing.htm");
   }
   if (pdf) {
     PrintListingInput print;
@@ -177,13 +183,14 @@ int main(int argc, char **argv) {
     print.now = now;
     print.colour = true;
     int pages = 0;
+    const double cpu0 = cpuNow();
     const auto a = Clock::now();
     if (!printListingToPdf((out / "listing.pdf").string(), print, false, [&](const std::string &s) { pages += !s.empty(); })) {
       std::fprintf(stderr, "printing failed\n");
       return 1;
     }
     const double s = seconds(a, Clock::now());
-    report("PDF", s, out / "listing.pdf");
+    report("PDF", s, cpuNow() - cpu0, out / "listing.pdf");
     std::printf("      %d pages, %.0f pages/s\n", pages, pages / s);
   }
   return 0;
