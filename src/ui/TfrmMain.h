@@ -29,6 +29,7 @@ class QToolButton;
 
 namespace brisvane {
 
+class ContentJobs;
 class GridModel;
 class GridView;
 class MessageSink;
@@ -84,9 +85,18 @@ public:
   void Contents1Click();
   void About1Click();
   void LoadPreferences();
+<<<<<<< HEAD
   void ExporttoCSVFile1Click();
   void ExporttoHTML1Click();
   void PrintListing(); // the Print button and menu entry
+=======
+  // Content commands of the grid's menu (TfrmMainContent.cpp).
+  void CRCCheck2Click();
+  void TextFileCompare2Click();
+  void VersionInfo2Click();
+  void ViewImage1Click();
+  ContentJobs &contentJobs();
+>>>>>>> f6efde0 (Content windows: text comparison with its own line view, version information with printing, image viewer; content commands of the grid run their file reading on a worker)
 
 signals:
   // A comparison or re-read has been installed (or cancelled).
@@ -149,6 +159,7 @@ private:
   QString requestedSkinFile_;
   QString helpFile_;
   QPointer<TfrmFindFile> findFileWindow_;
+  ContentJobs *contentJobs_ = nullptr;
 
   // Controls, named as the window's designer named them.
   QFrame *Panel1 = nullptr, *Panel2 = nullptr, *Panel3 = nullptr, *pnlSort = nullptr;

@@ -1,0 +1,184 @@
+// The text comparison window on two 1,000,000-line files with about 200
+// scattered changes: the time from an activation until both panes are
+// filled and painted, next to the engine alone (read, classify, compare)
+// and GNU diff in the same run; then scrolling from the top to the bottom
+// in page steps, timing every repaint.
+//
+//   bench_ui_textcompare [folder]   (default $TMPDIR or /tmp; offscreen)
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "tools/TextCompare.h"
+#include "ui/TDiffControl.h"
+#include "ui/TfrmCompare.h"
+
+using namespace brisvane;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+constexpr int kLines = 1000000;
+constexpr int kChanges = 200;
+
+// Source-like lines from a fixed vocabulary; file 2 is file 1 with lines
+// changed, inserted and deleted at scattered places.
+void writeFiles(const std::string &file1, const std::string &file2) {
+  std::mt19937_64 random(42);
+  std::vector<std::string> words;
+  for (int i = 0; i < 2000; ++i) {
+    std::string w;
+    for (int n = 3 + int(random() % 6); n > 0; --n)
+      w += char('a' + random() % 26);
+    words.push_back(w);
+  }
+  std::vector<std::string> lines;
+  lines.reserve(kLines);
+  for (int i = 0; i < kLines; ++i) {
+    std::string s(2 * (random() % 4), ' ');
+    for (int n = 4 + int(random() % 6); n > 0; --n)
+      s += words[random() % words.size()] + (n > 1 ? " " : ";");
+    lines.push_back(std::move(s));
+  }
+  std::ofstream one(file1, std::ios::binary);
+  for (const std::string &l : lines)
+    one << l << '\n';
+  std::vector<int> at;
+  for (int i = 0; i < kChanges; ++i)
+    at.push_back(int(random() % kLines));
+  std::sort(at.begin(), at.end());
+  std::ofstream two(file2, std::ios::binary);
+  std::size_t next = 0;
+  for (int i = 0; i < kLines; ++i) {
+    if (next < at.size() && at[next] == i) {
+      switch (next++ % 3) {
+      case 0: two << "changed " << lines[i] << '\n'; continue;
+      case 1: two << "inserted line " << i << '\n'; break;
+      case 2: continue; // deleted
+      }
+    }
+    two << lines[i] << '\n';
+  }
+}
+
+double engineAlone(const std::string &file1, const std::string &file2, int &changes) {
+  const auto start = Clock::now();
+  const LoadedText one = LoadTextFile(file1), two = LoadTextFile(file2);
+  TDiff engine;
+  if (!one.Ok || !two.Ok || !CompareLoadedFiles(one.Lines, two.Lines, {}, engine))
+    std::exit(2);
+  changes = engine.ChangeCount();
+  return since(start);
+}
+
+double gnuDiff(const std::string &file1, const std::string &file2) {
+  const auto start = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = ::open("/dev/null", O_WRONLY);
+    dup2(fd, 1);
+    execlp("diff", "diff", file1.c_str(), file2.c_str(), static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
+    return -1;
+  return since(start);
+}
+
+// One activation: reading, comparing and filling both panes, then a paint.
+double windowActivation(TfrmCompare &window) {
+  bool done = false;
+  const auto connection = QObject::connect(&window, &TfrmCompare::comparisonDone, [&] { done = true; });
+  const auto start = Clock::now();
+  window.FormActivate();
+  while (!done)
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  window.pane1()->viewport()->repaint();
+  window.pane2()->viewport()->repaint();
+  const double seconds = since(start);
+  QObject::disconnect(connection);
+  return seconds;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  const char *tmp = std::getenv("TMPDIR");
+  const std::string folder = argc > 1 ? argv[1] : (tmp && *tmp ? tmp : "/tmp");
+  const std::string file1 = folder + "/bench-textcompare-1.txt", file2 = folder + "/bench-textcompare-2.txt";
+  writeFiles(file1, file2);
+
+  double engine = 1e9, diff = 1e9, window = 1e9, opening = 0;
+  int changes = 0;
+  TfrmCompare compare(file1, file2);
+  compare.show();
+  for (int run = 0; run < 3; ++run) {
+    engine = std::min(engine, engineAlone(file1, file2, changes));
+    const double d = gnuDiff(file1, file2);
+    if (d >= 0)
+      diff = std::min(diff, d);
+    const double w = windowActivation(compare);
+    if (run == 0)
+      opening = w;
+    window = std::min(window, w);
+  }
+  std::printf("text comparison window, 2 x %d lines, %d change records\n", kLines, changes);
+  std::printf("  engine alone (read, classify, compare)  %.3f s\n", engine);
+  if (diff < 1e9)
+    std::printf("  GNU diff                                %.3f s\n", diff);
+  std::printf("  window, first opening to panes painted  %.3f s\n", opening);
+  std::printf("  window, activation to panes painted     %.3f s  (best of 3)\n", window);
+  std::printf("  ratio window / engine                   %.2f  (goal <= 1.5)\n", window / engine);
+  if (diff < 1e9)
+    std::printf("  ratio window / GNU diff                 %.2f\n", window / diff);
+
+  // Top to bottom in page steps, each step's repaint timed.
+  TDiffControl *pane = compare.pane1();
+  pane->setFocus();
+  std::vector<double> paints;
+  const auto all = Clock::now();
+  while (true) {
+    const int before = pane->topLine();
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    QApplication::sendEvent(pane, &key);
+    if (pane->topLine() == before)
+      break;
+    const auto start = Clock::now();
+    pane->viewport()->repaint();
+    compare.pane2()->viewport()->repaint();
+    paints.push_back(since(start) * 1000);
+  }
+  const double total = since(all);
+  std::sort(paints.begin(), paints.end());
+  const double mean = paints.empty() ? 0 : [&] {
+    double sum = 0;
+    for (double p : paints)
+      sum += p;
+    return sum / double(paints.size());
+  }();
+  std::printf("scrolling top to bottom: %zu page steps of %d rows in %.2f s\n", paints.size(),
+              pane->visibleRows(), total);
+  if (!paints.empty())
+    std::printf("  repaint of both panes: mean %.3f ms, median %.3f ms, 99th %.3f ms, max %.3f ms (goal < 16)\n",
+                mean, paints[paints.size() / 2], paints[paints.size() * 99 / 100], paints.back());
+  std::remove(file1.c_str());
+  std::remove(file2.c_str());
+  return 0;
+}

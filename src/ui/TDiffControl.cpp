@@ -1,0 +1,308 @@
+#include "ui/TDiffControl.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace brisvane {
+
+namespace {
+
+const QColor kGutterFocused(217, 217, 217);
+const QColor kGutter(192, 192, 192);
+const QColor kEdgeOuter(128, 128, 128);
+const QColor kEdgeMiddle(255, 255, 255);
+const QColor kEdgeInner(192, 192, 192);
+
+// A line is shown from its start; no more of it than can ever come into
+// view (256 characters of horizontal scrolling plus a wide pane, with room
+// for tabs and multi-byte characters) is decoded for a repaint.
+constexpr std::size_t kShownBytes = 16 * 1024;
+
+int digitsOf(std::uint32_t value) {
+  int digits = 1;
+  while (value >= 10) {
+    value /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+} // namespace
+
+TDiffControl::TDiffControl(QWidget *parent) : QAbstractScrollArea(parent) {
+  setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setFocusPolicy(Qt::StrongFocus);
+  // Every pixel is painted by paintEvent: no separate background erase.
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setAutoFillBackground(false);
+  setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  for (QColor &c : kindColours_)
+    c = palette().color(QPalette::Base);
+  measureFont();
+  connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &TDiffControl::verticalAction);
+  connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this, &TDiffControl::horizontalAction);
+  updateScrollBars();
+}
+
+void TDiffControl::measureFont() {
+  const QFontMetrics fm(font());
+  charWidth_ = std::max(1, fm.averageCharWidth());
+  lineHeight_ = std::max(1, fm.height() + fm.leading());
+  digitWidth_ = fm.horizontalAdvance(QLatin1Char('0'));
+  ascent_ = fm.ascent();
+}
+
+void TDiffControl::endUpdate() {
+  if (updating_ > 0 && --updating_ == 0)
+    linesChanged();
+}
+
+void TDiffControl::setLines(TDiffLines lines) {
+  lines_ = std::move(lines);
+  if (updating_ == 0)
+    linesChanged();
+}
+
+void TDiffControl::clear() {
+  lines_.clear();
+  lines_.setSource(nullptr);
+  if (updating_ == 0)
+    linesChanged();
+}
+
+void TDiffControl::linesChanged() {
+  topLine_ = clampTop(topLine_);
+  updateScrollBars();
+  viewport()->update();
+}
+
+void TDiffControl::setMaxLineNum(std::uint32_t value) {
+  const int digits = digitsOf(value);
+  if (digits == digits_)
+    return;
+  digits_ = digits;
+  viewport()->update();
+}
+
+void TDiffControl::setKindColor(int kind, const QColor &colour) {
+  kindColours_[static_cast<std::size_t>(kind & 15)] = colour;
+  viewport()->update();
+}
+
+int TDiffControl::gutterWidth() const { return digitWidth_ * digits_ + 10; }
+
+int TDiffControl::visibleRows() const { return viewport()->height() / lineHeight_; }
+
+int TDiffControl::clampTop(int line) const {
+  const int last = std::max(0, static_cast<int>(lines_.size()) - visibleRows());
+  return std::clamp(line, 0, last);
+}
+
+int TDiffControl::clampHorz(int pixels) const {
+  return std::clamp(pixels, 0, std::max(0, horzRangeMax() - viewport()->width()));
+}
+
+void TDiffControl::setTopLine(int line) {
+  line = clampTop(line);
+  if (line == topLine_)
+    return;
+  topLine_ = line;
+  updateScrollBars();
+  viewport()->update();
+}
+
+void TDiffControl::setHorzOffset(int pixels) {
+  pixels = clampHorz(pixels);
+  if (pixels == horzOffset_)
+    return;
+  horzOffset_ = pixels;
+  updateScrollBars();
+  viewport()->update();
+}
+
+void TDiffControl::updateScrollBars() {
+  settingBars_ = true;
+  // Vertical figures: range 0 .. line count - 1, page = visible rows, halved
+  // together until the range fits 32766.
+  const int count = static_cast<int>(lines_.size());
+  const int rangeMax = std::max(0, count - 1);
+  vShift_ = 0;
+  while ((rangeMax >> vShift_) > 32766)
+    ++vShift_;
+  const int visible = visibleRows();
+  QScrollBar *v = verticalScrollBar();
+  v->setRange(0, std::max(0, count - visible) >> vShift_);
+  v->setPageStep(std::max(1, visible >> vShift_));
+  v->setSingleStep(1);
+  v->setValue(topLine_ >> vShift_);
+
+  QScrollBar *h = horizontalScrollBar();
+  h->setRange(0, std::max(0, horzRangeMax() - viewport()->width()));
+  h->setPageStep(std::max(1, viewport()->width()));
+  h->setSingleStep(charWidth_);
+  h->setValue(horzOffset_);
+  settingBars_ = false;
+}
+
+void TDiffControl::scrollByUser(int top, int horz) {
+  top = clampTop(top);
+  horz = clampHorz(horz);
+  if (top == topLine_ && horz == horzOffset_) {
+    updateScrollBars(); // undo whatever the bar did on its own
+    return;
+  }
+  topLine_ = top;
+  horzOffset_ = horz;
+  updateScrollBars();
+  viewport()->update();
+  emit scrolled();
+}
+
+void TDiffControl::verticalAction(int action) {
+  QScrollBar *v = verticalScrollBar();
+  const int visible = visibleRows();
+  int top = topLine_;
+  switch (action) {
+  case QAbstractSlider::SliderSingleStepAdd: top += 1; break;
+  case QAbstractSlider::SliderSingleStepSub: top -= 1; break;
+  case QAbstractSlider::SliderPageStepAdd: top += visible; break;
+  case QAbstractSlider::SliderPageStepSub: top -= visible; break;
+  case QAbstractSlider::SliderToMinimum: top = 0; break;
+  case QAbstractSlider::SliderToMaximum: top = static_cast<int>(lines_.size()); break;
+  case QAbstractSlider::SliderMove: top = v->sliderPosition() << vShift_; break;
+  default: return;
+  }
+  scrollByUser(top, horzOffset_);
+  // The bar applies its slider position once this returns: make it ours.
+  v->setSliderPosition(topLine_ >> vShift_);
+}
+
+void TDiffControl::horizontalAction(int action) {
+  QScrollBar *h = horizontalScrollBar();
+  const int page = viewport()->width() - charWidth_;
+  int horz = horzOffset_;
+  switch (action) {
+  case QAbstractSlider::SliderSingleStepAdd: horz += charWidth_; break;
+  case QAbstractSlider::SliderSingleStepSub: horz -= charWidth_; break;
+  case QAbstractSlider::SliderPageStepAdd: horz += page; break;
+  case QAbstractSlider::SliderPageStepSub: horz -= page; break;
+  case QAbstractSlider::SliderToMinimum: horz = 0; break;
+  case QAbstractSlider::SliderToMaximum: horz = horzRangeMax(); break;
+  case QAbstractSlider::SliderMove: horz = h->sliderPosition(); break;
+  default: return;
+  }
+  scrollByUser(topLine_, horz);
+  h->setSliderPosition(horzOffset_);
+}
+
+void TDiffControl::scrollContentsBy(int, int) {
+  // Positions are kept in topLine_/horzOffset_; the bars only report actions.
+}
+
+void TDiffControl::paintEvent(QPaintEvent *) {
+  QPainter p(viewport());
+  const int width = viewport()->width();
+  const int height = viewport()->height();
+  const int gutter = gutterWidth();
+  const QColor pane = kindColours_[0];
+
+  p.fillRect(0, 0, gutter, height, hasFocus() ? kGutterFocused : kGutter);
+  p.fillRect(gutter - 1, 0, 1, height, kEdgeOuter);
+  p.fillRect(gutter - 2, 0, 1, height, kEdgeMiddle);
+  p.fillRect(gutter - 3, 0, 1, height, kEdgeInner);
+  p.fillRect(gutter, 0, width - gutter, 2, pane);
+
+  p.setFont(font());
+  p.setPen(palette().color(QPalette::Text));
+  const int count = static_cast<int>(lines_.size());
+  const int textLeft = gutter - horzOffset_ + 4;
+  const QRect textArea(gutter, 0, std::max(0, width - gutter), height);
+  int y = 2;
+  for (int row = topLine_; row < count && y < height; ++row, y += lineHeight_) {
+    const QRect rowRect(gutter, y, width - gutter, lineHeight_);
+    const int kind = lines_.kind(static_cast<std::size_t>(row));
+    p.fillRect(rowRect, kind == 0 ? pane : kindColours_[static_cast<std::size_t>(kind)]);
+    const std::string_view text = lines_.text(static_cast<std::size_t>(row));
+    if (!text.empty()) {
+      const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(std::min(text.size(), kShownBytes)));
+      p.setClipRect(rowRect.intersected(textArea));
+      p.drawText(QRect(textLeft, y, 1 << 20, lineHeight_),
+                 Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextExpandTabs, shown);
+      p.setClipping(false);
+    }
+    const std::uint32_t number = lines_.number(static_cast<std::size_t>(row));
+    if (number != 0)
+      p.drawText(QRect(4, y, gutter - 7, lineHeight_), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                 QStringLiteral("%1").arg(number, digits_, 10, QLatin1Char('0')));
+  }
+  if (y < height)
+    p.fillRect(gutter, y, width - gutter, height - y, pane);
+}
+
+void TDiffControl::resizeEvent(QResizeEvent *event) {
+  QAbstractScrollArea::resizeEvent(event);
+  topLine_ = clampTop(topLine_);
+  horzOffset_ = clampHorz(horzOffset_);
+  updateScrollBars();
+}
+
+void TDiffControl::keyPressEvent(QKeyEvent *event) {
+  const int visible = visibleRows();
+  switch (event->key()) {
+  case Qt::Key_Up: scrollByUser(topLine_ - 1, horzOffset_); break;
+  case Qt::Key_Down: scrollByUser(topLine_ + 1, horzOffset_); break;
+  case Qt::Key_PageUp: scrollByUser(topLine_ - visible, horzOffset_); break;
+  case Qt::Key_PageDown: scrollByUser(topLine_ + visible, horzOffset_); break;
+  case Qt::Key_Home: scrollByUser(0, horzOffset_); break;
+  case Qt::Key_End: scrollByUser(static_cast<int>(lines_.size()) - visible, horzOffset_); break;
+  case Qt::Key_Left: scrollByUser(topLine_, horzOffset_ - charWidth_); break;
+  case Qt::Key_Right: scrollByUser(topLine_, horzOffset_ + charWidth_); break;
+  default: QAbstractScrollArea::keyPressEvent(event); return;
+  }
+  event->accept();
+}
+
+void TDiffControl::mousePressEvent(QMouseEvent *event) {
+  setFocus(Qt::MouseFocusReason);
+  QAbstractScrollArea::mousePressEvent(event);
+}
+
+void TDiffControl::wheelEvent(QWheelEvent *event) {
+  const QPoint delta = event->angleDelta();
+  const int steps = QApplication::wheelScrollLines();
+  if (delta.y() != 0 && !(event->modifiers() & Qt::ShiftModifier))
+    scrollByUser(topLine_ - delta.y() * steps / 120, horzOffset_);
+  else if (delta.x() != 0 || delta.y() != 0)
+    scrollByUser(topLine_, horzOffset_ - (delta.x() != 0 ? delta.x() : delta.y()) * charWidth_ * steps / 120);
+  event->accept();
+}
+
+void TDiffControl::focusInEvent(QFocusEvent *event) {
+  QAbstractScrollArea::focusInEvent(event);
+  viewport()->update();
+}
+
+void TDiffControl::focusOutEvent(QFocusEvent *event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  viewport()->update();
+}
+
+void TDiffControl::changeEvent(QEvent *event) {
+  QAbstractScrollArea::changeEvent(event);
+  if (event->type() == QEvent::FontChange) {
+    measureFont();
+    topLine_ = clampTop(topLine_);
+    horzOffset_ = clampHorz(horzOffset_);
+    updateScrollBars();
+    viewport()->update();
+  }
+}
+
+} // namespace brisvane

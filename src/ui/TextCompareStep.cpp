@@ -1,0 +1,60 @@
+#include "ui/TextCompareStep.h"
+
+#include "engine/RegularFile.h"
+#include "tools/PaneRows.h"
+#include "tools/TextCompare.h"
+
+namespace brisvane {
+
+namespace {
+
+std::shared_ptr<const TextLines> load(const std::string &path, std::string &errors) {
+  LoadedText text = LoadTextFile(path);
+  if (!text.Ok) {
+    if (!errors.empty())
+      errors += '\n';
+    errors += fileErrorText(path, text.Error);
+    return nullptr;
+  }
+  return std::make_shared<const TextLines>(std::move(text.Lines));
+}
+
+TDiffLines paneLines(const std::vector<PaneRow> &rows, std::shared_ptr<const TextLines> source) {
+  TDiffLines lines;
+  lines.setSource(std::move(source));
+  lines.reserve(rows.size());
+  for (const PaneRow &row : rows)
+    lines.add(row.Number, static_cast<int>(row.Kind));
+  return lines;
+}
+
+} // namespace
+
+CompareOutcome RunCompareStep(const CompareRequest &request, TDiff &engine) {
+  CompareOutcome out;
+  out.Step = request.Step;
+  out.Lines1 = request.Lines1;
+  out.Lines2 = request.Lines2;
+  if (request.Step >= CompareStep::Load) {
+    out.Lines1 = load(request.File1Path, out.LoadError);
+    out.Lines2 = load(request.File2Path, out.LoadError);
+    if (!out.LoadError.empty())
+      return out;
+  }
+  if (!out.Lines1 || !out.Lines2)
+    return out;
+  if (request.Step >= CompareStep::Compare) {
+    out.Compared = true;
+    if (!CompareLoadedFiles(*out.Lines1, *out.Lines2, request.Options, engine)) {
+      out.Status = engine.Status();
+      return out;
+    }
+  }
+  const PaneRows rows = BuildPanes(out.Lines1->size(), out.Lines2->size(), engine.Changes(), request.DifferencesOnly);
+  out.Rows1 = paneLines(rows.Left, out.Lines1);
+  out.Rows2 = paneLines(rows.Right, out.Lines2);
+  out.PanesBuilt = true;
+  return out;
+}
+
+} // namespace brisvane

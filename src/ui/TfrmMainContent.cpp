@@ -1,0 +1,158 @@
+// The content commands of the grid's menu: Check Content, Text File
+// Compare, Version Info and View Image, each on the files of the grid's
+// current row.
+#include <QFile>
+
+#include <optional>
+
+#include "engine/RegularFile.h"
+#include "tools/ContentCheck.h"
+#include "tools/TextFile.h"
+#include "tools/Version.h"
+#include "ui/ContentJobs.h"
+#include "ui/GridView.h"
+#include "ui/MessageSink.h"
+#include "ui/TfrmCompare.h"
+#include "ui/TfrmImageView.h"
+#include "ui/TfrmMain.h"
+#include "ui/TfrmVersion.h"
+
+namespace brisvane {
+
+namespace {
+
+// The files of one grid row: name cells and extensions, with the full
+// paths a side's root gives them (the root alone for a side without file).
+struct RowFiles {
+  std::string LeftName, RightName;
+  std::string LeftPath, RightPath;
+  std::string LeftExt, RightExt;
+};
+
+std::optional<RowFiles> filesOfRow(const Comparison &comparison, const QModelIndex &current) {
+  const ComparisonGrid &grid = comparison.grid();
+  if (!current.isValid() || static_cast<std::size_t>(current.row()) >= grid.rowCount())
+    return std::nullopt;
+  const auto r = static_cast<std::size_t>(current.row());
+  RowFiles files;
+  if (const FileRecord *f = grid.file(r, 1)) {
+    files.LeftName = f->fileName();
+    files.LeftExt = f->extension();
+  }
+  if (const FileRecord *f = grid.file(r, 2)) {
+    files.RightName = f->fileName();
+    files.RightExt = f->extension();
+  }
+  files.LeftPath = comparison.LeftRoot() + files.LeftName;
+  files.RightPath = comparison.RightRoot() + files.RightName;
+  return files;
+}
+
+QString qs(const std::string &bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
+
+// What Text File Compare learns before it opens its window.
+struct TextPairCheck {
+  ContentCheck Content;
+  BinaryTest LeftBinary, RightBinary;
+};
+
+TextPairCheck checkTextPair(const std::string &leftPath, const std::string &rightPath) {
+  TextPairCheck check;
+  check.Content = CheckContent(leftPath, rightPath);
+  if (check.Content.identical() || !check.Content.bothRead())
+    return check;
+  check.LeftBinary = IsBinaryFile(leftPath);
+  if (check.LeftBinary.Ok && !check.LeftBinary.Binary)
+    check.RightBinary = IsBinaryFile(rightPath);
+  return check;
+}
+
+// "<path>: <reason>" for each file of the pair that could not be read.
+QString unreadableText(const std::string &leftPath, const std::string &leftError, const std::string &rightPath,
+                       const std::string &rightError) {
+  QStringList lines;
+  if (!leftError.empty())
+    lines << qs(fileErrorText(leftPath, leftError));
+  if (!rightError.empty())
+    lines << qs(fileErrorText(rightPath, rightError));
+  return QStringLiteral("The files cannot be compared:\n") + lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+ContentJobs &TfrmMain::contentJobs() {
+  if (!contentJobs_)
+    contentJobs_ = new ContentJobs(this);
+  return *contentJobs_;
+}
+
+void TfrmMain::CRCCheck2Click() {
+  const std::optional<RowFiles> row = filesOfRow(comparison_, Grid1->currentIndex());
+  if (!row)
+    return;
+  // A side without a file is named by its root, which is no file to read.
+  const std::string leftName = row->LeftName.empty() ? row->LeftPath : row->LeftName;
+  const std::string rightName = row->RightName.empty() ? row->RightPath : row->RightName;
+  contentJobs().run<ContentCheck>([l = row->LeftPath, r = row->RightPath] { return CheckContent(l, r); },
+                                  [this, leftName, rightName](ContentCheck check) {
+                                    messages_->show(check.bothRead() ? MessageKind::Information : MessageKind::Error,
+                                                    qs(CrcResultText(leftName, rightName, check)));
+                                  });
+}
+
+void TfrmMain::TextFileCompare2Click() {
+  const std::optional<RowFiles> row = filesOfRow(comparison_, Grid1->currentIndex());
+  if (!row)
+    return;
+  contentJobs().run<TextPairCheck>(
+      [l = row->LeftPath, r = row->RightPath] { return checkTextPair(l, r); },
+      [this, files = *row](TextPairCheck check) {
+        if (!check.Content.bothRead()) {
+          messages_->show(MessageKind::Error, unreadableText(files.LeftPath, check.Content.Left.Error,
+                                                             files.RightPath, check.Content.Right.Error));
+          return;
+        }
+        if (check.Content.identical()) {
+          messages_->show(MessageKind::Information, QStringLiteral("Files %1 are identical").arg(qs(files.LeftName)));
+          return;
+        }
+        if (!check.LeftBinary.Ok || (!check.LeftBinary.Binary && !check.RightBinary.Ok)) {
+          messages_->show(MessageKind::Error, unreadableText(files.LeftPath, check.LeftBinary.Error,
+                                                             files.RightPath, check.RightBinary.Error));
+          return;
+        }
+        if (check.LeftBinary.Binary || check.RightBinary.Binary) {
+          messages_->show(MessageKind::Error, QStringLiteral("Files are binary - text file comparison cannot be done"));
+          return;
+        }
+        auto *window = new TfrmCompare(files.LeftPath, files.RightPath, this);
+        window->setMessageSink(messages_);
+        window->show();
+      });
+}
+
+void TfrmMain::VersionInfo2Click() {
+  const std::optional<RowFiles> row = filesOfRow(comparison_, Grid1->currentIndex());
+  if (!row)
+    return;
+  const std::string text =
+      ComposeVersionText(comparison_.LeftRoot(), row->LeftName, comparison_.RightRoot(), row->RightName);
+  TfrmVersion window(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), this);
+  window.exec();
+}
+
+void TfrmMain::ViewImage1Click() {
+  const std::optional<RowFiles> row = filesOfRow(comparison_, Grid1->currentIndex());
+  if (!row)
+    return;
+  const bool left = isViewableImageExtension(qs(row->LeftExt));
+  const bool right = isViewableImageExtension(qs(row->RightExt));
+  if (!left && !right) {
+    messages_->show(MessageKind::Error, QStringLiteral("File is not in a supported image format"));
+    return;
+  }
+  TfrmImageView window(left ? qs(row->LeftPath) : QString(), right ? qs(row->RightPath) : QString(), this);
+  window.exec();
+}
+
+} // namespace brisvane

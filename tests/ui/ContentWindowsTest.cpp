@@ -1,0 +1,612 @@
+// The content commands of the grid driven through the real main window on
+// a small comparison: Check Content, Text File Compare with its window, the
+// version window with printing to PDF, and the image viewer.
+#include <QtTest>
+
+#include <QComboBox>
+#include <QImageWriter>
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTextEdit>
+
+#include <fstream>
+#include <memory>
+
+#include "UiTestMain.h"
+#include "engine/GridLayout.h"
+#include "ui/ContentJobs.h"
+#include "ui/GridModel.h"
+#include "ui/GridView.h"
+#include "ui/ImagePane.h"
+#include "ui/MessageSink.h"
+#include "ui/TDiffControl.h"
+#include "ui/TfrmCompare.h"
+#include "ui/TfrmImageView.h"
+#include "ui/TfrmMain.h"
+#include "ui/TfrmVersion.h"
+
+using namespace brisvane;
+
+namespace {
+
+struct RecordingSink final : MessageSink {
+  QList<QPair<MessageKind, QString>> messages;
+  void show(MessageKind kind, const QString &text) override { messages.append({kind, text}); }
+  bool ask(MessageKind kind, const QString &text) override {
+    messages.append({kind, text});
+    return true;
+  }
+};
+
+void writeBytes(const QString &path, const QByteArray &bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+QByteArray numberedLines(int count, int changedLine = 0) {
+  QByteArray text;
+  text.reserve(count * 12);
+  for (int i = 1; i <= count; ++i)
+    text += (i == changedLine ? "changed " : "line ") + QByteArray::number(i) + '\n';
+  return text;
+}
+
+// Row r of a pane as "number:kind", the way the assertions read.
+QStringList paneRows(const TDiffControl *pane) {
+  QStringList rows;
+  for (std::size_t r = 0; r < pane->lines().size(); ++r)
+    rows << QStringLiteral("%1:%2").arg(pane->lines().number(r)).arg(pane->lines().kind(r));
+  return rows;
+}
+
+QColor rowColour(TDiffControl *pane, int row) {
+  const QImage shot = pane->viewport()->grab().toImage();
+  return shot.pixelColor(shot.width() - 3, 2 + row * pane->lineHeight() + pane->lineHeight() / 2);
+}
+
+} // namespace
+
+class ContentWindowsTest : public QObject {
+  Q_OBJECT
+private slots:
+  void initTestCase();
+  void cleanup();
+
+  void checkContentTellsIdenticalDifferentOrUnreadable_data();
+  void checkContentTellsIdenticalDifferentOrUnreadable();
+  void textCompareRefusesWithoutOpening_data();
+  void textCompareRefusesWithoutOpening();
+  void textCompareShowsBlocksInColour();
+  void differencesOnlyAndIgnoreOptionsCompareAgain();
+  void differenceReportIsWritten();
+  void activationReadsTheFilesAgain();
+  void unreadableFileIsNamedAndPanesEmptied();
+  void largeFileGutterThumbScalingAndCoupledScrolling();
+  void requestsDuringAComparisonWaitAndCloseCancels();
+  void versionWindowShowsBothFiles();
+  void versionWindowPrintsToPdf();
+  void imageViewerShowsQualifyingSides_data();
+  void imageViewerShowsQualifyingSides();
+  void hugeImageIsDecodedScaled();
+
+private:
+  void selectRow(const QString &name);
+  TfrmCompare *openCompare(const QString &name);
+  QString leftPath(const QString &name) const { return left_ + "/" + name; }
+  QString rightPath(const QString &name) const { return right_ + "/" + name; }
+
+  QString left_, right_;
+  std::unique_ptr<TfrmMain> window_;
+  RecordingSink sink_;
+};
+
+void ContentWindowsTest::initTestCase() {
+  const QString root = QDir::tempPath() + QStringLiteral("/content");
+  left_ = root + "/left";
+  right_ = root + "/right";
+  writeBytes(leftPath("same.txt"), "one\ntwo\n");
+  writeBytes(rightPath("same.txt"), "one\ntwo\n");
+  writeBytes(leftPath("lastbyte.bin"), QByteArray(65521 * 2, 'q'));
+  writeBytes(rightPath("lastbyte.bin"), QByteArray(65521 * 2 - 1, 'q') + 'r');
+  writeBytes(leftPath("empty.txt"), "");
+  writeBytes(rightPath("empty.txt"), "");
+  writeBytes(leftPath("binary.dat"), QByteArray("text") + '\0' + "more");
+  writeBytes(rightPath("binary.dat"), QByteArray("text") + '\0' + "less");
+  writeBytes(leftPath("vtab.txt"), "a\vb\n");
+  writeBytes(rightPath("vtab.txt"), "a\vc\n");
+  writeBytes(leftPath("gone.txt"), "here\n");
+  writeBytes(rightPath("gone.txt"), "there\n");
+  writeBytes(leftPath("text.txt"), "alpha\nbravo\ncharlie\ndelta\necho\nfoxtrot\ngolf\nhotel\nindia\n");
+  writeBytes(rightPath("text.txt"), "alpha\nBRAVO\nCHARLIE\nDELTA\necho\nnew 1\nnew 2\nfoxtrot\nhotel\nindia\n");
+  writeBytes(leftPath("case.txt"), "Hello World\nsame\n");
+  writeBytes(rightPath("case.txt"), "hello  world\nsame\n");
+  writeBytes(leftPath("big.txt"), numberedLines(100000));
+  writeBytes(rightPath("big.txt"), numberedLines(100000, 50000));
+  writeBytes(leftPath("lonely.exe"), "MZ but no more\n");
+  for (const QString &side : {left_, right_})
+    writeBytes(side + "/formfeed.txt", side == left_ ? "page 1\fpage 2\n" : "page 1\fpage 3\n");
+
+  const QString fixtures = QStringLiteral(BRISVANE_TOOLS_FIXTURES);
+  QVERIFY(QFile::copy(fixtures + "/version_full.exe", leftPath("prog.exe")));
+  QVERIFY(QFile::copy(fixtures + "/version_company_only.dll", rightPath("prog.exe")));
+
+  QImage small(100, 100, QImage::Format_RGB32);
+  small.fill(Qt::red);
+  QVERIFY(small.save(leftPath("pic.png")));
+  QImage wide(4000, 3000, QImage::Format_RGB32);
+  wide.fill(Qt::blue);
+  QVERIFY(wide.save(rightPath("pic.png")));
+  QVERIFY(small.save(leftPath("photo.JPG"), "JPEG"));
+  QVERIFY(small.save(leftPath("shot.jpe"), "JPEG"));
+  QVERIFY(small.save(rightPath("shot.jpe"), "JPEG"));
+  writeBytes(leftPath("broken.gif"), "GIF89a but nothing after it");
+  // Qt writes no GIF: the smallest valid one, a single pixel.
+  writeBytes(rightPath("broken.gif"), QByteArray::fromHex("47494638396101000100800000ffffff00000021f90401000000002c00000000"
+                                                          "010001000002024401003b"));
+  writeBytes(leftPath("doc.tif"), "II*\0");
+  writeBytes(rightPath("doc.tif"), "II*\0");
+
+  window_ = std::make_unique<TfrmMain>();
+  window_->setMessageSink(&sink_);
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  window_->findChild<QComboBox *>(QStringLiteral("cboDir1"))->setEditText(left_);
+  window_->findChild<QComboBox *>(QStringLiteral("cboDir2"))->setEditText(right_);
+  QSignalSpy finished(window_.get(), &TfrmMain::comparisonFinished);
+  window_->RunComparison();
+  if (window_->isRunning())
+    QVERIFY(finished.wait(20000));
+  QVERIFY(window_->gridModel()->rowCount() > 10);
+}
+
+void ContentWindowsTest::cleanup() {
+  QTRY_VERIFY(!window_->contentJobs().busy());
+  for (TfrmCompare *w : window_->findChildren<TfrmCompare *>())
+    delete w;
+  sink_.messages.clear();
+}
+
+void ContentWindowsTest::selectRow(const QString &name) {
+  GridModel *model = window_->gridModel();
+  for (int r = 0; r < model->rowCount(); ++r) {
+    if (model->cellString(r, col::LeftName) == name || model->cellString(r, col::RightName) == name) {
+      window_->grid()->setCurrentIndex(model->index(r, col::LeftName));
+      return;
+    }
+  }
+  QFAIL(qPrintable("no row " + name));
+}
+
+TfrmCompare *ContentWindowsTest::openCompare(const QString &name) {
+  selectRow(name);
+  window_->TextFileCompare2Click();
+  TfrmCompare *compare = nullptr;
+  const auto opened = [&] {
+    for (TfrmCompare *w : window_->findChildren<TfrmCompare *>())
+      if (w->File1Path() == leftPath(name).toStdString() && w->isVisible())
+        compare = w;
+    return compare != nullptr;
+  };
+  if (!QTest::qWaitFor(opened, 10000))
+    return nullptr;
+  if (!QTest::qWaitFor([&] { return !compare->isComparing() && compare->pane1()->lines().size() > 0; }, 30000))
+    return nullptr;
+  return compare;
+}
+
+void ContentWindowsTest::checkContentTellsIdenticalDifferentOrUnreadable_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QString>("message");
+  const int info = static_cast<int>(MessageKind::Information);
+  QTest::newRow("equal") << "same.txt" << info << "CRC Result: \r\nFiles same.txt are identical";
+  QTest::newRow("empty") << "empty.txt" << info << "CRC Result: \r\nFiles empty.txt are identical";
+  QTest::newRow("last byte of whole blocks") << "lastbyte.bin" << info << "CRC Result: \r\nFiles lastbyte.bin are different";
+  QTest::newRow("binary, different") << "binary.dat" << info << "CRC Result: \r\nFiles binary.dat are different";
+  // A side without a file names its root: a folder, which is never read.
+  QTest::newRow("one side only") << "lonely.exe" << static_cast<int>(MessageKind::Error)
+                                 << "CRC Result: \r\nFile " + right_ + "/ could not be read";
+}
+
+void ContentWindowsTest::checkContentTellsIdenticalDifferentOrUnreadable() {
+  QFETCH(QString, name);
+  QFETCH(int, kind);
+  QFETCH(QString, message);
+  selectRow(name);
+  QSignalSpy done(&window_->contentJobs(), &ContentJobs::finished);
+  window_->CRCCheck2Click();
+  QVERIFY(window_->contentJobs().busy());
+  window_->CRCCheck2Click(); // refused while the first one runs
+  QVERIFY(done.wait(10000));
+  QCOMPARE(sink_.messages.size(), 1);
+  QCOMPARE(static_cast<int>(sink_.messages[0].first), kind);
+  QCOMPARE(sink_.messages[0].second, message);
+}
+
+void ContentWindowsTest::textCompareRefusesWithoutOpening_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("identical") << "same.txt" << "Files same.txt are identical";
+  QTest::newRow("NUL byte") << "binary.dat" << "Files are binary - text file comparison cannot be done";
+  QTest::newRow("vertical tab") << "vtab.txt" << "Files are binary - text file comparison cannot be done";
+}
+
+void ContentWindowsTest::textCompareRefusesWithoutOpening() {
+  QFETCH(QString, name);
+  QFETCH(QString, message);
+  selectRow(name);
+  QSignalSpy done(&window_->contentJobs(), &ContentJobs::finished);
+  window_->TextFileCompare2Click();
+  QVERIFY(done.wait(10000));
+  QCOMPARE(sink_.messages.size(), 1);
+  QCOMPARE(sink_.messages[0].second, message);
+  QVERIFY(!window_->findChild<TfrmCompare *>());
+}
+
+void ContentWindowsTest::textCompareShowsBlocksInColour() {
+  TfrmCompare *w = openCompare("text.txt");
+  QVERIFY(w);
+  QCOMPARE(w->windowTitle(), QStringLiteral(" Text File Comparison"));
+  QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);
+  QCOMPARE(w->findChild<QLabel *>("pnlFilename1")->text(), leftPath("text.txt"));
+  QCOMPARE(w->findChild<QLabel *>("pnlFilename2")->text(), rightPath("text.txt"));
+  // Three modified lines, two added after "echo", "golf" deleted; a
+  // placeholder (number 0) faces each added and deleted line.
+  QCOMPARE(paneRows(w->pane1()), QStringList({"1:0", "2:3", "3:3", "4:3", "5:0", "0:1", "0:1", "6:0", "7:2", "8:0", "9:0"}));
+  QCOMPARE(paneRows(w->pane2()), QStringList({"1:0", "2:3", "3:3", "4:3", "5:0", "6:1", "7:1", "8:0", "0:2", "9:0", "10:0"}));
+  QCOMPARE(w->pane2()->lines().text(5), std::string_view("new 1"));
+  QCOMPARE(w->pane1()->lines().text(5), std::string_view());
+
+  const QColor white(255, 255, 255), lime(0, 255, 0), aqua(0, 255, 255), yellow(255, 255, 0);
+  for (auto [row, left, right] : {std::tuple{1, lime, lime}, std::tuple{5, white, aqua}, std::tuple{8, yellow, white}}) {
+    QCOMPARE(rowColour(w->pane1(), row), left);
+    QCOMPARE(rowColour(w->pane2(), row), right);
+  }
+  w->pane2()->setFocus();
+  const QImage shot = w->pane1()->viewport()->grab().toImage();
+  QCOMPARE(shot.pixelColor(1, 5), QColor(192, 192, 192)); // gutter without focus
+  QCOMPARE(shot.pixelColor(w->pane1()->gutterWidth() - 1, 5), QColor(128, 128, 128));
+  QCOMPARE(w->findChild<QLabel *>("pnlAdded")->palette().color(QPalette::Window), aqua);
+  QCOMPARE(w->findChild<QLabel *>("pnlDeleted")->text(), QStringLiteral("Deleted"));
+
+  // Fewer rows than fit: the pane cannot scroll down.
+  QTest::mouseClick(w->pane1()->viewport(), Qt::LeftButton);
+  QVERIFY(w->pane1()->hasFocus());
+  QTest::keyClick(w->pane1(), Qt::Key_Down);
+  QTest::keyClick(w->pane1(), Qt::Key_PageDown);
+  QCOMPARE(w->pane1()->topLine(), 0);
+  QCOMPARE(w->pane1()->viewport()->grab().toImage().pixelColor(1, 5), QColor(217, 217, 217));
+}
+
+void ContentWindowsTest::differencesOnlyAndIgnoreOptionsCompareAgain() {
+  TfrmCompare *w = openCompare("text.txt");
+  QVERIFY(w);
+  QSignalSpy done(w, &TfrmCompare::comparisonDone);
+  w->mnuShowDifferencesOnlyClick();
+  QVERIFY(done.wait(10000));
+  QCOMPARE(paneRows(w->pane1()), QStringList({"2:3", "3:3", "4:3", "0:1", "0:1", "7:2"}));
+  QCOMPARE(paneRows(w->pane2()), QStringList({"2:3", "3:3", "4:3", "6:1", "7:1", "0:2"}));
+  w->close();
+
+  w = openCompare("case.txt");
+  QVERIFY(w);
+  QSignalSpy again(w, &TfrmCompare::comparisonDone);
+  QCOMPARE(paneRows(w->pane1()), QStringList({"1:3", "2:0"}));
+  w->mnuIgnoreCaseClick(); // the blanks still differ
+  QVERIFY(again.wait(10000));
+  QCOMPARE(paneRows(w->pane1()), QStringList({"1:3", "2:0"}));
+  w->mnuIgnoreBlanksClick();
+  QVERIFY(again.wait(10000));
+  QCOMPARE(paneRows(w->pane1()), QStringList({"1:0", "2:0"}));
+  QCOMPARE(paneRows(w->pane2()), QStringList({"1:0", "2:0"}));
+  w->mnuIgnoreCaseClick(); // the letter case differs again
+  QVERIFY(again.wait(10000));
+  QCOMPARE(paneRows(w->pane2()), QStringList({"1:3", "2:0"}));
+}
+
+void ContentWindowsTest::differenceReportIsWritten() {
+  TfrmCompare *w = openCompare("text.txt");
+  QVERIFY(w);
+  QString proposed, title, filter;
+  const QString out = QDir::tempPath() + "/report.txt";
+  w->setSaveFilePicker([&](QWidget *, const QString &t, const QString &f, const QString &p) {
+    title = t, filter = f, proposed = p;
+    return out;
+  });
+  w->mnuShowDifferencesOnlyClick(); // the report ignores it
+  QTRY_VERIFY(!w->isComparing());
+  w->DifferenceReport1Click();
+  QCOMPARE(title, QStringLiteral("Save Difference Report As"));
+  QCOMPARE(filter, QStringLiteral("Text files (*.txt)"));
+  QCOMPARE(proposed, QStringLiteral("Difference Report for text.txt.txt"));
+  QFile file(out);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QCOMPARE(QString::fromUtf8(file.readAll()),
+           "Difference Report\r\nFile 1: " + leftPath("text.txt") + "\r\nFile 2: " + rightPath("text.txt") +
+               "\r\n\r\nFile   Line\r\n"
+               "   1      2  bravo\r\n   2      2  BRAVO\r\n\r\n"
+               "   1      3  charlie\r\n   2      3  CHARLIE\r\n\r\n"
+               "   1      4  delta\r\n   2      4  DELTA\r\n\r\n"
+               "   2      6  new 1\r\n\r\n   2      7  new 2\r\n\r\n"
+               "   1      7  golf\r\n\r\n");
+
+  // A folder in the way: the failure is reported, nothing is claimed written.
+  QDir().mkpath(QDir::tempPath() + "/taken.txt");
+  w->setSaveFilePicker([](QWidget *, const QString &, const QString &, const QString &) {
+    return QDir::tempPath() + "/taken.txt";
+  });
+  w->DifferenceReport1Click();
+  QCOMPARE(sink_.messages.size(), 1);
+  QVERIFY(sink_.messages[0].second.contains("could not be written"));
+}
+
+void ContentWindowsTest::activationReadsTheFilesAgain() {
+  TfrmCompare *w = openCompare("formfeed.txt"); // a form feed is text
+  QVERIFY(w);
+  QCOMPARE(paneRows(w->pane2()), QStringList({"1:3"}));
+  writeBytes(rightPath("formfeed.txt"), "page 1\fpage 2\nadded\n");
+  QSignalSpy done(w, &TfrmCompare::comparisonDone);
+  w->FormActivate();
+  QVERIFY(done.wait(10000));
+  QCOMPARE(paneRows(w->pane2()), QStringList({"1:0", "2:1"}));
+  writeBytes(rightPath("formfeed.txt"), "page 1\fpage 3\n");
+}
+
+void ContentWindowsTest::unreadableFileIsNamedAndPanesEmptied() {
+  TfrmCompare *w = openCompare("gone.txt");
+  QVERIFY(w);
+  QVERIFY(QFile::rename(rightPath("gone.txt"), rightPath("gone.moved")));
+  QSignalSpy done(w, &TfrmCompare::comparisonDone);
+  w->FormActivate();
+  QVERIFY(done.wait(10000));
+  QCOMPARE(w->pane1()->lines().size(), std::size_t(0));
+  QTRY_COMPARE(sink_.messages.size(), 1);
+  QCOMPARE(sink_.messages[0].first, MessageKind::Error);
+  QVERIFY(sink_.messages[0].second.contains(rightPath("gone.txt") + ": No such file or directory"));
+  QVERIFY(!sink_.messages[0].second.contains(leftPath("gone.txt")));
+  // The same failure on the next activation is not boxed again.
+  w->FormActivate();
+  QVERIFY(done.wait(10000));
+  QTest::qWait(50);
+  QCOMPARE(sink_.messages.size(), 1);
+  QVERIFY(w->statusBar()->currentMessage().contains(rightPath("gone.txt")));
+
+  // Check Content on the same row says so too, never "identical".
+  QVERIFY(QFile::rename(leftPath("gone.txt"), leftPath("gone.moved")));
+  selectRow("gone.txt");
+  QSignalSpy checked(&window_->contentJobs(), &ContentJobs::finished);
+  window_->CRCCheck2Click();
+  QVERIFY(checked.wait(10000));
+  QCOMPARE(sink_.messages.last().second, QStringLiteral("CRC Result: \r\nFiles gone.txt and gone.txt could not be read"));
+  QVERIFY(QFile::rename(leftPath("gone.moved"), leftPath("gone.txt")));
+  QVERIFY(QFile::rename(rightPath("gone.moved"), rightPath("gone.txt")));
+}
+
+void ContentWindowsTest::largeFileGutterThumbScalingAndCoupledScrolling() {
+  TfrmCompare *w = openCompare("big.txt");
+  QVERIFY(w);
+  TDiffControl *one = w->pane1(), *two = w->pane2();
+  QCOMPARE(one->lines().size(), std::size_t(100000));
+  QCOMPARE(one->lines().kind(49999), 3);
+  QCOMPARE(one->digitCount(), 6); // 100,000 lines: 000001 .. 100000
+  QCOMPARE(one->gutterWidth(), QFontMetrics(one->font()).horizontalAdvance('0') * 6 + 10);
+
+  // 99,999 halved twice fits 32766: a thumb position stands for 4 lines.
+  const int visible = one->visibleRows();
+  QCOMPARE(one->verticalShift(), 2);
+  QCOMPARE(one->verticalScrollBar()->maximum(), (100000 - visible) >> 2);
+  QScrollBar *bar = one->verticalScrollBar();
+  bar->setSliderDown(true);
+  bar->setSliderPosition(1000);
+  bar->setSliderDown(false);
+  QCOMPARE(one->topLine(), 4000);
+  QCOMPARE(two->topLine(), 4000);
+
+  // Keys in the right pane move the left one too.
+  two->setFocus();
+  for (auto [key, top] : {std::pair{Qt::Key_Down, 4001}, std::pair{Qt::Key_PageDown, 4001 + visible},
+                          std::pair{Qt::Key_Up, 4000 + visible}, std::pair{Qt::Key_End, 100000 - visible},
+                          std::pair{Qt::Key_Down, 100000 - visible}, std::pair{Qt::Key_Home, 0},
+                          std::pair{Qt::Key_Up, 0}}) {
+    QTest::keyClick(two, key);
+    QCOMPARE(two->topLine(), top);
+    QCOMPARE(one->topLine(), top);
+  }
+  QTest::keyClick(two, Qt::Key_Right);
+  QCOMPARE(one->horzOffset(), two->charWidth());
+  two->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+  QCOMPARE(two->horzOffset(), two->charWidth() * 256 - 1 - two->viewport()->width());
+  QCOMPARE(one->horzOffset(), two->horzOffset());
+  one->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  QCOMPARE(two->topLine(), visible);
+  // Set from code: clamped, and the other pane is left alone.
+  one->setTopLine(1 << 30);
+  QCOMPARE(one->topLine(), 100000 - visible);
+  QCOMPARE(two->topLine(), visible);
+}
+
+void ContentWindowsTest::requestsDuringAComparisonWaitAndCloseCancels() {
+  // Few common lines in many places: a comparison that takes a while.
+  QByteArray a, b;
+  for (int i = 0; i < 5000; ++i) {
+    a += QByteArray::number(i * 7 % 1000) + '\n';
+    b += QByteArray::number(i * 13 % 1000) + '\n';
+  }
+  writeBytes(leftPath("slow.txt"), a);
+  writeBytes(rightPath("slow.txt"), b);
+  auto *w = new TfrmCompare(leftPath("slow.txt").toStdString(), rightPath("slow.txt").toStdString(), window_.get());
+  w->setMessageSink(&sink_);
+  QSignalSpy done(w, &TfrmCompare::comparisonDone);
+  w->FormActivate();
+  QVERIFY(w->isComparing());
+  w->FormActivate();
+  w->mnuIgnoreCaseClick();
+  QVERIFY(done.wait(60000));
+  QCOMPARE(done.size(), 1); // all requests ended in one result
+  QVERIFY(!w->isComparing());
+  QVERIFY(w->findChild<QAction *>("mnuIgnoreCase")->isChecked());
+  QCOMPARE(w->pane1()->lines().size(), w->pane2()->lines().size());
+
+  QPointer<TfrmCompare> closing(w);
+  w->FormActivate();
+  QVERIFY(w->isComparing());
+  w->close(); // cancels and waits for the worker
+  QTRY_VERIFY(closing.isNull());
+  QVERIFY(sink_.messages.isEmpty());
+}
+
+void ContentWindowsTest::versionWindowShowsBothFiles() {
+  for (auto [name, expected] :
+       {std::pair{QStringLiteral("prog.exe"),
+                  "File: " + leftPath("prog.exe") +
+                      "\nCompany Name: Holtmere Test Works\nFile Description: Fixture program\nFile Version: 1.2.3.4\n"
+                      "Internal Name: fixture\nLegal Copyright: \u00a9 2024 Holtmere \u2603 \U0001F600\n"
+                      "Product Name: Fixture Suite\nProduct Version: 1.2\n\nFile: " +
+                      rightPath("prog.exe") +
+                      "\nCompany Name: Only Company Ltd\nFile Description: \nFile Version: \nInternal Name: \n"
+                      "Legal Copyright: \nProduct Name: \nProduct Version: "},
+        std::pair{QStringLiteral("lonely.exe"),
+                  "File: " + leftPath("lonely.exe") + "\nNo version information available for this file\n\n"}}) {
+    selectRow(name);
+    QString shown, title;
+    QTimer::singleShot(0, [&] {
+      auto *dialog = qobject_cast<TfrmVersion *>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      title = dialog->windowTitle();
+      shown = dialog->text();
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    window_->VersionInfo2Click();
+    QCOMPARE(title, QStringLiteral("Version Information"));
+    QCOMPARE(shown, expected);
+  }
+}
+
+void ContentWindowsTest::versionWindowPrintsToPdf() {
+  const QString longLine = "Legal Copyright: " + QString("word ").repeated(40);
+  TfrmVersion dialog("File: /x/prog.exe\r\nCompany Name:   Padded  \r\n" + longLine);
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  const QStringList lines = dialog.displayedLines();
+  QVERIFY(lines.size() > 3); // the long line wraps into several
+  const QString pdf = QDir::tempPath() + "/version.pdf";
+  QMarginsF margins;
+  dialog.setPrinterChooser([&](QPrinter &printer, QWidget *) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    margins = printer.pageLayout().margins(QPageLayout::Point);
+    return true;
+  });
+  dialog.findChild<QPushButton *>("cmdPrint")->click();
+
+  QProcess tool;
+  tool.start("pdftotext", {"-bbox", pdf, "-"});
+  QVERIFY(tool.waitForFinished(20000));
+  const QString html = QString::fromUtf8(tool.readAllStandardOutput());
+  // Words with their top edges, in points.
+  QList<QPair<QString, double>> words;
+  double firstLeft = -1;
+  static const QRegularExpression wordPattern(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>)re");
+  for (auto it = wordPattern.globalMatch(html); it.hasNext();) {
+    const auto m = it.next();
+    if (firstLeft < 0)
+      firstLeft = m.captured(1).toDouble();
+    words.append({m.captured(3), m.captured(2).toDouble()});
+  }
+  QVERIFY(words.size() > 40);
+  QCOMPARE(words[0].first, QStringLiteral("Version"));
+  QVERIFY(qAbs(firstLeft - (margins.left() + 36)) < 2);
+  // Lines a seventh of an inch apart, the first a quarter inch under the title.
+  QList<double> tops;
+  for (const auto &w : words)
+    if (tops.isEmpty() || w.second - tops.last() > 1)
+      tops.append(w.second);
+  QCOMPARE(tops.size(), lines.size() + 1);
+  QVERIFY(qAbs(tops[1] - tops[0] - 18) < 0.5);
+  for (int i = 2; i < tops.size(); ++i)
+    QVERIFY(qAbs(tops[i] - tops[i - 1] - 72.0 / 7) < 0.5);
+  QProcess layout;
+  layout.start("pdftotext", {"-layout", pdf, "-"});
+  QVERIFY(layout.waitForFinished(20000));
+  const QString text = QString::fromUtf8(layout.readAllStandardOutput());
+  QVERIFY(text.contains("Company Name: Padded\n")); // outer blanks removed
+  QVERIFY(text.contains("File: /x/prog.exe"));
+}
+
+void ContentWindowsTest::imageViewerShowsQualifyingSides_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("left");
+  QTest::addColumn<bool>("right");
+  QTest::newRow("both") << "pic.png" << true << true;
+  QTest::newRow("left only") << "photo.JPG" << true << false;
+  QTest::newRow(".jpe qualifies") << "shot.jpe" << true << true;
+  QTest::newRow("undecodable left") << "broken.gif" << false << true;
+  QTest::newRow("not a picture") << "doc.tif" << false << false;
+}
+
+void ContentWindowsTest::imageViewerShowsQualifyingSides() {
+  QFETCH(QString, name);
+  QFETCH(bool, left);
+  QFETCH(bool, right);
+  selectRow(name);
+  const bool leftExists = QFile::exists(leftPath(name)), rightExists = QFile::exists(rightPath(name));
+  bool opened = false;
+  QTimer::singleShot(0, [&] {
+    auto *view = qobject_cast<TfrmImageView *>(QApplication::activeModalWidget());
+    if (!view)
+      return;
+    opened = true;
+    QCOMPARE(view->windowTitle(), QStringLiteral(" Image Viewer"));
+    QCOMPARE(view->leftPane()->isEmpty(), !left);
+    QCOMPARE(view->rightPane()->isEmpty(), !right);
+    // A qualifying side shows its path even when it cannot be decoded.
+    QCOMPARE(view->findChild<QLabel *>("pnlLeftFile")->text(), leftExists ? leftPath(name) : QString());
+    QCOMPARE(view->findChild<QLabel *>("pnlRightFile")->text(), rightExists ? rightPath(name) : QString());
+    if (name == "pic.png") {
+      QCOMPARE(view->leftPane()->shownSize(), QSize(100, 100)); // fits: natural size
+      const QSize pane = view->rightPane()->size();
+      const QSize shown = view->rightPane()->shownSize();
+      QVERIFY(shown.width() <= pane.width() && shown.height() <= pane.height());
+      QVERIFY(shown.width() == pane.width() || shown.height() == pane.height());
+      QVERIFY(qAbs(shown.width() * 3 - shown.height() * 4) <= 4);
+    }
+    QTest::keyClick(view, Qt::Key_Escape);
+  });
+  window_->ViewImage1Click();
+  QCOMPARE(opened, left || right || name != "doc.tif");
+  if (name == "doc.tif") {
+    QCOMPARE(sink_.messages.size(), 1);
+    QCOMPARE(sink_.messages[0].second, QStringLiteral("File is not in a supported image format"));
+  }
+}
+
+void ContentWindowsTest::hugeImageIsDecodedScaled() {
+  // 20000 x 20000 would need 1.6 GB decoded in full.
+  const QString path = QDir::tempPath() + "/huge.jpg";
+  {
+    QImage huge(20000, 20000, QImage::Format_Mono);
+    huge.fill(0);
+    QImageWriter writer(path, "jpeg");
+    writer.setQuality(10);
+    QVERIFY(writer.write(huge));
+  }
+  TfrmImageView view(path, QString());
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  QVERIFY(!view.leftPane()->isEmpty());
+  QCOMPARE(view.leftPane()->naturalSize(), QSize(20000, 20000));
+  const QSize screen = view.screen()->availableSize();
+  QVERIFY(view.leftPane()->decodedSize().width() <= screen.width());
+  const QSize shown = view.leftPane()->shownSize();
+  QCOMPARE(shown.width(), std::min(view.leftPane()->width(), view.leftPane()->height()));
+}
+
+BRISVANE_UI_TEST_MAIN(ContentWindowsTest)
+#include "ContentWindowsTest.moc"
