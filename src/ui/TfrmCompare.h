@@ -30,10 +30,10 @@ namespace brisvane {
 class MessageSink;
 class TDiffControl;
 
-// Asks where to save a file: (parent, title, filter, proposed name); empty
-// when cancelled.
-using SaveFilePicker = std::function<QString(QWidget *parent, const QString &title, const QString &filter,
-                                             const QString &proposed)>;
+// Asks where to save the report: (parent, title, filter, proposed name);
+// empty when cancelled.
+using ReportFilePicker = std::function<QString(QWidget *parent, const QString &title, const QString &filter,
+                                               const QString &proposed)>;
 
 class TfrmCompare final : public QMainWindow {
   Q_OBJECT
@@ -42,7 +42,7 @@ public:
   ~TfrmCompare() override;
 
   void setMessageSink(MessageSink *sink) { messages_ = sink; }
-  void setSaveFilePicker(SaveFilePicker picker) { savePicker_ = std::move(picker); }
+  void setReportFilePicker(ReportFilePicker picker) { savePicker_ = std::move(picker); }
 
   const std::string &File1Path() const { return file1Path_; }
   const std::string &File2Path() const { return file2Path_; }
@@ -89,7 +89,7 @@ private:
   QString lastFailure_;
   std::unique_ptr<MessageSink> ownSink_;
   MessageSink *messages_ = nullptr;
-  SaveFilePicker savePicker_;
+  ReportFilePicker savePicker_;
 
   QSplitter *splitter_ = nullptr;
   QWidget *legend_ = nullptr;

@@ -85,18 +85,15 @@ public:
   void Contents1Click();
   void About1Click();
   void LoadPreferences();
-<<<<<<< HEAD
   void ExporttoCSVFile1Click();
   void ExporttoHTML1Click();
   void PrintListing(); // the Print button and menu entry
-=======
   // Content commands of the grid's menu (TfrmMainContent.cpp).
   void CRCCheck2Click();
   void TextFileCompare2Click();
   void VersionInfo2Click();
   void ViewImage1Click();
   ContentJobs &contentJobs();
->>>>>>> f6efde0 (Content windows: text comparison with its own line view, version information with printing, image viewer; content commands of the grid run their file reading on a worker)
 
 signals:
   // A comparison or re-read has been installed (or cancelled).

@@ -3,7 +3,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTextBlock>
@@ -13,18 +12,9 @@
 
 namespace brisvane {
 
-namespace {
-
-bool choosePrinter(QPrinter &printer, QWidget *parent) {
-  QPrintDialog dialog(&printer, parent);
-  return dialog.exec() == QDialog::Accepted;
-}
-
-} // namespace
-
 TfrmVersion::TfrmVersion(const QString &text, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      chooser_(choosePrinter) {
+      printerSetup_(runPrinterSetup) {
   setObjectName(QStringLiteral("frmVersion"));
   setWindowTitle(QStringLiteral("Version Information"));
   setFixedSize(512, 389);
@@ -81,7 +71,7 @@ QStringList TfrmVersion::displayedLines() const {
 
 void TfrmVersion::cmdPrintClick() {
   QPrinter printer(QPrinter::HighResolution);
-  if (!chooser_(printer, this))
+  if (!printerSetup_(this, printer))
     return;
   printVersionLines(printer, displayedLines());
 }

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include <functional>
+#include "ui/ReportDialogs.h"
 
 class QPrinter;
 class QPushButton;
@@ -12,15 +12,12 @@ class QTextEdit;
 
 namespace brisvane {
 
-// Lets the user choose and set up a printer; false when cancelled.
-using PrinterChooser = std::function<bool(QPrinter &printer, QWidget *parent)>;
-
 class TfrmVersion final : public QDialog {
   Q_OBJECT
 public:
   explicit TfrmVersion(const QString &text, QWidget *parent = nullptr);
 
-  void setPrinterChooser(PrinterChooser chooser) { chooser_ = std::move(chooser); }
+  void setPrinterSetup(PrinterSetup setup) { printerSetup_ = std::move(setup); }
 
   QString text() const;
   // The lines of the text box as displayed: a wrapped line counts as several.
@@ -35,7 +32,7 @@ protected:
 private:
   QTextEdit *txtVersion = nullptr;
   QPushButton *cmdPrint = nullptr, *cmdClose = nullptr;
-  PrinterChooser chooser_;
+  PrinterSetup printerSetup_;
 };
 
 // Prints the title "Version Information" half an inch from the top left of

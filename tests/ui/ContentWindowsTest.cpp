@@ -316,7 +316,7 @@ void ContentWindowsTest::differenceReportIsWritten() {
   QVERIFY(w);
   QString proposed, title, filter;
   const QString out = QDir::tempPath() + "/report.txt";
-  w->setSaveFilePicker([&](QWidget *, const QString &t, const QString &f, const QString &p) {
+  w->setReportFilePicker([&](QWidget *, const QString &t, const QString &f, const QString &p) {
     title = t, filter = f, proposed = p;
     return out;
   });
@@ -339,7 +339,7 @@ void ContentWindowsTest::differenceReportIsWritten() {
 
   // A folder in the way: the failure is reported, nothing is claimed written.
   QDir().mkpath(QDir::tempPath() + "/taken.txt");
-  w->setSaveFilePicker([](QWidget *, const QString &, const QString &, const QString &) {
+  w->setReportFilePicker([](QWidget *, const QString &, const QString &, const QString &) {
     return QDir::tempPath() + "/taken.txt";
   });
   w->DifferenceReport1Click();
@@ -498,7 +498,7 @@ void ContentWindowsTest::versionWindowPrintsToPdf() {
   QVERIFY(lines.size() > 3); // the long line wraps into several
   const QString pdf = QDir::tempPath() + "/version.pdf";
   QMarginsF margins;
-  dialog.setPrinterChooser([&](QPrinter &printer, QWidget *) {
+  dialog.setPrinterSetup([&](QWidget *, QPrinter &printer) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     margins = printer.pageLayout().margins(QPageLayout::Point);
