@@ -71,6 +71,8 @@ public:
   std::vector<GridRow> &rows() { return rows_; }
   const std::vector<GridRow> &rows() const { return rows_; }
   const FileTable *table() const { return table_.get(); }
+  // For work that outlives a refill of the grid (names point into the table).
+  std::shared_ptr<const FileTable> sharedTable() const { return table_; }
 
   // The file of a side in a row, or nullptr.
   const FileRecord *file(std::size_t r, int side) const {

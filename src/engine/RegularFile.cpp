@@ -23,7 +23,7 @@ RegularFile::~RegularFile() {
 }
 
 RegularFile::RegularFile(RegularFile &&other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
+    : fd_(std::exchange(other.fd_, -1)), size_(other.size_), device_(other.device_), inode_(other.inode_) {}
 
 RegularFile &RegularFile::operator=(RegularFile &&other) noexcept {
   if (this != &other) {
@@ -31,6 +31,8 @@ RegularFile &RegularFile::operator=(RegularFile &&other) noexcept {
       ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
     size_ = other.size_;
+    device_ = other.device_;
+    inode_ = other.inode_;
   }
   return *this;
 }
@@ -65,7 +67,8 @@ RegularFile RegularFile::open(const std::string &path, std::string &error) {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0)
     ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  return RegularFile(fd, static_cast<std::uint64_t>(info.st_size));
+  return RegularFile(fd, static_cast<std::uint64_t>(info.st_size), static_cast<std::uint64_t>(info.st_dev),
+                     static_cast<std::uint64_t>(info.st_ino));
 }
 
 void RegularFile::adviseSequential() {

@@ -29,6 +29,9 @@ public:
   bool isOpen() const { return fd_ >= 0; }
   // Size when the file was opened.
   std::uint64_t size() const { return size_; }
+  // Device and inode: equal for two names of one file (hard links, links).
+  std::uint64_t device() const { return device_; }
+  std::uint64_t inode() const { return inode_; }
 
   // Tells the system the file will be read once from start to end, so it
   // reads ahead further.
@@ -45,9 +48,12 @@ public:
   bool readAt(std::uint64_t offset, void *buffer, std::size_t count);
 
 private:
-  explicit RegularFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+  RegularFile(int fd, std::uint64_t size, std::uint64_t device, std::uint64_t inode)
+      : fd_(fd), size_(size), device_(device), inode_(inode) {}
   int fd_ = -1;
   std::uint64_t size_ = 0;
+  std::uint64_t device_ = 0;
+  std::uint64_t inode_ = 0;
 };
 
 // Leaves new elements uninitialised: buffers that a read fills at once

@@ -1,0 +1,164 @@
+#include "tools/PairContents.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace brisvane {
+
+namespace {
+
+bool cancelled(const std::atomic<bool> *cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
+
+} // namespace
+
+PairContent CompareFileContents(const std::string &leftPath, const std::string &rightPath, PairBuffers &buffers,
+                                std::string &error, std::atomic<std::uint64_t> *bytesRead,
+                                const std::atomic<bool> *cancel) {
+  std::string reason;
+  // Opening refuses folders, FIFOs and devices before they are opened.
+  RegularFile left = RegularFile::open(leftPath, reason);
+  if (!left.isOpen()) {
+    error = fileErrorText(leftPath, reason);
+    return PairContent::Unreadable;
+  }
+  RegularFile right = RegularFile::open(rightPath, reason);
+  if (!right.isOpen()) {
+    error = fileErrorText(rightPath, reason);
+    return PairContent::Unreadable;
+  }
+  if (left.size() != right.size())
+    return PairContent::Different;
+  if (left.device() == right.device() && left.inode() == right.inode())
+    return PairContent::Identical;
+
+  const std::size_t block = std::min(buffers.left.size(), buffers.right.size());
+  std::uint64_t remaining = left.size();
+  if (remaining > block) {
+    left.adviseSequential();
+    right.adviseSequential();
+  }
+  // The sizes were taken when the files were opened; the bytes up to there
+  // are compared. A file cut short meanwhile differs from its partner.
+  while (remaining > 0) {
+    if (cancelled(cancel)) {
+      error.clear();
+      return PairContent::Unreadable;
+    }
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, block));
+    const std::ptrdiff_t gotLeft = left.readFully(buffers.left.data(), want, reason);
+    if (gotLeft < 0) {
+      error = fileErrorText(leftPath, reason);
+      return PairContent::Unreadable;
+    }
+    const std::ptrdiff_t gotRight = right.readFully(buffers.right.data(), want, reason);
+    if (gotRight < 0) {
+      error = fileErrorText(rightPath, reason);
+      return PairContent::Unreadable;
+    }
+    if (bytesRead)
+      bytesRead->fetch_add(static_cast<std::uint64_t>(gotLeft + gotRight), std::memory_order_relaxed);
+    if (gotLeft != gotRight ||
+        std::memcmp(buffers.left.data(), buffers.right.data(), static_cast<std::size_t>(gotLeft)) != 0)
+      return PairContent::Different;
+    if (static_cast<std::size_t>(gotLeft) < want)
+      break; // both were cut short at the same place
+    remaining -= want;
+  }
+  return PairContent::Identical;
+}
+
+PairContentsResult ComparePairContents(const PairContentsRequest &request) {
+  const std::size_t count = request.pairs.size();
+  PairContentsResult result;
+  result.verdicts.assign(count, PairContent::Unreadable);
+
+  std::atomic<std::size_t> next{0}, done{0};
+  std::atomic<std::uint64_t> bytes{0};
+  std::atomic<bool> stopped{false};
+  std::mutex mutex; // guards problems, running
+  std::condition_variable finished;
+
+  unsigned threads = request.threads ? request.threads : std::max(1u, std::thread::hardware_concurrency());
+  threads = static_cast<unsigned>(std::min<std::size_t>(threads, count));
+  // Buffers are made here so that a failure to get them reaches the caller.
+  std::vector<PairBuffers> buffers;
+  buffers.reserve(threads);
+  for (unsigned i = 0; i < threads; ++i)
+    buffers.emplace_back(request.blockSize);
+  unsigned running = threads;
+
+  auto work = [&](PairBuffers &own) {
+    std::string leftPath = request.leftRoot, rightPath = request.rightRoot, error;
+    for (;;) {
+      if (cancelled(request.cancel)) {
+        stopped = true;
+        break;
+      }
+      const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
+      if (i >= count)
+        break;
+      const FilePair &pair = request.pairs[i];
+      PairContent verdict = PairContent::Different;
+      if (pair.leftSize < 0 || pair.rightSize < 0 || pair.leftSize == pair.rightSize) {
+        leftPath.resize(request.leftRoot.size());
+        leftPath += pair.left;
+        rightPath.resize(request.rightRoot.size());
+        rightPath += pair.right;
+        error.clear();
+        verdict = CompareFileContents(leftPath, rightPath, own, error, &bytes, request.cancel);
+        if (verdict == PairContent::Unreadable) {
+          if (error.empty()) { // cancelled part-way
+            stopped = true;
+            break;
+          }
+          const std::lock_guard lock(mutex);
+          result.problems.push_back({i, error});
+        }
+      }
+      result.verdicts[i] = verdict;
+      done.fetch_add(1, std::memory_order_relaxed);
+    }
+    const std::lock_guard lock(mutex);
+    if (--running == 0)
+      finished.notify_all();
+  };
+
+  std::vector<std::thread> workers;
+  workers.reserve(threads);
+  for (unsigned i = 0; i < threads; ++i)
+    workers.emplace_back(work, std::ref(buffers[i]));
+
+  auto report = [&] {
+    if (request.progress)
+      request.progress({done.load(std::memory_order_relaxed), count, bytes.load(std::memory_order_relaxed)});
+  };
+  {
+    std::unique_lock lock(mutex);
+    while (running > 0) {
+      finished.wait_for(lock, request.progressInterval, [&] { return running == 0; });
+      if (running > 0) {
+        lock.unlock();
+        report();
+        lock.lock();
+      }
+    }
+  }
+  for (std::thread &t : workers)
+    t.join();
+
+  if (stopped || cancelled(request.cancel)) {
+    result.cancelled = true;
+    result.verdicts.clear();
+    result.problems.clear();
+    return result;
+  }
+  std::sort(result.problems.begin(), result.problems.end(),
+            [](const PairProblem &a, const PairProblem &b) { return a.pair < b.pair; });
+  report();
+  return result;
+}
+
+} // namespace brisvane
