@@ -11,6 +11,7 @@
 #include "engine/Comparison.h"
 #include "engine/SortGrid.h"
 #include "cli/CliReports.h"
+#include "cli/ContentLines.h"
 
 using namespace brisvane;
 
@@ -41,12 +42,18 @@ const char *const kUsage =
     "  --pdf FILE         print the listing to the PDF file FILE\n"
     "  --mono             print differences underlined instead of in colour\n"
     "  --landscape        print in landscape orientation\n"
+    "  --content          instead of a report, compare the contents of every pair of files\n"
+    "                     (same name on both sides) byte for byte and write one line per\n"
+    "                     pair that differs (its name, e.g. sub/x.txt) and one per pair that\n"
+    "                     could not be read (\"? sub/y.txt\")\n"
     "  --quiet            no progress texts on standard error\n"
     "  --help             this text\n"
     "\n"
     "Exit status: 0 done, 1 the comparison could not run (message on standard error),\n"
     "2 bad arguments, 3 a report file could not be written (an earlier file of that\n"
-    "name is then left as it was).\n";
+    "name is then left as it was).\n"
+    "With --content: 0 all pairs identical, 1 some differ, 2 trouble (bad arguments, the\n"
+    "comparison could not run, a pair could not be read).\n";
 
 bool parseInt(const char *text, int low, int high, int &out) {
   char *end = nullptr;
@@ -66,6 +73,7 @@ int main(int argc, char **argv) {
   int sort = 0;
   bool descending = false, sizeInKB = false, quiet = false, haveLeft = false, haveRight = false;
   CliReports reports;
+  bool content = false;
 
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -119,6 +127,8 @@ int main(int argc, char **argv) {
       reports.mono = true;
     } else if (arg == "--landscape") {
       reports.landscape = true;
+    } else if (arg == "--content") {
+      content = true;
     } else if (arg == "--quiet") {
       quiet = true;
     } else {
@@ -128,6 +138,10 @@ int main(int argc, char **argv) {
   }
   if (!haveLeft || !haveRight) {
     std::fputs("brisvane-cli: --left and --right are required (see --help)\n", stderr);
+    return 2;
+  }
+  if (content && reports.any()) {
+    std::fputs("brisvane-cli: --content writes no report; leave out --csv, --html and --pdf\n", stderr);
     return 2;
   }
 
@@ -144,11 +158,14 @@ int main(int argc, char **argv) {
   std::string message;
   if (comparison.RunComparison(inputs, observer, &message) == RunOutcome::Invalid) {
     std::fprintf(stderr, "%s\n", message.c_str());
-    return 1;
+    return content ? kContentTrouble : 1;
   }
   if (!quiet)
     std::fputs("\n", stderr);
   SortGrid(comparison.grid(), static_cast<SortOrder>(sort), !descending, format);
+  if (content)
+    return writeContentLines(std::cout, comparison.grid(), comparison.LeftRoot(), comparison.RightRoot(), format,
+                             quiet);
 
   reports.quiet = quiet;
   return writeCliReports(reports, comparison, inputs, static_cast<SortOrder>(sort), format, argc, argv);

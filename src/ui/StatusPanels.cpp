@@ -1,9 +1,11 @@
 #include "ui/StatusPanels.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QToolTip>
 
 #include "ui/MainLayout.h"
 
@@ -24,7 +26,21 @@ void StatusPanels::setPanelText(int panel, const QString &text) {
   if (slot == text)
     return;
   slot = text;
+  hints_[panel == 0 ? 0 : 1].clear();
   update();
+}
+
+bool StatusPanels::event(QEvent *event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto *help = static_cast<QHelpEvent *>(event);
+    const QString &hint = hints_[help->pos().x() < panelWidth(0) ? 0 : 1];
+    if (hint.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), hint, this);
+    return true;
+  }
+  return QWidget::event(event);
 }
 
 void StatusPanels::paintEvent(QPaintEvent *) {

@@ -1,0 +1,45 @@
+// Runs "Select Different Content" on a worker thread: the pairs' contents
+// are compared while the window keeps painting, progress comes back as
+// status texts, and a cancel stops the workers within one read block.
+#pragma once
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+#include "selection/ContentSelection.h"
+
+namespace brisvane {
+
+class ContentCheckRunner final : public QObject {
+  Q_OBJECT
+public:
+  explicit ContentCheckRunner(QObject *parent = nullptr);
+  // Cancels a check still running and waits for its workers.
+  ~ContentCheckRunner() override;
+
+  bool isRunning() const { return running_; }
+  // Compares the pairs' files under the two roots; ignored while running.
+  void start(ContentPairs pairs, const std::string &leftRoot, const std::string &rightRoot,
+             const DisplayFormat &format);
+  void cancel() { cancel_ = true; }
+
+  // After finished(): the pairs that were checked and what was found.
+  const ContentPairs &pairs() const { return *pairs_; }
+  PairContentsResult takeResult();
+
+signals:
+  void progressText(const QString &text);
+  void finished();
+
+private:
+  std::shared_ptr<const ContentPairs> pairs_;
+  std::atomic<bool> cancel_{false};
+  bool running_ = false;
+  QFutureWatcher<PairContentsResult> watcher_;
+};
+
+} // namespace brisvane
