@@ -12,6 +12,7 @@
 #include "engine/SortGrid.h"
 #include "cli/CliReports.h"
 #include "cli/ContentLines.h"
+#include "cli/SyncCommand.h"
 
 using namespace brisvane;
 
@@ -47,13 +48,20 @@ const char *const kUsage =
     "                     pair that differs (its name, e.g. sub/x.txt) and one per pair that\n"
     "                     could not be read (\"? sub/y.txt\")\n"
     "  --quiet            no progress texts on standard error\n"
+    "  --sync [FILES]     copy missing and/or newer files between the sides (never\n"
+    "                     deletes); FILES: missing-and-newer (default), missing, newer\n"
+    "  --direction DIR    with --sync: left-to-right, right-to-left or both (default)\n"
+    "  --dry-run          with --sync: print the plan and copy nothing (the default)\n"
+    "  --yes              with --sync: copy what the plan lists\n"
     "  --help             this text\n"
     "\n"
     "Exit status: 0 done, 1 the comparison could not run (message on standard error),\n"
     "2 bad arguments, 3 a report file could not be written (an earlier file of that\n"
     "name is then left as it was).\n"
     "With --content: 0 all pairs identical, 1 some differ, 2 trouble (bad arguments, the\n"
-    "comparison could not run, a pair could not be read).\n";
+    "comparison could not run, a pair could not be read).\n"
+    "With --sync: 0 done (or nothing to copy), 1 some copies failed (all others were\n"
+    "made), 2 bad arguments or folders.\n";
 
 bool parseInt(const char *text, int low, int high, int &out) {
   char *end = nullptr;
@@ -72,8 +80,10 @@ int main(int argc, char **argv) {
   inputs.subfolders = false;
   int sort = 0;
   bool descending = false, sizeInKB = false, quiet = false, haveLeft = false, haveRight = false;
+  bool filterGiven = false;
   CliReports reports;
   bool content = false;
+  SyncRequest sync;
 
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -109,6 +119,7 @@ int main(int argc, char **argv) {
       inputs.levelsIndex = number("--levels", 0, 8);
     } else if (arg == "--filter") {
       inputs.filter = static_cast<DisplayFilter>(number("--filter", 0, kDisplayFilterCount - 1));
+      filterGiven = true;
     } else if (arg == "--sort") {
       sort = number("--sort", 0, kSortOrderCount - 1);
     } else if (arg == "--descending") {
@@ -131,6 +142,9 @@ int main(int argc, char **argv) {
       content = true;
     } else if (arg == "--quiet") {
       quiet = true;
+    } else if (const SyncArgument taken = takeSyncArgument(argc, argv, i, sync); taken != SyncArgument::NotOurs) {
+      if (taken == SyncArgument::Bad)
+        return 2;
     } else {
       std::fprintf(stderr, "brisvane-cli: unknown argument '%s' (see --help)\n", arg.c_str());
       return 2;
@@ -144,6 +158,8 @@ int main(int argc, char **argv) {
     std::fputs("brisvane-cli: --content writes no report; leave out --csv, --html and --pdf\n", stderr);
     return 2;
   }
+  if (sync.requested || sync.optionGiven)
+    return runSyncCommand(inputs, sync, {quiet, filterGiven, reports.any() || content});
 
   DisplayFormat format = DisplayFormat::fromCLocale();
   format.sizeInKB = sizeInKB;

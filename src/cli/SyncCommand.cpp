@@ -1,0 +1,198 @@
+#include "cli/SyncCommand.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "cli/SyncProgress.h"
+#include "engine/PathForm.h"
+#include "fileops/ShellFileOperation.h"
+
+namespace brisvane {
+
+using fileops::SyncDirection;
+using fileops::SyncFiles;
+
+namespace {
+
+struct Word {
+  const char *text;
+  int value;
+};
+constexpr Word kFilesWords[] = {{"missing-and-newer", 0}, {"missing", 1}, {"newer", 2}};
+constexpr Word kDirectionWords[] = {{"left-to-right", 0}, {"right-to-left", 1}, {"both", 2}};
+
+template <std::size_t N> int wordValue(const Word (&words)[N], const char *text) {
+  for (const Word &w : words)
+    if (std::strcmp(w.text, text) == 0)
+      return w.value;
+  return -1;
+}
+
+void writeBytes(std::FILE *out, const std::string &text) { std::fwrite(text.data(), 1, text.size(), out); }
+
+} // namespace
+
+SyncArgument takeSyncArgument(int argc, char **argv, int &i, SyncRequest &request) {
+  const char *arg = argv[i];
+  if (std::strcmp(arg, "--sync") == 0) {
+    request.requested = true;
+    // FILES may be left out (missing and newer files, as the dialog starts).
+    if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) {
+      const int v = wordValue(kFilesWords, argv[i + 1]);
+      if (v < 0) {
+        std::fprintf(stderr, "brisvane-cli: --sync takes missing-and-newer, missing or newer, not '%s'\n",
+                     argv[i + 1]);
+        return SyncArgument::Bad;
+      }
+      request.files = static_cast<SyncFiles>(v);
+      ++i;
+    }
+    return SyncArgument::Taken;
+  }
+  if (std::strcmp(arg, "--direction") == 0) {
+    const int v = i + 1 < argc ? wordValue(kDirectionWords, argv[i + 1]) : -1;
+    if (v < 0) {
+      std::fputs("brisvane-cli: --direction takes left-to-right, right-to-left or both\n", stderr);
+      return SyncArgument::Bad;
+    }
+    request.direction = static_cast<SyncDirection>(v);
+    ++i;
+  } else if (std::strcmp(arg, "--dry-run") == 0) {
+    request.dryRun = true;
+  } else if (std::strcmp(arg, "--yes") == 0) {
+    request.yes = true;
+  } else {
+    return SyncArgument::NotOurs;
+  }
+  request.optionGiven = true;
+  return SyncArgument::Taken;
+}
+
+std::vector<SyncCopy> syncCopies(const ComparisonGrid &grid, const std::string &leftRoot,
+                                 const std::string &rightRoot) {
+  std::vector<SyncCopy> copies;
+  for (const GridRow &row : grid.rows()) {
+    for (const int side : {1, 2}) {
+      const bool marked = side == 1 ? row.syncLeftToRight : row.syncRightToLeft;
+      if (!marked || !row.hasFile(side))
+        continue;
+      const std::string name(grid.file(row, side)->fileName());
+      const std::string &from = side == 1 ? leftRoot : rightRoot;
+      const std::string &to = side == 1 ? rightRoot : leftRoot;
+      copies.push_back({side == 1, name, {from + name, to + std::string(pathPart(name))}});
+    }
+  }
+  return copies;
+}
+
+std::string syncPlanLine(const SyncCopy &copy) { return (copy.leftToRight ? "L->R " : "R->L ") + copy.name; }
+
+std::size_t runSyncCopies(const std::vector<SyncCopy> &copies, fileops::FileOpContext &context,
+                          const SyncCopyObserver &observer) {
+  std::size_t failed = 0;
+  for (const SyncCopy &copy : copies) {
+    if (observer.starting)
+      observer.starting(copy);
+    context.lastError.reset();
+    if (fileops::ShellFileOperation(std::vector<std::string>{copy.transfer.source}, copy.transfer.targetFolder,
+                                    fileops::FO_COPY, fileops::kCopyMoveFlags, context)) {
+      if (observer.succeeded)
+        observer.succeeded(copy);
+    } else {
+      ++failed;
+      if (observer.failed)
+        observer.failed(copy, context);
+    }
+  }
+  return failed;
+}
+
+namespace {
+
+bool refused(const SyncRequest &request, const SyncCommandOptions &options) {
+  const char *why = nullptr;
+  if (!request.requested)
+    why = "--direction, --dry-run and --yes go with --sync";
+  else if (request.dryRun && request.yes)
+    why = "--dry-run and --yes exclude each other";
+  else if (options.filterGiven)
+    why = "--sync plans over all files: --filter cannot be used with it";
+  else if (options.reportsGiven)
+    why = "--sync writes no report: --csv, --html, --pdf and --content cannot be used with it";
+  if (why)
+    std::fprintf(stderr, "brisvane-cli: %s\n", why);
+  return why != nullptr;
+}
+
+} // namespace
+
+int runSyncCommand(ComparisonInputs inputs, const SyncRequest &request, const SyncCommandOptions &options) {
+  if (refused(request, options))
+    return kSyncBadArguments;
+  inputs.filter = DisplayFilter::AllFiles;
+  const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO);
+
+  RunObserver observer;
+  if (showProgress)
+    observer.status = [](int panel, const std::string &text) {
+      if (panel == 0 && !text.empty())
+        std::fprintf(stderr, "\r%s\033[K", text.c_str());
+    };
+  Comparison comparison;
+  std::string message;
+  const RunOutcome outcome = comparison.RunComparison(inputs, observer, &message);
+  if (showProgress)
+    std::fputs("\r\033[K", stderr);
+  if (outcome != RunOutcome::Completed) {
+    std::fprintf(stderr, "%s\n", message.empty() ? "brisvane-cli: the comparison did not finish" : message.c_str());
+    return kSyncBadArguments;
+  }
+
+  ComparisonGrid &grid = comparison.grid();
+  const fileops::SyncCounts counts = fileops::PlanSynchronize(grid, request.files, request.direction);
+  const std::string &leftRoot = comparison.LeftRoot();
+  const std::string &rightRoot = comparison.RightRoot();
+  if (counts.leftToRight + counts.rightToLeft == 0) {
+    std::puts("No files to copy");
+    return kSyncDone;
+  }
+  const std::vector<SyncCopy> copies = syncCopies(grid, leftRoot, rightRoot);
+  writeBytes(stdout, fileops::SyncSummaryText(counts, leftRoot, rightRoot));
+  std::fputs("\n", stdout);
+  for (const SyncCopy &copy : copies) {
+    writeBytes(stdout, syncPlanLine(copy));
+    std::fputc('\n', stdout);
+  }
+  if (!request.yes) {
+    std::fflush(stdout);
+    if (!options.quiet)
+      std::fputs("brisvane-cli: nothing copied (a dry run); add --yes to copy\n", stderr);
+    return kSyncDone;
+  }
+
+  std::fflush(stdout);
+  SyncProgress progress(showProgress);
+  fileops::FileOpContext context;
+  context.progress = [&](std::uint64_t bytes) { progress.addBytes(bytes); };
+  SyncCopyObserver copyObserver;
+  copyObserver.succeeded = [&](const SyncCopy &) { progress.fileDone(); };
+  copyObserver.failed = [&](const SyncCopy &copy, const fileops::FileOpContext &failedContext) {
+    progress.clearLine();
+    std::string text = "Unable to copy file " + copy.transfer.source + "\n";
+    if (failedContext.lastError)
+      text += "  " + describe(*failedContext.lastError) + "\n";
+    writeBytes(stderr, text);
+  };
+  const std::size_t failed = runSyncCopies(copies, context, copyObserver);
+  progress.finish();
+  if (failed == 0) {
+    std::puts(" Synchronization complete");
+    return kSyncDone;
+  }
+  std::printf(" %zu files could not be copied (%zu copied)\n", failed, copies.size() - failed);
+  return kSyncCopiesFailed;
+}
+
+} // namespace brisvane
