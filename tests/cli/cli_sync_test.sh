@@ -105,6 +105,18 @@ L->R sub/$bad" "$(plan --left "$N/L" --right "$N/R" --subdirs --sync)"
 check "strange names: copied" "one two" "$(cat "$N/R/$nl") $(cat "$N/R/sub/$bad")"
 check "strange names: second run" "No files to copy" "$("$cli" --quiet --left "$N/L" --right "$N/R" --subdirs --sync)"
 
+# Progress reaches standard error only when it is a terminal, never with --quiet.
+G=$work/G
+mkdir -p "$G/L" "$G/R"; printf x > "$G/L/x.txt"; printf y > "$G/L/y.txt"
+"$cli" --left "$G/L" --right "$G/R" --sync --yes >/dev/null 2>"$work/err"
+check "no progress when not a terminal" "" "$(cat "$work/err")"
+rm -f "$G/R/"*
+tty_out=$(script -qec "'$cli' --left '$G/L' --right '$G/R' --sync --yes" /dev/null | tr '\r' '\n')
+check "progress on a terminal" " 2 files copied, 2 B" "$(printf '%s\n' "$tty_out" | grep 'files copied' | sed 's/, [0-9.]* [kMG]*B\/s.*//' | tail -n 1)"
+rm -f "$G/R/"*
+tty_out=$(script -qec "'$cli' --quiet --left '$G/L' --right '$G/R' --sync --yes" /dev/null)
+check "quiet on a terminal" "" "$(printf '%s\n' "$tty_out" | grep 'files copied')"
+
 # Arguments and folders.
 bad_args() { # name, arguments...
   local name=$1; shift
