@@ -8,7 +8,8 @@ packages=(build-essential cmake ninja-build pkg-config
           qt6-base-dev qt6-base-dev-tools libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
           fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
-          xvfb xauth poppler-utils)
+          xvfb xauth poppler-utils
+          rsync)  # rsync: reference of the sync benchmark only
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")

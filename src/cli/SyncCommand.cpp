@@ -1,7 +1,9 @@
 #include "cli/SyncCommand.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -81,13 +83,32 @@ std::vector<SyncCopy> syncCopies(const ComparisonGrid &grid, const std::string &
       const std::string name(grid.file(row, side)->fileName());
       const std::string &from = side == 1 ? leftRoot : rightRoot;
       const std::string &to = side == 1 ? rightRoot : leftRoot;
-      copies.push_back({side == 1, name, {from + name, to + std::string(pathPart(name))}});
+      copies.push_back({side == 1, name, {from + name, to + std::string(pathPart(name))}, row.isPair()});
     }
   }
   return copies;
 }
 
 std::string syncPlanLine(const SyncCopy &copy) { return (copy.leftToRight ? "L->R " : "R->L ") + copy.name; }
+
+namespace {
+
+// Whether the copy's target is still as planned; sets the context's error if not.
+bool targetAsPlanned(const SyncCopy &copy, fileops::FileOpContext &context) {
+  const std::string target = copy.transfer.targetFolder + std::string(namePart(copy.name));
+  struct stat targetInfo {};
+  if (::lstat(target.c_str(), &targetInfo) != 0)
+    return true; // no file there: nothing to lose
+  if (copy.replaces) {
+    struct stat sourceInfo {};
+    if (::stat(copy.transfer.source.c_str(), &sourceInfo) != 0 || sourceInfo.st_mtime > targetInfo.st_mtime)
+      return true; // a vanished source is the copy's own failure
+  }
+  context.lastError = Error::fromErrno(EEXIST, target + " changed since the plan and was left alone");
+  return false;
+}
+
+} // namespace
 
 std::size_t runSyncCopies(const std::vector<SyncCopy> &copies, fileops::FileOpContext &context,
                           const SyncCopyObserver &observer) {
@@ -96,7 +117,8 @@ std::size_t runSyncCopies(const std::vector<SyncCopy> &copies, fileops::FileOpCo
     if (observer.starting)
       observer.starting(copy);
     context.lastError.reset();
-    if (fileops::ShellFileOperation(std::vector<std::string>{copy.transfer.source}, copy.transfer.targetFolder,
+    if (targetAsPlanned(copy, context) &&
+        fileops::ShellFileOperation(std::vector<std::string>{copy.transfer.source}, copy.transfer.targetFolder,
                                     fileops::FO_COPY, fileops::kCopyMoveFlags, context)) {
       if (observer.succeeded)
         observer.succeeded(copy);

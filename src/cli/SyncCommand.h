@@ -43,6 +43,7 @@ struct SyncCopy {
   bool leftToRight = true;
   std::string name;   // relative name, byte for byte
   fileops::Transfer transfer; // root + name, and the other root + the name's folder
+  bool replaces = false;      // planned over an older file of the same name, else onto no file
 };
 
 // The copies the marks of a planned grid ask for: rows in display order,
@@ -60,7 +61,9 @@ struct SyncCopyObserver {
 };
 
 // Makes every copy through the file operation, one per file, going on after
-// a failure. Returns the number of copies that failed.
+// a failure. A target that changed since the plan (a file where none was,
+// a file no longer older than its source) is left alone and counts as a
+// failure. Returns the number of copies that failed.
 std::size_t runSyncCopies(const std::vector<SyncCopy> &copies, fileops::FileOpContext &context,
                           const SyncCopyObserver &observer);
 

@@ -49,3 +49,34 @@ TEST(SyncCopies, SourceVanishingAfterThePlanIsNamedAndTheRestCopied) {
   EXPECT_EQ(readAll(t.path("R/c.txt")), "c");
   EXPECT_FALSE(std::filesystem::exists(t.path("R/gone/b.txt")));
 }
+
+TEST(SyncCopies, TargetChangedSinceThePlanIsLeftAlone) {
+  testsupport::TempTree t;
+  t.text("L/new.txt", "planned");
+  t.text("L/newer.txt", "newer");
+  t.text("R/newer.txt", "older");
+  t.text("L/kept.txt", "kept");
+  t.setEpoch("L/newer.txt", 2000000000);
+  t.setEpoch("R/newer.txt", 1000000000);
+  Comparison comparison;
+  ComparisonInputs inputs{t.path("L"), t.path("R"), "*.*", true, 0, DisplayFilter::AllFiles};
+  ASSERT_EQ(comparison.RunComparison(inputs), RunOutcome::Completed);
+  fileops::PlanSynchronize(comparison.grid(), fileops::SyncFiles::MissingAndNewer,
+                           fileops::SyncDirection::LeftToRight);
+  const std::vector<SyncCopy> copies = syncCopies(comparison.grid(), comparison.LeftRoot(), comparison.RightRoot());
+  ASSERT_EQ(copies.size(), 3u);
+
+  // Someone writes on the right while the plan waits.
+  t.text("R/new.txt", "written meanwhile");
+  t.text("R/newer.txt", "rewritten meanwhile");
+  t.setEpoch("R/newer.txt", 2100000000);
+  std::vector<std::string> failed;
+  SyncCopyObserver observer;
+  observer.failed = [&](const SyncCopy &copy, const fileops::FileOpContext &) { failed.push_back(copy.name); };
+  fileops::FileOpContext context;
+  EXPECT_EQ(runSyncCopies(copies, context, observer), 2u);
+  EXPECT_EQ(failed, (std::vector<std::string>{"new.txt", "newer.txt"}));
+  EXPECT_EQ(readAll(t.path("R/new.txt")), "written meanwhile");
+  EXPECT_EQ(readAll(t.path("R/newer.txt")), "rewritten meanwhile");
+  EXPECT_EQ(readAll(t.path("R/kept.txt")), "kept");
+}
