@@ -122,7 +122,7 @@ Measure measureInChild(const fs::path &root) {
                                                           (root / "right").string() + "/", options,
                                                           DisplayFilter::AllFiles, cancel, {}, true);
     Totals totals;
-    UpdateTotals(result.grid, totals, 0);
+    UpdateTotals(result.grid, totals);
     m.seconds = seconds(a, Clock::now());
     m.rows = static_cast<long>(result.grid.rowCount());
     m.files = totals.left.fileCount + totals.right.fileCount;
@@ -169,13 +169,13 @@ int main(int argc, char **argv) {
     if (round == 0 || m.seconds < best.seconds)
       best = m;
   }
-  const double perFile = (best.peakKb - best.baselineKb) * 1024.0 / std::max(1L, best.files);
+  const double perFile = static_cast<double>(best.peakKb - best.baselineKb) * 1024.0 / static_cast<double>(std::max(1L, best.files));
   std::printf("\nfull comparison (read both sides, pair, filter, totals), best of 3, warm cache\n");
   std::printf("  files found        %ld (%ld rows)\n", best.files, best.rows);
   std::printf("  brisvane           %.3f s\n", best.seconds);
   std::printf("  find -printf       %.3f s\n", findBest);
   std::printf("  ratio              %.2f (brisvane / find; goal <= 1.0)\n", best.seconds / findBest);
-  std::printf("  files per second   %.0f\n", best.files / best.seconds);
+  std::printf("  files per second   %.0f\n", static_cast<double>(best.files) / best.seconds);
   std::printf("  peak memory        %.0f bytes per file over baseline (goal <= 300)\n", perFile);
 
   // Sorting and cancel, in this process.

@@ -175,12 +175,12 @@ void benchmark(const Case &c, const std::string &self, const std::string &folder
               compare, records);
   std::printf("  %-31s %8s %8s %8s %8s %8s %7s\n", "tool", "wall s", "cpu s", "MiB", "wall x", "cpu x", "edits");
   std::printf("  %-31s %8.3f %8.3f %8.1f %8s %8s %7ld\n", "Brisvane (TDiff)", ours.Seconds, ours.CpuSeconds,
-              ours.MaxRssKb / 1024.0, "", "", edits);
+              static_cast<double>(ours.MaxRssKb) / 1024.0, "", "", edits);
   for (const Tool &t : tools) {
     const RunResult r = best(t.command, out);
     const bool reference = c.Reference == t.name;
     std::printf("  %-31s %8.3f %8.3f %8.1f %8.2f %8.2f %7ld%s\n", t.name, r.Seconds, r.CpuSeconds,
-                r.MaxRssKb / 1024.0, ours.Seconds / r.Seconds, ours.CpuSeconds / r.CpuSeconds, countEdits(out),
+                static_cast<double>(r.MaxRssKb) / 1024.0, ours.Seconds / r.Seconds, ours.CpuSeconds / r.CpuSeconds, countEdits(out),
                 reference ? "  <- goal: x <= 1.50" : "");
   }
   std::printf("  (x = Brisvane time / tool time; edits = lines inserted + deleted, minimal for GNU diff --minimal)\n");

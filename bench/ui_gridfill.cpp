@@ -66,7 +66,7 @@ void makeSide(const std::string &root, int side, int files) {
   }
 }
 
-double seconds(QElapsedTimer &t) { return t.nsecsElapsed() / 1e9; }
+double seconds(QElapsedTimer &t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
 
 } // namespace
 
@@ -179,7 +179,7 @@ int main(int argc, char **argv) {
   std::printf("memory: RSS %ld MB at start, %ld MB after engine runs, %ld MB with the filled window; peak %ld MB\n",
               rssStart / 1024, rssBeforeWindow / 1024, rssAfter / 1024, statusKb("VmHWM") / 1024);
   std::printf("memory per row: %.0f bytes (window's grid incl. table, RSS growth / rows), peak %.0f bytes/row\n",
-              rows ? (rssAfter - rssBeforeWindow) * 1024.0 / rows : 0.0,
-              rows ? statusKb("VmHWM") * 1024.0 / rows : 0.0);
+              rows ? static_cast<double>(rssAfter - rssBeforeWindow) * 1024.0 / static_cast<double>(rows) : 0.0,
+              rows ? static_cast<double>(statusKb("VmHWM")) * 1024.0 / static_cast<double>(rows) : 0.0);
   return 0;
 }

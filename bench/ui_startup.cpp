@@ -40,8 +40,8 @@ double secondsSinceProcessStart() {
   }
   timespec uptime{};
   clock_gettime(CLOCK_BOOTTIME, &uptime);
-  const double started = static_cast<double>(startTicks) / sysconf(_SC_CLK_TCK);
-  return uptime.tv_sec + uptime.tv_nsec / 1e9 - started;
+  const double started = static_cast<double>(startTicks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return static_cast<double>(uptime.tv_sec) + static_cast<double>(uptime.tv_nsec) / 1e9 - started;
 }
 
 class PaintWatch : public QObject {

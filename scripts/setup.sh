@@ -21,7 +21,12 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 build_type=${BUILD_TYPE:-RelWithDebInfo}
-if [ ! -f build/build.ninja ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$build_type"
+config=(-DCMAKE_BUILD_TYPE="$build_type")
+# BRISVANE_WERROR=ON (scripts/test.sh sets it) makes compiler warnings errors.
+if [ -n "${BRISVANE_WERROR:-}" ]; then
+  config+=(-DBRISVANE_WERROR="$BRISVANE_WERROR")
+fi
+if [ ! -f build/build.ninja ] || [ -n "${BRISVANE_WERROR:-}" ]; then
+  cmake -S . -B build -G Ninja "${config[@]}"
 fi
 cmake --build build -j"${JOBS:-$(nproc)}"

@@ -36,12 +36,10 @@ std::string CellFormatter::text(const ComparisonGrid &grid, const GridRow &row, 
   default:
     break;
   }
-  const int side = column < col::Divider ? 1 : 2;
-  const FileRecord *f = grid.file(row, side);
+  const FileRecord *f = grid.file(row, col::sideOf(column));
   if (!f)
     return {};
-  const int c = side == 1 ? column : column - 13;
-  switch (c) {
+  switch (col::leftKind(column)) {
   case col::LeftName: return std::string(f->fileName());
   case col::LeftSize: return formatSize(f->size, format_);
   case col::LeftDate: return dateTimeTexts(f->time).date;
@@ -75,8 +73,8 @@ CellColour CellFormatter::colour(const ComparisonGrid &grid, const GridRow &row,
   const int newer = newerSide(grid, row);
   if (newer == 0)
     return CellColour::Default;
-  const auto left = dateTimeTexts(grid.file(row, 1)->time);
-  const auto right = dateTimeTexts(grid.file(row, 2)->time);
+  const auto left = dateTimeTexts(grid.file(row, Side::Left)->time);
+  const auto right = dateTimeTexts(grid.file(row, Side::Right)->time);
   const bool differs = dateCell ? left.date != right.date : left.time != right.time;
   if (!differs)
     return CellColour::Default;

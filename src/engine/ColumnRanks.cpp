@@ -30,7 +30,7 @@ int secondOfDay(std::int64_t timeKey) {
 // Ranks of a value per row: the distinct values of the side's files are
 // turned into texts once each, ranked, and looked up for every row.
 template <typename Value, typename ValueOf, typename TextOf>
-std::vector<std::uint64_t> ranksOfDistinct(const ComparisonGrid &grid, int side, const std::vector<std::uint32_t> &subset,
+std::vector<std::uint64_t> ranksOfDistinct(const ComparisonGrid &grid, Side side, const std::vector<std::uint32_t> &subset,
                                            ValueOf valueOf, TextOf textOf) {
   const auto &rows = grid.rows();
   std::unordered_map<Value, std::uint32_t> idOf;
@@ -53,7 +53,7 @@ std::vector<std::uint64_t> ranksOfDistinct(const ComparisonGrid &grid, int side,
 
 // Ranks of a text that each file holds itself (names): one sort of all.
 template <typename TextOf>
-std::vector<std::uint64_t> ranksOfOwnText(const ComparisonGrid &grid, int side, const std::vector<std::uint32_t> &subset,
+std::vector<std::uint64_t> ranksOfOwnText(const ComparisonGrid &grid, Side side, const std::vector<std::uint32_t> &subset,
                                           TextOf textOf) {
   const auto &rows = grid.rows();
   std::vector<std::string_view> texts(subset.size());
@@ -70,7 +70,7 @@ std::vector<std::uint64_t> ranksOfOwnText(const ComparisonGrid &grid, int side, 
 // Relative names: within one type the table's group numbers already follow
 // the folded names, so only the few root files (type 1) need merging into
 // the subfolder files (type 2) by comparing names.
-std::vector<std::uint64_t> nameRanks(const ComparisonGrid &grid, int side, const std::vector<std::uint32_t> &subset) {
+std::vector<std::uint64_t> nameRanks(const ComparisonGrid &grid, Side side, const std::vector<std::uint32_t> &subset) {
   const auto &rows = grid.rows();
   std::vector<std::uint32_t> groups[2]; // distinct groups of type 1 and type 2
   std::vector<const FileRecord *> sample;  // one record per group, by group number
@@ -104,7 +104,7 @@ std::vector<std::uint64_t> nameRanks(const ComparisonGrid &grid, int side, const
 // unless it is midnight. Days and times of day are few, so each is
 // formatted and ranked once; the pair of ranks orders like the whole text
 // as long as no day text is a proper prefix of another.
-std::vector<std::uint64_t> timeTextRanks(const ComparisonGrid &grid, int side, const CellFormatter &cells,
+std::vector<std::uint64_t> timeTextRanks(const ComparisonGrid &grid, Side side, const CellFormatter &cells,
                                          const std::vector<std::uint32_t> &subset) {
   const auto &rows = grid.rows();
   const DisplayFormat &format = cells.format();
@@ -231,7 +231,7 @@ std::vector<std::uint64_t> columnRanks(const ComparisonGrid &grid, int column, c
   default:
     break;
   }
-  const int side = column < col::Divider ? 1 : 2;
+  const Side side = col::sideOf(column);
   const DisplayFormat &format = cells.format();
   // Numeric keys keep 0 for rows without a file on the side.
   auto numeric = [&](auto valueOf) {
@@ -240,7 +240,7 @@ std::vector<std::uint64_t> columnRanks(const ComparisonGrid &grid, int column, c
         ranks[r] = valueOf(*f);
     return ranks;
   };
-  switch (side == 1 ? column : column - 13) {
+  switch (col::leftKind(column)) {
   case col::LeftName: return nameRanks(grid, side, subset);
   case col::LeftBaseName: return ranksOfOwnText(grid, side, subset, [](const FileRecord &f) { return f.baseName(); });
   case col::LeftExt: // few distinct values: rank each folded extension once
@@ -253,7 +253,7 @@ std::vector<std::uint64_t> columnRanks(const ComparisonGrid &grid, int column, c
         [&](const FileRecord &f) { return formatSize(f.size, format); });
   case col::LeftDate:
   case col::LeftTime: {
-    const bool date = (side == 1 ? column : column - 13) == col::LeftDate;
+    const bool date = col::leftKind(column) == col::LeftDate;
     return ranksOfDistinct<std::int64_t>(
         grid, side, subset, [](const FileRecord &f) { return f.time; },
         [&](const FileRecord &f) {

@@ -40,8 +40,8 @@ std::optional<std::string> Comparison::beginRun(ComparisonInputs &inputs, const 
   if (std::string message = validateFolders(inputs.leftText, inputs.rightText); !message.empty())
     return message;
   cancelRequested_ = false;
-  leftRoot_ = AddTrailingBackslash(inputs.leftText);
-  rightRoot_ = AddTrailingBackslash(inputs.rightText);
+  leftRoot_ = AddTrailingSeparator(inputs.leftText);
+  rightRoot_ = AddTrailingSeparator(inputs.rightText);
   if (inputs.filespec.empty())
     inputs.filespec = "*.*";
   report(observer, 0, " Reading directories");
@@ -79,8 +79,8 @@ ComparisonResult Comparison::buildComparison(const std::string &leftRoot, const 
   // Both sides are read at once; each reader has its own records, so the
   // table's order does not depend on which one finishes first.
   SideRecords left, right;
-  std::thread rightReader([&] { ReadSide(2, rightRoot, options, right, progress); });
-  ReadSide(1, leftRoot, options, left, progress);
+  std::thread rightReader([&] { ReadSide(Side::Right, rightRoot, options, right, progress); });
+  ReadSide(Side::Left, leftRoot, options, left, progress);
   rightReader.join();
   if (isCancelled()) {
     result.cancelled = true;
@@ -103,7 +103,7 @@ void Comparison::install(ComparisonResult result, const RunObserver &observer) {
   if (result.cancelled)
     grid_.clear();
   else
-    UpdateTotals(grid_, totals_, 0);
+    UpdateTotals(grid_, totals_);
   report(observer, 0, "");
   report(observer, 1, "");
 }

@@ -71,7 +71,7 @@ public:
 
   const std::string &LeftRoot() const { return leftRoot_; }
   const std::string &RightRoot() const { return rightRoot_; }
-  History &folderHistory(int side) { return side == 1 ? leftHistory_ : rightHistory_; }
+  History &folderHistory(Side side) { return side == Side::Left ? leftHistory_ : rightHistory_; }
   History &filespecHistory() { return filespecHistory_; }
   ComparisonGrid &grid() { return grid_; }
   const ComparisonGrid &grid() const { return grid_; }

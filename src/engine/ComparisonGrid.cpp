@@ -104,7 +104,7 @@ bool ComparisonGrid::populate(std::shared_ptr<const FileTable> table, const std:
   for (std::size_t r = 0; r < rows.size(); ++r) {
     rows[r].buildNumber = static_cast<std::uint32_t>(r + 2);
     if (status) {
-      const int percent = roundHalfEven((r + 2) / total * 100.0);
+      const int percent = roundHalfEven(static_cast<double>(r + 2) / total * 100.0);
       if (percent != lastPercent) {
         lastPercent = percent;
         status(" Populating grid: " + std::to_string(percent) + "%");
@@ -119,17 +119,17 @@ bool ComparisonGrid::populate(std::shared_ptr<const FileTable> table, const std:
 void ComparisonGrid::clear() { rows_.clear(); }
 
 bool sizesDiffer(const ComparisonGrid &grid, const GridRow &row) {
-  return row.isPair() && grid.file(row, 1)->size != grid.file(row, 2)->size;
+  return row.isPair() && grid.file(row, Side::Left)->size != grid.file(row, Side::Right)->size;
 }
 
 bool timesDiffer(const ComparisonGrid &grid, const GridRow &row) {
-  return row.isPair() && grid.file(row, 1)->time != grid.file(row, 2)->time;
+  return row.isPair() && grid.file(row, Side::Left)->time != grid.file(row, Side::Right)->time;
 }
 
 int newerSide(const ComparisonGrid &grid, const GridRow &row) {
   if (!row.isPair())
     return 0;
-  const std::int64_t l = grid.file(row, 1)->time, r = grid.file(row, 2)->time;
+  const std::int64_t l = grid.file(row, Side::Left)->time, r = grid.file(row, Side::Right)->time;
   return l > r ? 1 : (l < r ? -1 : 0);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/DisplayFormat.h"
 #include "engine/FileTable.h"
 #include "engine/GridLayout.h"
+#include "engine/Side.h"
 
 namespace brisvane {
 
@@ -25,14 +26,14 @@ struct GridRow {
   bool syncLeftToRight = false; // synchronize marks
   bool syncRightToLeft = false;
 
-  std::int32_t record(int side) const { return side == 1 ? left : right; }
-  bool hasFile(int side) const { return record(side) >= 0; }
+  std::int32_t record(Side side) const { return side == Side::Left ? left : right; }
+  bool hasFile(Side side) const { return record(side) >= 0; }
   bool isPair() const { return left >= 0 && right >= 0; }
-  bool checked(int side) const { return side == 1 ? leftChecked : rightChecked; }
+  bool checked(Side side) const { return side == Side::Left ? leftChecked : rightChecked; }
   // Only a side that has a file has a check box; others ignore the change.
-  void setChecked(int side, bool on) {
+  void setChecked(Side side, bool on) {
     if (hasFile(side))
-      (side == 1 ? leftChecked : rightChecked) = on;
+      (side == Side::Left ? leftChecked : rightChecked) = on;
   }
 };
 
@@ -75,11 +76,11 @@ public:
   std::shared_ptr<const FileTable> sharedTable() const { return table_; }
 
   // The file of a side in a row, or nullptr.
-  const FileRecord *file(std::size_t r, int side) const {
+  const FileRecord *file(std::size_t r, Side side) const {
     const std::int32_t i = rows_[r].record(side);
     return i < 0 ? nullptr : &(*table_)[static_cast<std::size_t>(i)];
   }
-  const FileRecord *file(const GridRow &row, int side) const {
+  const FileRecord *file(const GridRow &row, Side side) const {
     const std::int32_t i = row.record(side);
     return i < 0 ? nullptr : &(*table_)[static_cast<std::size_t>(i)];
   }

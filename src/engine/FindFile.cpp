@@ -40,7 +40,7 @@ std::vector<std::string> SplitList(std::string_view text, bool ignoreCase) {
 namespace {
 
 // One folder to search with the masks and depth window that apply to it.
-struct TTargetFolder {
+struct TargetFolder {
   std::string Path; // full form, ending in "/"
   std::vector<FileMask> Masks;
   bool Subfolders = true;
@@ -50,36 +50,36 @@ struct TTargetFolder {
 
 // The folders of a search in the order they were first named. Paths are
 // compared exactly: on Linux "/data/A" and "/data/a" are two folders.
-class TTargetFolderList {
+class TargetFolderList {
 public:
   std::vector<std::string> Excluded;
 
-  TTargetFolder &findOrAdd(std::string_view path) {
+  TargetFolder &findOrAdd(std::string_view path) {
     std::string full = expandPath(path);
     if (!full.empty() && full.back() != '/')
       full += '/';
-    for (TTargetFolder &folder : folders_)
+    for (TargetFolder &folder : folders_)
       if (folder.Path == full)
         return folder;
-    folders_.push_back(TTargetFolder{std::move(full), {}, true, 0, 0});
+    folders_.push_back(TargetFolder{std::move(full), {}, true, 0, 0});
     return folders_.back();
   }
-  const std::vector<TTargetFolder> &folders() const { return folders_; }
+  const std::vector<TargetFolder> &folders() const { return folders_; }
 
 private:
-  std::vector<TTargetFolder> folders_;
+  std::vector<TargetFolder> folders_;
 };
 
 // A search prepared from a copy of the criteria; later changes to the
 // criteria do not reach a running search.
-struct TTargetSearch {
-  TTargetFolderList Folders;
+struct TargetSearch {
+  TargetFolderList Folders;
   TAttributeCriteria Attribute;
   TDateTimeCriteria TimeStamp;
   TSizeCriteria Size;
   TContentCriteria Content;
 
-  explicit TTargetSearch(const TSearchCriteria &criteria)
+  explicit TargetSearch(const TSearchCriteria &criteria)
       : Attribute(criteria.Attribute), TimeStamp(criteria.TimeStamp), Size(criteria.Size),
         Content(criteria.Content) {
     const TFileCriteria &files = criteria.Files;
@@ -94,7 +94,7 @@ struct TTargetSearch {
         subfolders = entry.front() == '>';
         entry.remove_prefix(1);
       }
-      TTargetFolder &folder = Folders.findOrAdd(wholeEntryIsFolder ? entry : pathPart(entry));
+      TargetFolder &folder = Folders.findOrAdd(wholeEntryIsFolder ? entry : pathPart(entry));
       if (wholeEntryIsFolder)
         for (const std::string &mask : masks)
           folder.Masks.emplace_back(mask);
@@ -110,7 +110,7 @@ struct TTargetSearch {
     for (const std::string &location : SplitList(files.Location, /*ignoreCase=*/false))
       addTarget(location, masks, true);
     for (const std::string &path : files.Folders) {
-      TTargetFolder &folder = Folders.findOrAdd(path);
+      TargetFolder &folder = Folders.findOrAdd(path);
       for (const std::string &mask : masks)
         folder.Masks.emplace_back(mask);
       folder.Subfolders = files.Subfolders;
@@ -162,7 +162,7 @@ struct LifeToken {
 } // namespace
 
 struct TFindFile::State {
-  explicit State(TFindFile &owner) : owner(owner), token(std::make_shared<LifeToken>()) {
+  explicit State(TFindFile &finder) : owner(finder), token(std::make_shared<LifeToken>()) {
     token->finder = &owner;
   }
 
@@ -178,8 +178,8 @@ struct TFindFile::State {
   bool destroying = false;
 
   // The running search.
-  std::unique_ptr<TTargetSearch> search;
-  const TTargetFolder *target = nullptr;
+  std::unique_ptr<TargetSearch> search;
+  const TargetFolder *target = nullptr;
   std::string path; // folder being searched, grows and shrinks with the walk
   std::vector<std::unique_ptr<FolderListing>> listings; // one per depth, reused
   LocalTimeCache clock;
@@ -203,7 +203,7 @@ struct TFindFile::State {
   }
 
   void searchAllTargets() {
-    for (const TTargetFolder &folder : search->Folders.folders()) {
+    for (const TargetFolder &folder : search->Folders.folders()) {
       if (aborted)
         break;
       currentLevel = 0;
@@ -395,7 +395,7 @@ void TFindFile::Execute() {
   const std::uint64_t gen = ++s.generation;
   s.joinWorker(); // a previous worker that ended on its own
   try {
-    s.search = std::make_unique<TTargetSearch>(Criteria);
+    s.search = std::make_unique<TargetSearch>(Criteria);
     s.currentLevel = 0;
     DoSearchBegin();
   } catch (...) {
@@ -514,7 +514,7 @@ bool TFindFile::AcceptFile(std::string_view folder, const TSearchRec &entry) {
   State &s = *state_;
   if (s.aborted || !s.search)
     return false;
-  const TTargetSearch &search = *s.search;
+  const TargetSearch &search = *s.search;
 
   const std::uint32_t attr = entry.Attr & faMatchMask;
   const std::uint32_t wanted = search.Attribute.Mask & faMatchMask;

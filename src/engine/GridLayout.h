@@ -1,6 +1,8 @@
 // The 28 columns of a comparison grid row.
 #pragma once
 
+#include "engine/Side.h"
+
 namespace brisvane {
 
 namespace col {
@@ -13,8 +15,16 @@ enum : int {
   BuildNumber = 25, SyncLeftToRight = 26, SyncRightToLeft = 27,
 };
 constexpr int Count = 28;
+constexpr int kSideSpan = RightCheck - LeftCheck; // columns per side, divider included
+
 // Right-side column of a left-side column (1..11 -> 14..24).
-constexpr int mirror(int leftColumn) { return leftColumn + 13; }
+constexpr int mirror(int leftColumn) { return leftColumn + kSideSpan; }
+// The side a file column belongs to (the divider and later count as right).
+constexpr Side sideOf(int column) { return column < Divider ? Side::Left : Side::Right; }
+// The left-side column of the same kind: 13..24 -> 0..11, left columns as they are.
+constexpr int leftKind(int column) { return sideOf(column) == Side::Left ? column : column - kSideSpan; }
+// A left-side column's counterpart on a side.
+constexpr int onSide(int leftColumn, Side side) { return side == Side::Left ? leftColumn : mirror(leftColumn); }
 } // namespace col
 
 // Header texts of columns 0..27.

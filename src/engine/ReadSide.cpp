@@ -7,7 +7,7 @@
 
 namespace brisvane {
 
-int maxLevelFor(int levelsIndex) { return IfThenElse(levelsIndex <= 0, 0, levelsIndex + 1); }
+int maxLevelFor(int levelsIndex) { return levelsIndex <= 0 ? 0 : levelsIndex + 1; }
 
 std::string maskTextFor(const std::string &filespec) {
   std::string masks(trimControl(filespec));
@@ -15,16 +15,16 @@ std::string maskTextFor(const std::string &filespec) {
   return masks;
 }
 
-void ReadSide(int side, const std::string &root, const ReadOptions &options, SideRecords &out,
+void ReadSide(Side side, const std::string &root, const ReadOptions &options, SideRecords &out,
               ReadProgress &progress) {
   TFindFile finder;
   finder.Criteria.Files.Subfolders = options.subfolders;
   finder.Criteria.Files.MaxLevel = static_cast<std::uint16_t>(maxLevelFor(options.levelsIndex));
   // The root goes in as one literal folder: a folder name may hold ';' or
   // begin with '<', which the finder's location list would read as syntax.
-  finder.Criteria.Files.Folders = {AddTrailingBackslash(root)};
+  finder.Criteria.Files.Folders = {AddTrailingSeparator(root)};
   finder.Criteria.Files.FileName = maskTextFor(options.filespec);
-  finder.Tag = side;
+  finder.Tag = sideNumber(side);
 
   // The finder hands out folders in their full form; the first folder it
   // enters is the root itself, so its length is what every folder loses.

@@ -6,6 +6,7 @@
 
 #include "engine/ComparisonGrid.h"
 #include "engine/FileTable.h"
+#include "engine/Side.h"
 
 namespace brisvane {
 
@@ -30,9 +31,9 @@ int maxLevelFor(int levelsIndex);
 // The finder's mask text: trimmed, commas turned into semicolons.
 std::string maskTextFor(const std::string &filespec);
 
-// Reads the tree under root (side 1 or 2) into out. Relative names are
+// Reads the tree under root into out. Relative names are
 // always relative to root, whatever form root was typed in.
-void ReadSide(int side, const std::string &root, const ReadOptions &options, SideRecords &out,
+void ReadSide(Side side, const std::string &root, const ReadOptions &options, SideRecords &out,
               ReadProgress &progress);
 
 } // namespace brisvane

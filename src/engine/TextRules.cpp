@@ -5,7 +5,7 @@
 
 namespace brisvane {
 
-std::string AddTrailingBackslash(std::string_view text) {
+std::string AddTrailingSeparator(std::string_view text) {
   std::string result(text);
   if (!result.empty() && result.back() != '/')
     result += '/';

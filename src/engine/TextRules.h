@@ -1,5 +1,5 @@
-// Text helpers shared by the whole program: the folder-text helper, the
-// two-way choice, and the A-to-Z letter folding that every name comparison uses.
+// Text helpers shared by the whole program: the folder-text helper and the
+// A-to-Z letter folding that every name comparison uses.
 #pragma once
 
 #include <string>
@@ -8,12 +8,7 @@
 namespace brisvane {
 
 // text + "/" unless it is empty or already ends in "/". No trimming, no checks.
-std::string AddTrailingBackslash(std::string_view text);
-
-template <typename T> constexpr T IfThenElse(bool condition, T a, T b) { return condition ? a : b; }
-inline std::string IfThenElse(bool condition, const char *a, const char *b) {
-  return condition ? a : b;
-}
+std::string AddTrailingSeparator(std::string_view text);
 
 constexpr unsigned char foldLower(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;

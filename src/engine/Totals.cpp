@@ -3,7 +3,7 @@
 namespace brisvane {
 
 namespace {
-SideTotals countSide(const ComparisonGrid &grid, int side) {
+SideTotals countSide(const ComparisonGrid &grid, Side side) {
   SideTotals t;
   for (const GridRow &row : grid.rows()) {
     const FileRecord *f = grid.file(row, side);
@@ -20,11 +20,13 @@ SideTotals countSide(const ComparisonGrid &grid, int side) {
 }
 } // namespace
 
-void UpdateTotals(const ComparisonGrid &grid, Totals &totals, int side) {
-  if (side == 0 || side == 1)
-    totals.left = countSide(grid, 1);
-  if (side == 0 || side == 2)
-    totals.right = countSide(grid, 2);
+void UpdateTotals(const ComparisonGrid &grid, Totals &totals, Side side) {
+  totals.side(side) = countSide(grid, side);
+}
+
+void UpdateTotals(const ComparisonGrid &grid, Totals &totals) {
+  for (Side side : kBothSides)
+    UpdateTotals(grid, totals, side);
 }
 
 std::string totalsText(const SideTotals &t, const DisplayFormat &format) {

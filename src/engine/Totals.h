@@ -18,12 +18,14 @@ struct SideTotals {
 
 struct Totals {
   SideTotals left, right;
-  SideTotals &side(int s) { return s == 1 ? left : right; }
-  const SideTotals &side(int s) const { return s == 1 ? left : right; }
+  SideTotals &side(Side s) { return s == Side::Left ? left : right; }
+  const SideTotals &side(Side s) const { return s == Side::Left ? left : right; }
 };
 
-// Recounts side 1, side 2, or both when side is 0; the other side keeps its values.
-void UpdateTotals(const ComparisonGrid &grid, Totals &totals, int side);
+// Recounts one side; the other side keeps its values.
+void UpdateTotals(const ComparisonGrid &grid, Totals &totals, Side side);
+// Recounts both sides.
+void UpdateTotals(const ComparisonGrid &grid, Totals &totals);
 
 // " %d files; %.0n bytes;  Selected: %d files; %.0n bytes"
 std::string totalsText(const SideTotals &t, const DisplayFormat &format);

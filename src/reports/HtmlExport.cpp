@@ -95,7 +95,7 @@ public:
   }
 
   void row(std::string &out, const ReportRow &row) const {
-    const SideCellMarks lm = cellMarks(row.marks, 1), rm = cellMarks(row.marks, 2);
+    const SideCellMarks lm = cellMarks(row.marks, Side::Left), rm = cellMarks(row.marks, Side::Right);
     if (!row.left.name.empty()) {
       out += "<TR><TD WIDTH=30%>";
       appendHtmlText(out, row.left.name);

@@ -79,8 +79,8 @@ public:
     for (std::size_t r = 0; r < rows.rowCount(); ++r) {
       if (!rows.read(r, row))
         continue;
-      printSide(row, 1);
-      printSide(row, 2);
+      printSide(row, Side::Left);
+      printSide(row, Side::Right);
       y_ += lineHeight_;
       if (y_ >= bottom_ && !newPage())
         return false;
@@ -126,10 +126,10 @@ private:
     painter_.drawLine(leftName_, rule, rightAttr_, rule);
   }
 
-  void printSide(const ReportRow &row, int side) {
+  void printSide(const ReportRow &row, Side side) {
     const ReportSide &s = row.side(side);
     const SideCellMarks marks = cellMarks(row.marks, side);
-    const bool left = side == 1;
+    const bool left = side == Side::Left;
     setStyle(false, CellMark::None);
     text(left ? leftName_ : rightName_, cutName(qs(s.name)));
     setStyle(row.marks.sizesDiffer, marks.size);

@@ -20,12 +20,12 @@ RowMarks rowMarks(const ReportSide &left, const ReportSide &right) {
   return m;
 }
 
-SideCellMarks cellMarks(const RowMarks &m, int side) {
+SideCellMarks cellMarks(const RowMarks &m, Side side) {
   SideCellMarks c;
   if (m.sizesDiffer)
     c.size = CellMark::Size;
-  const bool thisNewer = side == 1 ? m.leftNewer : m.rightNewer;
-  const bool otherNewer = side == 1 ? m.rightNewer : m.leftNewer;
+  const bool thisNewer = side == Side::Left ? m.leftNewer : m.rightNewer;
+  const bool otherNewer = side == Side::Left ? m.rightNewer : m.leftNewer;
   const CellMark age = thisNewer ? CellMark::Newer : (otherNewer ? CellMark::Older : CellMark::None);
   if (m.datesDiffer)
     c.date = age;
@@ -37,7 +37,7 @@ SideCellMarks cellMarks(const RowMarks &m, int side) {
 ReportRowReader::ReportRowReader(const ComparisonGrid &grid, const DisplayFormat &format)
     : grid_(grid), cells_(format) {}
 
-void ReportRowReader::readSide(const GridRow &row, int side, ReportSide &out) const {
+void ReportRowReader::readSide(const GridRow &row, Side side, ReportSide &out) const {
   const FileRecord *f = grid_.file(row, side);
   out.present = f != nullptr;
   if (!f) {
@@ -60,10 +60,10 @@ void ReportRowReader::readSide(const GridRow &row, int side, ReportSide &out) co
 
 bool ReportRowReader::read(std::size_t r, ReportRow &out) const {
   const GridRow &row = grid_.row(r);
-  if (!row.hasFile(1) && !row.hasFile(2))
+  if (!row.hasFile(Side::Left) && !row.hasFile(Side::Right))
     return false;
-  readSide(row, 1, out.left);
-  readSide(row, 2, out.right);
+  readSide(row, Side::Left, out.left);
+  readSide(row, Side::Right, out.right);
   out.marks = rowMarks(out.left, out.right);
   return true;
 }

@@ -31,7 +31,7 @@ struct RowMarks {
 struct ReportRow {
   ReportSide left, right;
   RowMarks marks;
-  const ReportSide &side(int s) const { return s == 1 ? left : right; }
+  const ReportSide &side(Side s) const { return s == Side::Left ? left : right; }
 };
 
 RowMarks rowMarks(const ReportSide &left, const ReportSide &right);
@@ -47,7 +47,7 @@ public:
   bool read(std::size_t r, ReportRow &out) const;
 
 private:
-  void readSide(const GridRow &row, int side, ReportSide &out) const;
+  void readSide(const GridRow &row, Side side, ReportSide &out) const;
 
   const ComparisonGrid &grid_;
   CellFormatter cells_;
@@ -69,7 +69,7 @@ enum class CellMark { None, Size, Newer, Older };
 struct SideCellMarks {
   CellMark size = CellMark::None, date = CellMark::None, time = CellMark::None;
 };
-SideCellMarks cellMarks(const RowMarks &marks, int side);
+SideCellMarks cellMarks(const RowMarks &marks, Side side);
 
 // "#RRGGBB" with upper-case digits.
 std::string colourText(std::uint32_t windowsColour);

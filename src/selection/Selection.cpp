@@ -4,7 +4,7 @@
 
 namespace brisvane {
 
-void applySelection(ComparisonGrid &grid, int side, SelectionCommand command, const DisplayFormat &format) {
+void applySelection(ComparisonGrid &grid, Side side, SelectionCommand command, const DisplayFormat &format) {
   for (GridRow &row : grid.rows()) {
     if (!row.hasFile(side))
       continue; // no check box on this side
@@ -18,8 +18,8 @@ void applySelection(ComparisonGrid &grid, int side, SelectionCommand command, co
     case SelectionCommand::SelectDifferent: row.setChecked(side, !pair); break;
     case SelectionCommand::SelectDifferentSize:
       if (pair)
-        row.setChecked(side, formatSize(grid.file(row, 1)->size, format) !=
-                                 formatSize(grid.file(row, 2)->size, format));
+        row.setChecked(side, formatSize(grid.file(row, Side::Left)->size, format) !=
+                                 formatSize(grid.file(row, Side::Right)->size, format));
       break;
     case SelectionCommand::SelectDifferentDateTime:
       if (pair)
@@ -29,7 +29,7 @@ void applySelection(ComparisonGrid &grid, int side, SelectionCommand command, co
     case SelectionCommand::SelectOlder:
       if (pair) {
         const int newer = newerSide(grid, row); // >0 left newer
-        const int activeNewer = side == 1 ? newer : -newer;
+        const int activeNewer = side == Side::Left ? newer : -newer;
         row.setChecked(side, command == SelectionCommand::SelectNewer ? activeNewer > 0 : activeNewer < 0);
       }
       break;
@@ -37,7 +37,7 @@ void applySelection(ComparisonGrid &grid, int side, SelectionCommand command, co
   }
 }
 
-void selectByMasks(ComparisonGrid &grid, int side, const std::vector<std::string> &masks) {
+void selectByMasks(ComparisonGrid &grid, Side side, const std::vector<std::string> &masks) {
   for (GridRow &row : grid.rows()) {
     const FileRecord *f = grid.file(row, side);
     if (!f)

@@ -10,11 +10,11 @@ bool startsWithFolded(std::string_view name, std::string_view prefix) {
 }
 } // namespace
 
-int findFileRow(const ComparisonGrid &grid, std::string_view typed, bool nameOnly) {
+int rowStartingWith(const ComparisonGrid &grid, std::string_view typed, bool nameOnly) {
   if (trimBlanks(typed).empty())
     return -1;
   for (std::size_t r = 0; r < grid.rowCount(); ++r) {
-    for (int side : {1, 2}) {
+    for (Side side : kBothSides) {
       const FileRecord *f = grid.file(r, side);
       if (!f)
         continue;

@@ -11,6 +11,6 @@ namespace brisvane {
 // -1 when the text is blank or no row matches. With nameOnly the names are
 // reduced to their part after the last '/'. The typed text counts as typed,
 // blanks included.
-int findFileRow(const ComparisonGrid &grid, std::string_view typed, bool nameOnly);
+int rowStartingWith(const ComparisonGrid &grid, std::string_view typed, bool nameOnly);
 
 } // namespace brisvane

@@ -10,7 +10,6 @@ namespace brisvane {
 namespace {
 
 bool isCheckColumn(int c) { return c == col::LeftCheck || c == col::RightCheck; }
-int sideOfColumn(int c) { return c < col::Divider ? 1 : 2; }
 
 bool isNameColumn(int c) {
   return c == col::LeftName || c == col::RightName || c == col::LeftPathKey || c == col::RightPathKey ||
@@ -58,17 +57,17 @@ void GridModel::setColours(const Preferences &p) {
   olderB_ = QBrush(colourOf(p.olderColorB));
 }
 
-void GridModel::setActiveSide(int side) {
+void GridModel::setActiveSide(Side side) {
   if (side == activeSide_)
     return;
   activeSide_ = side;
   emit headerDataChanged(Qt::Horizontal, col::LeftCheck, col::RightCheck);
 }
 
-void GridModel::checksChanged(int side) {
+void GridModel::checksChanged(Side side) {
   if (grid_.rowCount() == 0)
     return;
-  const int c = side == 1 ? col::LeftCheck : col::RightCheck;
+  const int c = col::onSide(col::LeftCheck, side);
   emit dataChanged(index(0, c), index(rowCount() - 1, c), {Qt::CheckStateRole});
 }
 
@@ -112,8 +111,8 @@ void GridModel::multiData(const QModelIndex &index, QModelRoleDataSpan span) con
         d.setData(cellString(r, c));
       break;
     case Qt::CheckStateRole:
-      if (isCheckColumn(c) && row.hasFile(sideOfColumn(c)))
-        d.setData(row.checked(sideOfColumn(c)) ? Qt::Checked : Qt::Unchecked);
+      if (isCheckColumn(c) && row.hasFile(col::sideOf(c)))
+        d.setData(row.checked(col::sideOf(c)) ? Qt::Checked : Qt::Unchecked);
       else
         d.clearData();
       break;
@@ -148,7 +147,7 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
   if (role != Qt::CheckStateRole || !index.isValid() || !isCheckColumn(index.column()))
     return false;
   GridRow &row = grid_.row(static_cast<std::size_t>(index.row()));
-  const int side = sideOfColumn(index.column());
+  const Side side = col::sideOf(index.column());
   if (!row.hasFile(side))
     return false;
   row.setChecked(side, value.value<Qt::CheckState>() == Qt::Checked);
@@ -162,7 +161,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const {
     return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   const int c = index.column();
-  if (isCheckColumn(c) && grid_.row(static_cast<std::size_t>(index.row())).hasFile(sideOfColumn(c)))
+  if (isCheckColumn(c) && grid_.row(static_cast<std::size_t>(index.row())).hasFile(col::sideOf(c)))
     f |= Qt::ItemIsUserCheckable;
   return f;
 }
@@ -174,7 +173,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
   case Qt::DisplayRole:
     return isCheckColumn(section) ? QVariant() : QVariant(QString::fromLatin1(headerText(section)));
   case Qt::DecorationRole:
-    if (section == (activeSide_ == 1 ? col::LeftCheck : col::RightCheck))
+    if (section == col::onSide(col::LeftCheck, activeSide_))
       return tick_;
     return {};
   case Qt::TextAlignmentRole:

@@ -38,22 +38,22 @@ public:
   // The difference colours, read at every repaint.
   void setColours(const Preferences &prefs);
   void setDividerBrush(const QBrush &brush) { divider_ = brush; }
-  void setActiveSide(int side);
+  void setActiveSide(Side side);
   // Tells the view that the check marks of one side changed.
-  void checksChanged(int side);
+  void checksChanged(Side side);
 
   QString cellString(int row, int column) const;
 
 signals:
-  // A check box was clicked: recount that side (1 or 2).
-  void checkToggled(int side);
+  // A check box was clicked: recount that side.
+  void checkToggled(brisvane::Side side);
 
 private:
   ComparisonGrid &grid_;
   CellFormatter cells_{DisplayFormat{}};
   QBrush sizeF_, sizeB_, newerF_, newerB_, olderF_, olderB_, divider_;
   QPixmap tick_;
-  int activeSide_ = 1;
+  Side activeSide_ = Side::Left;
 };
 
 // The small tick shown in the header of the active side's check column.

@@ -10,12 +10,12 @@
 
 namespace brisvane {
 
-int sideOfGridColumn(int column) {
+std::optional<Side> sideOfGridColumn(int column) {
   if (column >= col::LeftCheck && column <= col::LeftAttr)
-    return 1;
+    return Side::Left;
   if (column >= col::RightCheck && column <= col::RightAttr)
-    return 2;
-  return 0;
+    return Side::Right;
+  return std::nullopt;
 }
 
 GridView::GridView(QWidget *parent) : QTableView(parent) {
@@ -42,8 +42,8 @@ void GridView::mousePressEvent(QMouseEvent *event) {
     int column = columnAt(pos.x());
     if (column < 0 && pos.x() >= columnViewportPosition(col::RightCheck))
       column = col::RightAttr;
-    if (const int side = sideOfGridColumn(column))
-      emit sideChosen(side);
+    if (const std::optional<Side> side = sideOfGridColumn(column))
+      emit sideChosen(*side);
     lastPress_ = event->globalPosition().toPoint();
     viewport()->update();
   } else if (event->button() == Qt::RightButton) {

@@ -5,11 +5,15 @@
 #include <QPoint>
 #include <QTableView>
 
+#include <optional>
+
+#include "engine/Side.h"
+
 namespace brisvane {
 
-// The side a grid column belongs to: 1 for 0-5, 2 for 13-18, 0 for the
-// divider (and any hidden column).
-int sideOfGridColumn(int column);
+// The side a visible grid column belongs to: left for 0-5, right for
+// 13-18, none for the divider (and any hidden column).
+std::optional<Side> sideOfGridColumn(int column);
 
 class GridView final : public QTableView {
   Q_OBJECT
@@ -22,7 +26,7 @@ public:
   bool cellTextFits(const QModelIndex &index) const;
 
 signals:
-  void sideChosen(int side);
+  void sideChosen(brisvane::Side side);
   void popupRequested(const QPoint &globalPos);
 
 protected:

@@ -20,19 +20,19 @@ TfrmFindFile::TfrmFindFile(bool pathAndName, QWidget *parent) : QDialog(parent) 
 
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("Find file:"), this));
-  txtFilename = new QLineEdit(this);
-  txtFilename->setObjectName(QStringLiteral("txtFilename"));
-  layout->addWidget(txtFilename);
+  searchTextBox = new QLineEdit(this);
+  searchTextBox->setObjectName(QStringLiteral("txtFilename"));
+  layout->addWidget(searchTextBox);
   auto *grpType = new QGroupBox(this);
   grpType->setObjectName(QStringLiteral("grpType"));
   auto *types = new QVBoxLayout(grpType);
-  optPath = new QRadioButton(QStringLiteral("Path and file name"), grpType);
-  optPath->setObjectName(QStringLiteral("optPath"));
-  optNameOnly = new QRadioButton(QStringLiteral("File name only"), grpType);
-  optNameOnly->setObjectName(QStringLiteral("optNameOnly"));
-  types->addWidget(optPath);
-  types->addWidget(optNameOnly);
-  (pathAndName ? optPath : optNameOnly)->setChecked(true);
+  pathAndNameButton = new QRadioButton(QStringLiteral("Path and file name"), grpType);
+  pathAndNameButton->setObjectName(QStringLiteral("optPath"));
+  nameOnlyButton = new QRadioButton(QStringLiteral("File name only"), grpType);
+  nameOnlyButton->setObjectName(QStringLiteral("optNameOnly"));
+  types->addWidget(pathAndNameButton);
+  types->addWidget(nameOnlyButton);
+  (pathAndName ? pathAndNameButton : nameOnlyButton)->setChecked(true);
   layout->addWidget(grpType);
   auto *row = new QHBoxLayout;
   auto *btnClose = new QPushButton(QStringLiteral("Close"), this);
@@ -44,8 +44,8 @@ TfrmFindFile::TfrmFindFile(bool pathAndName, QWidget *parent) : QDialog(parent) 
   setFixedSize(sizeHint().expandedTo(QSize(260, 0)));
 
   connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
-  connect(txtFilename, &QLineEdit::textChanged, this,
-          [this](const QString &text) { emit searchRequested(text, optNameOnly->isChecked()); });
+  connect(searchTextBox, &QLineEdit::textChanged, this,
+          [this](const QString &text) { emit searchRequested(text, nameOnlyButton->isChecked()); });
 }
 
 } // namespace brisvane

@@ -20,8 +20,8 @@ signals:
   void searchRequested(const QString &text, bool nameOnly);
 
 private:
-  QLineEdit *txtFilename;
-  QRadioButton *optPath, *optNameOnly;
+  QLineEdit *searchTextBox;
+  QRadioButton *pathAndNameButton, *nameOnlyButton;
 };
 
 } // namespace brisvane

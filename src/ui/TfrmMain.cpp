@@ -102,8 +102,8 @@ TfrmMain::TfrmMain(const QString &storePath, QWidget *parent)
   // Creation steps.
   skinsResult_ = installSkins(QCoreApplication::applicationDirPath(), tempFolder());
   format_ = displayFormatFor(QLocale());
-  cboDisplay->setCurrentIndex(0);
-  activeSide_ = 1;
+  displayFilterBox->setCurrentIndex(0);
+  activeSide_ = Side::Left;
   setUpGrid();
   LoadPreferences();
   helpFile_ = QCoreApplication::applicationDirPath() + QStringLiteral("/QUOLBY.CHM");
@@ -128,91 +128,91 @@ void TfrmMain::createControls() {
   column->setSpacing(0);
   setCentralWidget(central);
 
-  Panel1 = named(new QFrame(central), "Panel1");
-  Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  Panel1->setFixedHeight(69);
-  cmdCompare = bigButton(Panel1, "cmdCompare", QStringLiteral("Compare"), QStyle::SP_FileDialogContentsView, 2);
-  cmdCopy = bigButton(Panel1, "cmdCopy", QStringLiteral("Copy"), QStyle::SP_DialogSaveButton, 73);
-  cmdMove = bigButton(Panel1, "cmdMove", QStringLiteral("Move"), QStyle::SP_ArrowRight, 144);
-  cmdDelete = bigButton(Panel1, "cmdDelete", QStringLiteral("Delete"), QStyle::SP_TrashIcon, 215);
-  cmdSynch = bigButton(Panel1, "cmdSynch", QStringLiteral("Synch"), QStyle::SP_BrowserReload, 286);
-  cmdPrint = bigButton(Panel1, "cmdPrint", QStringLiteral("Print"), QStyle::SP_FileIcon, 357);
-  for (QToolButton *later : {cmdCopy, cmdMove, cmdDelete, cmdSynch})
+  commandPanel = named(new QFrame(central), "Panel1");
+  commandPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  commandPanel->setFixedHeight(69);
+  compareButton = bigButton(commandPanel, "cmdCompare", QStringLiteral("Compare"), QStyle::SP_FileDialogContentsView, 2);
+  copyButton = bigButton(commandPanel, "cmdCopy", QStringLiteral("Copy"), QStyle::SP_DialogSaveButton, 73);
+  moveButton = bigButton(commandPanel, "cmdMove", QStringLiteral("Move"), QStyle::SP_ArrowRight, 144);
+  deleteButton = bigButton(commandPanel, "cmdDelete", QStringLiteral("Delete"), QStyle::SP_TrashIcon, 215);
+  synchButton = bigButton(commandPanel, "cmdSynch", QStringLiteral("Synch"), QStyle::SP_BrowserReload, 286);
+  printButton = bigButton(commandPanel, "cmdPrint", QStringLiteral("Print"), QStyle::SP_FileIcon, 357);
+  for (QToolButton *later : {copyButton, moveButton, deleteButton, synchButton})
     later->setEnabled(false);
 
-  auto *options = named(new QWidget(Panel1), "Panel4");
+  auto *options = named(new QWidget(commandPanel), "Panel4");
   options->setGeometry(427, 1, 370, 66);
-  auto *lblDisplay = new QLabel(QStringLiteral("Display Filter"), options);
-  lblDisplay->move(2, 3);
-  cboDisplay = named(new QComboBox(options), "cboDisplay");
+  auto *displayFilterLabel = new QLabel(QStringLiteral("Display Filter"), options);
+  displayFilterLabel->move(2, 3);
+  displayFilterBox = named(new QComboBox(options), "cboDisplay");
   for (int i = 0; i < kDisplayFilterCount; ++i)
-    cboDisplay->addItem(QString::fromLatin1(displayFilterText(static_cast<DisplayFilter>(i))));
-  cboDisplay->setMaxVisibleItems(kDisplayFilterCount);
-  cboDisplay->setGeometry(2, 18, 160, 22);
-  auto *lblFilespec = new QLabel(QStringLiteral("File Specifications"), options);
-  lblFilespec->move(170, 3);
-  cboFilespec = named(new QComboBox(options), "cboFilespec");
-  cboFilespec->setEditable(true);
-  cboFilespec->setInsertPolicy(QComboBox::NoInsert);
-  cboFilespec->setEditText(QStringLiteral("*.*"));
-  cboFilespec->setToolTip(QStringLiteral("Multiple file specifications may be entered,\nseparated by semicolons."));
-  cboFilespec->setGeometry(170, 18, 190, 22);
-  chkSub = named(new QCheckBox(QStringLiteral("Include subdirectories"), options), "chkSub");
-  chkSub->setGeometry(2, 43, 160, 20);
-  auto *lblLevels = new QLabel(QStringLiteral("Levels"), options);
-  lblLevels->move(170, 46);
-  cboLevels = named(new QComboBox(options), "cboLevels");
-  cboLevels->addItem(QStringLiteral("All"));
+    displayFilterBox->addItem(QString::fromLatin1(displayFilterText(static_cast<DisplayFilter>(i))));
+  displayFilterBox->setMaxVisibleItems(kDisplayFilterCount);
+  displayFilterBox->setGeometry(2, 18, 160, 22);
+  auto *fileSpecLabel = new QLabel(QStringLiteral("File Specifications"), options);
+  fileSpecLabel->move(170, 3);
+  fileSpecBox = named(new QComboBox(options), "cboFilespec");
+  fileSpecBox->setEditable(true);
+  fileSpecBox->setInsertPolicy(QComboBox::NoInsert);
+  fileSpecBox->setEditText(QStringLiteral("*.*"));
+  fileSpecBox->setToolTip(QStringLiteral("Multiple file specifications may be entered,\nseparated by semicolons."));
+  fileSpecBox->setGeometry(170, 18, 190, 22);
+  subfoldersBox = named(new QCheckBox(QStringLiteral("Include subdirectories"), options), "chkSub");
+  subfoldersBox->setGeometry(2, 43, 160, 20);
+  auto *levelsLabel = new QLabel(QStringLiteral("Levels"), options);
+  levelsLabel->move(170, 46);
+  levelsBox = named(new QComboBox(options), "cboLevels");
+  levelsBox->addItem(QStringLiteral("All"));
   for (int i = 1; i <= 8; ++i)
-    cboLevels->addItem(QString::number(i));
-  cboLevels->setGeometry(210, 43, 60, 22);
+    levelsBox->addItem(QString::number(i));
+  levelsBox->setGeometry(210, 43, 60, 22);
 
-  Panel2 = named(new QFrame(central), "Panel2");
-  Panel2->setFixedHeight(53);
-  cboDir1 = folderBox(Panel2, "cboDir1", QStringLiteral("Left Folder"));
-  btnBrowse1 = smallButton(Panel2, "btnBrowse1", QStringLiteral("Select Left Directory"), QStyle::SP_DirOpenIcon);
-  btnUpLevel1 = smallButton(Panel2, "btnUpLevel1", QStringLiteral("Up One Level"), QStyle::SP_FileDialogToParent);
-  cboDir2 = folderBox(Panel2, "cboDir2", QStringLiteral("Right Folder"));
-  btnBrowse2 = smallButton(Panel2, "btnBrowse2", QStringLiteral("Select Right Directory"), QStyle::SP_DirOpenIcon);
-  btnUpLevel2 = smallButton(Panel2, "btnUpLevel2", QStringLiteral("Up One Level"), QStyle::SP_FileDialogToParent);
+  folderPanel = named(new QFrame(central), "Panel2");
+  folderPanel->setFixedHeight(53);
+  leftFolderBox = folderBox(folderPanel, "cboDir1", QStringLiteral("Left Folder"));
+  leftBrowseButton = smallButton(folderPanel, "btnBrowse1", QStringLiteral("Select Left Directory"), QStyle::SP_DirOpenIcon);
+  leftUpButton = smallButton(folderPanel, "btnUpLevel1", QStringLiteral("Up One Level"), QStyle::SP_FileDialogToParent);
+  rightFolderBox = folderBox(folderPanel, "cboDir2", QStringLiteral("Right Folder"));
+  rightBrowseButton = smallButton(folderPanel, "btnBrowse2", QStringLiteral("Select Right Directory"), QStyle::SP_DirOpenIcon);
+  rightUpButton = smallButton(folderPanel, "btnUpLevel2", QStringLiteral("Up One Level"), QStyle::SP_FileDialogToParent);
 
-  pnlSort = named(new QFrame(Panel2), "pnlSort");
-  pnlSort->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  pnlSort->resize(kSortPanelWidth, 25);
-  auto *lblSort = new QLabel(QStringLiteral(" Sort by"), pnlSort);
-  lblSort->setGeometry(2, 3, 44, 19);
-  cboSort = named(new QComboBox(pnlSort), "cboSort");
+  sortPanel = named(new QFrame(folderPanel), "pnlSort");
+  sortPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  sortPanel->resize(kSortPanelWidth, 25);
+  auto *sortLabel = new QLabel(QStringLiteral(" Sort by"), sortPanel);
+  sortLabel->setGeometry(2, 3, 44, 19);
+  sortOrderBox = named(new QComboBox(sortPanel), "cboSort");
   for (int i = 0; i < kSortOrderCount; ++i)
-    cboSort->addItem(QString::fromLatin1(sortOrderText(static_cast<SortOrder>(i))));
-  cboSort->setGeometry(48, 2, 140, 21);
-  optAscending = named(new QRadioButton(QStringLiteral("Ascending"), pnlSort), "optAscending");
-  optAscending->setGeometry(194, 3, 80, 19);
-  optAscending->setChecked(true);
-  optDescending = named(new QRadioButton(QStringLiteral("Descending"), pnlSort), "optDescending");
-  optDescending->setGeometry(276, 3, 84, 19);
-  pnlSort->setEnabled(false);
+    sortOrderBox->addItem(QString::fromLatin1(sortOrderText(static_cast<SortOrder>(i))));
+  sortOrderBox->setGeometry(48, 2, 140, 21);
+  ascendingButton = named(new QRadioButton(QStringLiteral("Ascending"), sortPanel), "optAscending");
+  ascendingButton->setGeometry(194, 3, 80, 19);
+  ascendingButton->setChecked(true);
+  descendingButton = named(new QRadioButton(QStringLiteral("Descending"), sortPanel), "optDescending");
+  descendingButton->setGeometry(276, 3, 84, 19);
+  sortPanel->setEnabled(false);
 
-  Grid1 = named(new GridView(central), "Grid1");
-  model_ = new GridModel(comparison_.grid(), this);
-  Grid1->setModel(model_);
+  grid_ = named(new GridView(central), "Grid1");
+  gridModel_ = new GridModel(comparison_.grid(), this);
+  grid_->setModel(gridModel_);
 
-  Panel3 = named(new QFrame(central), "Panel3");
-  Panel3->setFixedHeight(27);
-  pnlStat1 = named(new QLabel(Panel3), "pnlStat1");
-  pnlStat2 = named(new QLabel(Panel3), "pnlStat2");
-  for (QLabel *stat : {pnlStat1, pnlStat2})
+  totalsPanel = named(new QFrame(central), "Panel3");
+  totalsPanel->setFixedHeight(27);
+  leftTotalsLabel = named(new QLabel(totalsPanel), "pnlStat1");
+  rightTotalsLabel = named(new QLabel(totalsPanel), "pnlStat2");
+  for (QLabel *stat : {leftTotalsLabel, rightTotalsLabel})
     stat->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
-  StatusBar1 = new StatusPanels(central);
+  statusBar_ = new StatusPanels(central);
 
-  column->addWidget(Panel1);
-  column->addWidget(Panel2);
-  column->addWidget(Grid1, 1);
-  column->addWidget(Panel3);
-  column->addWidget(StatusBar1);
+  column->addWidget(commandPanel);
+  column->addWidget(folderPanel);
+  column->addWidget(grid_, 1);
+  column->addWidget(totalsPanel);
+  column->addWidget(statusBar_);
 
-  Panel2->installEventFilter(this);
-  Grid1->installEventFilter(this);
+  folderPanel->installEventFilter(this);
+  grid_->installEventFilter(this);
 }
 
 void TfrmMain::createMenus() {
@@ -225,7 +225,7 @@ void TfrmMain::createMenus() {
   };
 
   QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-  Compare1 = entry(file, "Compare1", QStringLiteral("&Compare"), Qt::Key_F4);
+  compareAction = entry(file, "Compare1", QStringLiteral("&Compare"), Qt::Key_F4);
   reportActions_ = {entry(file, "Print1", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P)),
                     entry(file, "ExporttoCSVFile1", QStringLiteral("&Export to CSV File"), QKeySequence(Qt::CTRL | Qt::Key_E)),
                     entry(file, "ExporttoHTML1", QStringLiteral("Export to &HTML"))};
@@ -233,16 +233,16 @@ void TfrmMain::createMenus() {
   connect(reportActions_[1], &QAction::triggered, this, &TfrmMain::ExporttoCSVFile1Click);
   connect(reportActions_[2], &QAction::triggered, this, &TfrmMain::ExporttoHTML1Click);
   file->addSeparator();
-  FindFile1 = entry(file, "FindFile1", QStringLiteral("&Find File"), QKeySequence(Qt::CTRL | Qt::Key_L));
+  findFileAction = entry(file, "FindFile1", QStringLiteral("&Find File"), QKeySequence(Qt::CTRL | Qt::Key_L));
   later(entry(file, "FindEmptySubdirectories1", QStringLiteral("Find Empty &Subdirectories")));
   file->addSeparator();
   later(entry(file, "SaveSpecification1", QStringLiteral("Save Specification")));
   later(entry(file, "RetrieveSpecification1", QStringLiteral("Retrieve Specification")));
   file->addSeparator();
-  Preferences1 = entry(file, "Preferences1", QStringLiteral("Pre&ferences"));
+  preferencesAction = entry(file, "Preferences1", QStringLiteral("Pre&ferences"));
   later(entry(file, "SelectSkin1", QStringLiteral("Select S&kin"), Qt::Key_F12));
   file->addSeparator();
-  Exit1 = entry(file, "Exit1", QStringLiteral("E&xit"));
+  exitAction = entry(file, "Exit1", QStringLiteral("E&xit"));
 
   QMenu *actions = menuBar()->addMenu(QStringLiteral("&Actions"));
   later(entry(actions, "Copy1", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_F8)));
@@ -296,70 +296,70 @@ void TfrmMain::createMenus() {
   }
 
   QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
-  Contents1 = entry(help, "Contents1", QStringLiteral("&Contents"), Qt::Key_F1);
+  contentsAction = entry(help, "Contents1", QStringLiteral("&Contents"), Qt::Key_F1);
   help->addSeparator();
-  About1 = entry(help, "About1", QStringLiteral("&About"));
+  aboutAction = entry(help, "About1", QStringLiteral("&About"));
 
   // The grid's own menu; its commands arrive with the file operations and
   // content tools.
-  mnuPopup = new QMenu(this);
-  mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
-  mnuPopup->setToolTipsVisible(true);
-  later(entry(mnuPopup, "Open2", QStringLiteral("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O)));
-  later(entry(mnuPopup, "Copy2", QStringLiteral("&Copy")));
-  later(entry(mnuPopup, "Move2", QStringLiteral("&Move"), Qt::Key_F7));
-  later(entry(mnuPopup, "Delete2", QStringLiteral("&Delete"), Qt::Key_Delete));
-  later(entry(mnuPopup, "Rename2", QStringLiteral("&Rename"), Qt::Key_F2));
-  later(entry(mnuPopup, "ChangeDateTime2", QStringLiteral("Change &Date/Time"), QKeySequence(Qt::CTRL | Qt::Key_I)));
-  later(entry(mnuPopup, "Properties2", QStringLiteral("&Properties"), QKeySequence(Qt::CTRL | Qt::Key_O)));
-  mnuPopup->addSeparator();
-  later(entry(mnuPopup, "VersionInfo2", QStringLiteral("&Version Info"), QKeySequence(Qt::CTRL | Qt::Key_I)));
-  QAction *check = entry(mnuPopup, "CheckContent2", QStringLiteral("Chec&k Content"), QKeySequence(Qt::CTRL | Qt::Key_K));
+  gridMenu = new QMenu(this);
+  gridMenu->setObjectName(QStringLiteral("mnuPopup"));
+  gridMenu->setToolTipsVisible(true);
+  later(entry(gridMenu, "Open2", QStringLiteral("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O)));
+  later(entry(gridMenu, "Copy2", QStringLiteral("&Copy")));
+  later(entry(gridMenu, "Move2", QStringLiteral("&Move"), Qt::Key_F7));
+  later(entry(gridMenu, "Delete2", QStringLiteral("&Delete"), Qt::Key_Delete));
+  later(entry(gridMenu, "Rename2", QStringLiteral("&Rename"), Qt::Key_F2));
+  later(entry(gridMenu, "ChangeDateTime2", QStringLiteral("Change &Date/Time"), QKeySequence(Qt::CTRL | Qt::Key_I)));
+  later(entry(gridMenu, "Properties2", QStringLiteral("&Properties"), QKeySequence(Qt::CTRL | Qt::Key_O)));
+  gridMenu->addSeparator();
+  later(entry(gridMenu, "VersionInfo2", QStringLiteral("&Version Info"), QKeySequence(Qt::CTRL | Qt::Key_I)));
+  QAction *check = entry(gridMenu, "CheckContent2", QStringLiteral("Chec&k Content"), QKeySequence(Qt::CTRL | Qt::Key_K));
   check->setToolTip(QStringLiteral("Check contents of files to determine if they are identical"));
   later(check);
-  later(entry(mnuPopup, "TextFileCompare2", QStringLiteral("&Text File Compare"), QKeySequence(Qt::CTRL | Qt::Key_T)));
-  later(entry(mnuPopup, "ViewImage2", QStringLiteral("&View Image"), QKeySequence(Qt::CTRL | Qt::Key_G)));
+  later(entry(gridMenu, "TextFileCompare2", QStringLiteral("&Text File Compare"), QKeySequence(Qt::CTRL | Qt::Key_T)));
+  later(entry(gridMenu, "ViewImage2", QStringLiteral("&View Image"), QKeySequence(Qt::CTRL | Qt::Key_G)));
 }
 
 void TfrmMain::connectHandlers() {
-  connect(relay_, &StatusRelay::panelText, StatusBar1, &StatusPanels::setPanelText);
-  connect(StatusBar1, &StatusPanels::cancelPressed, this, [this] { comparison_.CancelRequested() = true; });
+  connect(relay_, &StatusRelay::panelText, statusBar_, &StatusPanels::setPanelText);
+  connect(statusBar_, &StatusPanels::cancelPressed, this, [this] { comparison_.CancelRequested() = true; });
   connect(&watcher_, &QFutureWatcher<ComparisonResult>::finished, this, &TfrmMain::buildFinished);
 
-  connect(cmdCompare, &QToolButton::clicked, this, &TfrmMain::cmdCompareClick);
-  connect(cmdPrint, &QToolButton::clicked, this, &TfrmMain::PrintListing);
-  connect(Compare1, &QAction::triggered, this, &TfrmMain::Compare1Click);
-  connect(cboDisplay, &QComboBox::currentIndexChanged, this, &TfrmMain::RereadComparison);
-  connect(cboFilespec, &QComboBox::activated, this, &TfrmMain::RereadComparison);
-  connect(chkSub, &QCheckBox::clicked, this, &TfrmMain::RereadComparison);
-  connect(cboLevels, &QComboBox::currentIndexChanged, this, &TfrmMain::RereadComparison);
+  connect(compareButton, &QToolButton::clicked, this, &TfrmMain::cmdCompareClick);
+  connect(printButton, &QToolButton::clicked, this, &TfrmMain::PrintListing);
+  connect(compareAction, &QAction::triggered, this, &TfrmMain::Compare1Click);
+  connect(displayFilterBox, &QComboBox::currentIndexChanged, this, &TfrmMain::RereadComparison);
+  connect(fileSpecBox, &QComboBox::activated, this, &TfrmMain::RereadComparison);
+  connect(subfoldersBox, &QCheckBox::clicked, this, &TfrmMain::RereadComparison);
+  connect(levelsBox, &QComboBox::currentIndexChanged, this, &TfrmMain::RereadComparison);
   // Every pick sorts, the present entry included (it makes row 1 current).
-  connect(cboSort, &QComboBox::activated, this, &TfrmMain::SortGrid);
-  connect(optAscending, &QRadioButton::clicked, this, &TfrmMain::SortGrid);
-  connect(optDescending, &QRadioButton::clicked, this, &TfrmMain::SortGrid);
-  connect(cboDir1, &QComboBox::editTextChanged, this, &TfrmMain::ClearGrid);
-  connect(cboDir2, &QComboBox::editTextChanged, this, &TfrmMain::ClearGrid);
-  connect(btnBrowse1, &QToolButton::clicked, this, [this] { btnBrowseClick(1); });
-  connect(btnBrowse2, &QToolButton::clicked, this, [this] { btnBrowseClick(2); });
-  connect(btnUpLevel1, &QToolButton::clicked, this, [this] { btnUpLevelClick(1); });
-  connect(btnUpLevel2, &QToolButton::clicked, this, [this] { btnUpLevelClick(2); });
+  connect(sortOrderBox, &QComboBox::activated, this, &TfrmMain::SortGrid);
+  connect(ascendingButton, &QRadioButton::clicked, this, &TfrmMain::SortGrid);
+  connect(descendingButton, &QRadioButton::clicked, this, &TfrmMain::SortGrid);
+  connect(leftFolderBox, &QComboBox::editTextChanged, this, &TfrmMain::ClearGrid);
+  connect(rightFolderBox, &QComboBox::editTextChanged, this, &TfrmMain::ClearGrid);
+  connect(leftBrowseButton, &QToolButton::clicked, this, [this] { btnBrowseClick(Side::Left); });
+  connect(rightBrowseButton, &QToolButton::clicked, this, [this] { btnBrowseClick(Side::Right); });
+  connect(leftUpButton, &QToolButton::clicked, this, [this] { btnUpLevelClick(Side::Left); });
+  connect(rightUpButton, &QToolButton::clicked, this, [this] { btnUpLevelClick(Side::Right); });
 
-  connect(model_, &GridModel::checkToggled, this, [this](int side) {
+  connect(gridModel_, &GridModel::checkToggled, this, [this](Side side) {
     UpdateTotals(comparison_.grid(), comparison_.totals(), side);
     showTotals(side);
   });
-  connect(Grid1, &GridView::sideChosen, this, &TfrmMain::setActiveSide);
-  connect(Grid1, &GridView::popupRequested, this, [this](const QPoint &at) { mnuPopup->popup(at); });
+  connect(grid_, &GridView::sideChosen, this, &TfrmMain::setActiveSide);
+  connect(grid_, &GridView::popupRequested, this, [this](const QPoint &at) { gridMenu->popup(at); });
 
-  connect(FindFile1, &QAction::triggered, this, &TfrmMain::FindFile1Click);
-  connect(Preferences1, &QAction::triggered, this, &TfrmMain::Preferences1Click);
-  connect(Exit1, &QAction::triggered, this, &QWidget::close);
-  connect(Contents1, &QAction::triggered, this, &TfrmMain::Contents1Click);
-  connect(About1, &QAction::triggered, this, &TfrmMain::About1Click);
+  connect(findFileAction, &QAction::triggered, this, &TfrmMain::FindFile1Click);
+  connect(preferencesAction, &QAction::triggered, this, &TfrmMain::Preferences1Click);
+  connect(exitAction, &QAction::triggered, this, &QWidget::close);
+  connect(contentsAction, &QAction::triggered, this, &TfrmMain::Contents1Click);
+  connect(aboutAction, &QAction::triggered, this, &TfrmMain::About1Click);
 }
 
 void TfrmMain::setUpGrid() {
-  QHeaderView *header = Grid1->horizontalHeader();
+  QHeaderView *header = grid_->horizontalHeader();
   header->setMinimumSectionSize(0);
   header->setStyleSheet(QStringLiteral(
       "QHeaderView::section { background-color: #a6caf0; color: navy; border: 0px;"
@@ -367,44 +367,44 @@ void TfrmMain::setUpGrid() {
   for (int c = 0; c < col::Count; ++c) {
     const int width = designedColumnWidth(c);
     if (width == 0)
-      Grid1->setColumnHidden(c, true);
+      grid_->setColumnHidden(c, true);
     else
-      Grid1->setColumnWidth(c, width);
+      grid_->setColumnWidth(c, width);
   }
   // The check columns and the divider keep their widths.
   for (int c : {int(col::LeftCheck), int(col::RightCheck), int(col::Divider)})
     header->setSectionResizeMode(c, QHeaderView::Fixed);
-  model_->setDividerBrush(Grid1->palette().brush(QPalette::Highlight));
-  model_->setFormat(format_);
+  gridModel_->setDividerBrush(grid_->palette().brush(QPalette::Highlight));
+  gridModel_->setFormat(format_);
 }
 
 void TfrmMain::layOutPanels() {
   const int w = centralWidget()->width();
   const FolderRowLayout f = folderRowLayout(w);
-  cboDir1->setGeometry(f.dir1Left, 4, f.dirWidth, 22);
-  btnBrowse1->move(f.browse1Left, 4);
-  btnUpLevel1->move(f.upLevel1Left, 4);
-  cboDir2->setGeometry(f.dir2Left, 4, f.dirWidth, 22);
-  btnBrowse2->move(f.browse2Left, 4);
-  btnUpLevel2->move(f.upLevel2Left, 4);
-  pnlSort->move(sortPanelLeft(w, pnlSort->width()), 27);
+  leftFolderBox->setGeometry(f.dir1Left, 4, f.dirWidth, 22);
+  leftBrowseButton->move(f.browse1Left, 4);
+  leftUpButton->move(f.upLevel1Left, 4);
+  rightFolderBox->setGeometry(f.dir2Left, 4, f.dirWidth, 22);
+  rightBrowseButton->move(f.browse2Left, 4);
+  rightUpButton->move(f.upLevel2Left, 4);
+  sortPanel->move(sortPanelLeft(w, sortPanel->width()), 27);
   const TotalsLayout t = totalsLayout(w);
-  pnlStat1->setGeometry(2, 2, t.stat1Width, 23);
-  pnlStat2->setGeometry(t.stat2Left, 2, t.stat2Width, 23);
+  leftTotalsLabel->setGeometry(2, 2, t.stat1Width, 23);
+  rightTotalsLabel->setGeometry(t.stat2Left, 2, t.stat2Width, 23);
 }
 
 void TfrmMain::sizeNameColumns() {
-  const int scrollBar = Grid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Grid1);
-  const int width = nameColumnWidth(Grid1->width(), scrollBar);
-  Grid1->setColumnWidth(col::LeftName, width);
-  Grid1->setColumnWidth(col::RightName, width);
+  const int scrollBar = grid_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid_);
+  const int width = nameColumnWidth(grid_->width(), scrollBar);
+  grid_->setColumnWidth(col::LeftName, width);
+  grid_->setColumnWidth(col::RightName, width);
 }
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event) {
   if (event->type() == QEvent::Resize) {
-    if (watched == Panel2)
+    if (watched == folderPanel)
       layOutPanels();
-    else if (watched == Grid1)
+    else if (watched == grid_)
       sizeNameColumns();
   }
   return QMainWindow::eventFilter(watched, event);
@@ -416,7 +416,7 @@ void TfrmMain::showEvent(QShowEvent *event) {
   if (shownOnce_)
     return;
   shownOnce_ = true;
-  for (QComboBox *box : {cboDir1, cboDir2}) {
+  for (QComboBox *box : {leftFolderBox, rightFolderBox}) {
     if (box->count() > 0) {
       const QSignalBlocker quiet(box);
       box->setCurrentIndex(0);

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "engine/Comparison.h"
+#include "engine/Side.h"
 #include "engine/SortGrid.h"
 #include "selection/Selection.h"
 #include "ui/Preferences.h"
@@ -59,15 +60,15 @@ public:
   void setFileOpener(FileOpener opener) { fileOpener_ = std::move(opener); }
 
   // Run-time state other parts read.
-  int ActiveSide() const { return activeSide_; }
+  Side ActiveSide() const { return activeSide_; }
   Comparison &comparison() { return comparison_; }
   const Preferences &preferences() const { return prefs_; }
   bool isRunning() const { return running_; }
   QString requestedSkinFile() const { return requestedSkinFile_; }
   int skinsInstallResult() const { return skinsResult_; }
-  GridView *grid() const { return Grid1; }
-  GridModel *gridModel() const { return model_; }
-  StatusPanels *statusBarPanels() const { return StatusBar1; }
+  GridView *grid() const { return grid_; }
+  GridModel *gridModel() const { return gridModel_; }
+  StatusPanels *statusBarPanels() const { return statusBar_; }
 
   // Commands (menu entries, buttons and control events).
   void cmdCompareClick();
@@ -78,8 +79,8 @@ public:
   void SortGrid();
   void runSelection(SelectionCommand command);
   void SelectbyFileSpecification1Click();
-  void btnBrowseClick(int side);
-  void btnUpLevelClick(int side);
+  void btnBrowseClick(Side side);
+  void btnUpLevelClick(Side side);
   void FindFile1Click();
   void Preferences1Click();
   void Contents1Click();
@@ -119,12 +120,13 @@ private:
   void buildFinished();
   void setRunning(bool running);
   void showHistories();
-  void showTotals(int side);
+  void showTotals();
+  void showTotals(Side side);
   void clearTotalsPanels();
   void resetSortControls();
-  void setActiveSide(int side);
+  void setActiveSide(Side side);
   void selectGridRow(int row);
-  void findFileSearch(const QString &text, bool nameOnly);
+  void searchGrid(const QString &text, bool nameOnly);
   void applySkinAndGridLines();
   QString askReportFile(const QString &defaultSuffix);
 
@@ -150,7 +152,7 @@ private:
   bool shownOnce_ = false;
   bool sortUsable_ = false;  // a run has completed
   bool stateSaved_ = false;  // saved since the window was last shown
-  int activeSide_ = 1;
+  Side activeSide_ = Side::Left;
   int restoredState_ = 0;
   int skinsResult_ = -1;
   QString requestedSkinFile_;
@@ -158,22 +160,22 @@ private:
   QPointer<TfrmFindFile> findFileWindow_;
   ContentJobs *contentJobs_ = nullptr;
 
-  // Controls, named as the window's designer named them.
-  QFrame *Panel1 = nullptr, *Panel2 = nullptr, *Panel3 = nullptr, *pnlSort = nullptr;
-  QToolButton *cmdCompare = nullptr, *cmdCopy = nullptr, *cmdMove = nullptr, *cmdDelete = nullptr,
-              *cmdSynch = nullptr, *cmdPrint = nullptr;
-  QComboBox *cboDisplay = nullptr, *cboFilespec = nullptr, *cboLevels = nullptr, *cboDir1 = nullptr,
-            *cboDir2 = nullptr, *cboSort = nullptr;
-  QCheckBox *chkSub = nullptr;
-  QToolButton *btnBrowse1 = nullptr, *btnUpLevel1 = nullptr, *btnBrowse2 = nullptr, *btnUpLevel2 = nullptr;
-  QRadioButton *optAscending = nullptr, *optDescending = nullptr;
-  QLabel *pnlStat1 = nullptr, *pnlStat2 = nullptr;
-  GridView *Grid1 = nullptr;
-  GridModel *model_ = nullptr;
-  StatusPanels *StatusBar1 = nullptr;
-  QMenu *mnuPopup = nullptr;
-  QAction *Compare1 = nullptr, *FindFile1 = nullptr, *Preferences1 = nullptr, *Exit1 = nullptr,
-          *Contents1 = nullptr, *About1 = nullptr;
+  // Controls by role; their object names are the designer's names.
+  QFrame *commandPanel = nullptr, *folderPanel = nullptr, *totalsPanel = nullptr, *sortPanel = nullptr;
+  QToolButton *compareButton = nullptr, *copyButton = nullptr, *moveButton = nullptr, *deleteButton = nullptr,
+              *synchButton = nullptr, *printButton = nullptr;
+  QComboBox *displayFilterBox = nullptr, *fileSpecBox = nullptr, *levelsBox = nullptr, *leftFolderBox = nullptr,
+            *rightFolderBox = nullptr, *sortOrderBox = nullptr;
+  QCheckBox *subfoldersBox = nullptr;
+  QToolButton *leftBrowseButton = nullptr, *leftUpButton = nullptr, *rightBrowseButton = nullptr, *rightUpButton = nullptr;
+  QRadioButton *ascendingButton = nullptr, *descendingButton = nullptr;
+  QLabel *leftTotalsLabel = nullptr, *rightTotalsLabel = nullptr;
+  GridView *grid_ = nullptr;
+  GridModel *gridModel_ = nullptr;
+  StatusPanels *statusBar_ = nullptr;
+  QMenu *gridMenu = nullptr;
+  QAction *compareAction = nullptr, *findFileAction = nullptr, *preferencesAction = nullptr, *exitAction = nullptr,
+          *contentsAction = nullptr, *aboutAction = nullptr;
   QList<QAction *> selectionActions_;
   QList<QAction *> reportActions_; // print and the two exports
 };

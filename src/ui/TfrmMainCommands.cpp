@@ -51,9 +51,9 @@ QString upOneLevel(QString text) {
 }
 } // namespace
 
-void TfrmMain::btnBrowseClick(int side) {
-  QComboBox *box = side == 1 ? cboDir1 : cboDir2;
-  const QString title = side == 1 ? QStringLiteral("Select Left Directory") : QStringLiteral("Select Right Directory");
+void TfrmMain::btnBrowseClick(Side side) {
+  QComboBox *box = side == Side::Left ? leftFolderBox : rightFolderBox;
+  const QString title = side == Side::Left ? QStringLiteral("Select Left Directory") : QStringLiteral("Select Right Directory");
   const QString start = box->currentText().size() > 1 ? box->currentText() : QString();
   const QString chosen = folderPicker_(this, title, start);
   if (chosen.isEmpty())
@@ -65,8 +65,8 @@ void TfrmMain::btnBrowseClick(int side) {
   ClearGrid();
 }
 
-void TfrmMain::btnUpLevelClick(int side) {
-  QComboBox *box = side == 1 ? cboDir1 : cboDir2;
+void TfrmMain::btnUpLevelClick(Side side) {
+  QComboBox *box = side == Side::Left ? leftFolderBox : rightFolderBox;
   {
     const QSignalBlocker quiet(box);
     box->setEditText(upOneLevel(box->currentText()));
@@ -77,17 +77,17 @@ void TfrmMain::btnUpLevelClick(int side) {
 void TfrmMain::FindFile1Click() {
   if (findFileWindow_)
     return;
-  FindFile1->setEnabled(false);
-  auto *window = new TfrmFindFile(chkSub->isChecked(), this);
+  findFileAction->setEnabled(false);
+  auto *window = new TfrmFindFile(subfoldersBox->isChecked(), this);
   findFileWindow_ = window;
-  connect(window, &TfrmFindFile::searchRequested, this, &TfrmMain::findFileSearch);
-  connect(window, &QObject::destroyed, this, [this] { FindFile1->setEnabled(true); });
+  connect(window, &TfrmFindFile::searchRequested, this, &TfrmMain::searchGrid);
+  connect(window, &QObject::destroyed, this, [this] { findFileAction->setEnabled(true); });
   window->show();
   window->move(geometry().center() - window->rect().center());
 }
 
-void TfrmMain::findFileSearch(const QString &text, bool nameOnly) {
-  const int row = findFileRow(comparison_.grid(), QFile::encodeName(text).toStdString(), nameOnly);
+void TfrmMain::searchGrid(const QString &text, bool nameOnly) {
+  const int row = rowStartingWith(comparison_.grid(), QFile::encodeName(text).toStdString(), nameOnly);
   if (row >= 0)
     selectGridRow(row);
 }
@@ -95,23 +95,23 @@ void TfrmMain::findFileSearch(const QString &text, bool nameOnly) {
 void TfrmMain::LoadPreferences() {
   prefs_ = Preferences::load(store_);
   applySkinAndGridLines();
-  model_->setColours(prefs_);
-  Grid1->viewport()->update();
+  gridModel_->setColours(prefs_);
+  grid_->viewport()->update();
 }
 
 void TfrmMain::applySkinAndGridLines() {
   // The skin engine arrives later; the file it would be handed is kept.
   requestedSkinFile_ = skinFileFor(store_.readText(kProgramKey, QStringLiteral("Skin")).value_or(QString()),
                                    tempFolder());
-  Grid1->setShowGrid(!prefs_.hideGridLines);
+  grid_->setShowGrid(!prefs_.hideGridLines);
 }
 
 void TfrmMain::Preferences1Click() {
   const bool sizeInKB = prefs_.sizeInKB;
   TfrmPreferences dialog(prefs_, colourPicker_, this);
   connect(&dialog, &TfrmPreferences::coloursChanged, this, [this] {
-    model_->setColours(prefs_);
-    Grid1->viewport()->update();
+    gridModel_->setColours(prefs_);
+    grid_->viewport()->update();
   });
   dialog.setOkHandler([this](const Preferences &chosen) -> std::optional<QString> {
     RegistryStore updated = store_;

@@ -35,11 +35,11 @@ std::optional<RowFiles> filesOfRow(const Comparison &comparison, const QModelInd
     return std::nullopt;
   const auto r = static_cast<std::size_t>(current.row());
   RowFiles files;
-  if (const FileRecord *f = grid.file(r, 1)) {
+  if (const FileRecord *f = grid.file(r, Side::Left)) {
     files.LeftName = f->fileName();
     files.LeftExt = f->extension();
   }
-  if (const FileRecord *f = grid.file(r, 2)) {
+  if (const FileRecord *f = grid.file(r, Side::Right)) {
     files.RightName = f->fileName();
     files.RightExt = f->extension();
   }
@@ -87,7 +87,7 @@ ContentJobs &TfrmMain::contentJobs() {
 }
 
 void TfrmMain::CRCCheck2Click() {
-  const std::optional<RowFiles> row = filesOfRow(comparison_, Grid1->currentIndex());
+  const std::optional<RowFiles> row = filesOfRow(comparison_, grid_->currentIndex());
   if (!row)
     return;
   // A side without a file is named by its root, which is no file to read.
@@ -101,7 +101,7 @@ void TfrmMain::CRCCheck2Click() {
 }
 
 void TfrmMain::TextFileCompare2Click() {
-  const std::optional<RowFiles> row = filesOfRow(comparison_, Grid1->currentIndex());
+  const std::optional<RowFiles> row = filesOfRow(comparison_, grid_->currentIndex());
   if (!row)
     return;
   contentJobs().run<TextPairCheck>(
@@ -132,7 +132,7 @@ void TfrmMain::TextFileCompare2Click() {
 }
 
 void TfrmMain::VersionInfo2Click() {
-  const std::optional<RowFiles> row = filesOfRow(comparison_, Grid1->currentIndex());
+  const std::optional<RowFiles> row = filesOfRow(comparison_, grid_->currentIndex());
   if (!row)
     return;
   const std::string text =
@@ -142,7 +142,7 @@ void TfrmMain::VersionInfo2Click() {
 }
 
 void TfrmMain::ViewImage1Click() {
-  const std::optional<RowFiles> row = filesOfRow(comparison_, Grid1->currentIndex());
+  const std::optional<RowFiles> row = filesOfRow(comparison_, grid_->currentIndex());
   if (!row)
     return;
   const bool left = isViewableImageExtension(qs(row->LeftExt));

@@ -42,12 +42,12 @@ void TfrmMain::ExporttoCSVFile1Click() {
   in.grid = &comparison_.grid();
   in.totals = &comparison_.totals();
   in.format = format_;
-  in.filespecText = bytesOf(cboFilespec->currentText());
-  in.filterText = bytesOf(cboDisplay->currentText());
+  in.filespecText = bytesOf(fileSpecBox->currentText());
+  in.filterText = bytesOf(displayFilterBox->currentText());
   in.leftRoot = comparison_.LeftRoot();
   in.rightRoot = comparison_.RightRoot();
   in.today = localTime(std::time(nullptr));
-  StatusBar1->setPanelText(0, statusText(exportCsvFile(pathBytes(path), in)));
+  statusBar_->setPanelText(0, statusText(exportCsvFile(pathBytes(path), in)));
 }
 
 void TfrmMain::ExporttoHTML1Click() {
@@ -56,21 +56,21 @@ void TfrmMain::ExporttoHTML1Click() {
   const QString path = askReportFile(QStringLiteral("htm"));
   if (path.isEmpty())
     return;
-  StatusBar1->setPanelText(0, QString());
-  StatusBar1->setPanelText(1, QString());
+  statusBar_->setPanelText(0, QString());
+  statusBar_->setPanelText(1, QString());
   HtmlExportInput in;
   in.grid = &comparison_.grid();
   in.format = format_;
-  in.filespecText = bytesOf(cboFilespec->currentText());
-  in.filterText = bytesOf(cboDisplay->currentText());
-  in.sortText = bytesOf(cboSort->currentText());
+  in.filespecText = bytesOf(fileSpecBox->currentText());
+  in.filterText = bytesOf(displayFilterBox->currentText());
+  in.sortText = bytesOf(sortOrderBox->currentText());
   in.leftRoot = comparison_.LeftRoot();
   in.rightRoot = comparison_.RightRoot();
   in.now = localTime(std::time(nullptr));
   in.colours = coloursOf(prefs_);
   in.hideGridLines = prefs_.hideHTMLGridLines;
   const std::string status = exportHtmlFile(pathBytes(path), in);
-  StatusBar1->setPanelText(0, statusText(status));
+  statusBar_->setPanelText(0, statusText(status));
   if (status.rfind(" Error", 0) == 0)
     return;
   if (messages_->ask(MessageKind::Confirmation, QStringLiteral("Do you want to view %1?").arg(path)) &&
@@ -87,18 +87,18 @@ void TfrmMain::PrintListing() {
   PrintListingInput in;
   in.grid = &comparison_.grid();
   in.format = format_;
-  in.filespecText = bytesOf(cboFilespec->currentText());
-  in.filterText = bytesOf(cboDisplay->currentText());
-  in.sortText = bytesOf(cboSort->currentText());
+  in.filespecText = bytesOf(fileSpecBox->currentText());
+  in.filterText = bytesOf(displayFilterBox->currentText());
+  in.sortText = bytesOf(sortOrderBox->currentText());
   in.leftRoot = comparison_.LeftRoot();
   in.rightRoot = comparison_.RightRoot();
-  in.leftTotals = bytesOf(pnlStat1->text());
-  in.rightTotals = bytesOf(pnlStat2->text());
+  in.leftTotals = bytesOf(leftTotalsLabel->text());
+  in.rightTotals = bytesOf(rightTotalsLabel->text());
   in.now = localTime(std::time(nullptr));
   in.colours = coloursOf(prefs_);
   in.colour = printsInColour(printer, prefs_.printMono);
   const bool printed = printListing(printer, in, [this](const std::string &text) {
-    StatusBar1->setPanelText(0, QString::fromStdString(text));
+    statusBar_->setPanelText(0, QString::fromStdString(text));
   });
   if (!printed)
     messages_->show(MessageKind::Error, QStringLiteral("The listing could not be printed."));

@@ -38,12 +38,12 @@ void fillList(QComboBox *box, const std::vector<std::string> &items) {
 
 ComparisonInputs TfrmMain::currentInputs() const {
   ComparisonInputs in;
-  in.leftText = bytesOf(cboDir1->currentText());
-  in.rightText = bytesOf(cboDir2->currentText());
-  in.filespec = bytesOf(cboFilespec->currentText());
-  in.subfolders = chkSub->isChecked();
-  in.levelsIndex = cboLevels->currentIndex();
-  in.filter = static_cast<DisplayFilter>(cboDisplay->currentIndex());
+  in.leftText = bytesOf(leftFolderBox->currentText());
+  in.rightText = bytesOf(rightFolderBox->currentText());
+  in.filespec = bytesOf(fileSpecBox->currentText());
+  in.subfolders = subfoldersBox->isChecked();
+  in.levelsIndex = levelsBox->currentIndex();
+  in.filter = static_cast<DisplayFilter>(displayFilterBox->currentIndex());
   return in;
 }
 
@@ -51,8 +51,8 @@ void TfrmMain::cmdCompareClick() {
   if (running_)
     return;
   {
-    const QSignalBlocker quiet(cboDisplay);
-    cboDisplay->setCurrentIndex(0);
+    const QSignalBlocker quiet(displayFilterBox);
+    displayFilterBox->setCurrentIndex(0);
   }
   RunComparison();
 }
@@ -64,14 +64,14 @@ void TfrmMain::RunComparison() {
     return;
   ComparisonInputs inputs = currentInputs();
   RunObserver here{[this](int panel, const std::string &text) { relay_->showNow(panel, QString::fromStdString(text)); }};
-  model_->beginChange();
+  gridModel_->beginChange();
   const std::optional<std::string> error = comparison_.beginRun(inputs, here);
-  model_->endChange();
+  gridModel_->endChange();
   if (error) {
     messages_->show(MessageKind::Error, textOf(*error));
     return;
   }
-  StatusBar1->repaint();
+  statusBar_->repaint();
   clearTotalsPanels();
   showHistories();
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -82,9 +82,9 @@ void TfrmMain::RereadComparison() {
   if (running_)
     return;
   RunObserver here{[this](int panel, const std::string &text) { relay_->showNow(panel, QString::fromStdString(text)); }};
-  model_->beginChange();
+  gridModel_->beginChange();
   const bool started = comparison_.beginReread(here);
-  model_->endChange();
+  gridModel_->endChange();
   if (!started)
     return;
   clearTotalsPanels();
@@ -110,15 +110,15 @@ void TfrmMain::buildFinished() {
   ComparisonResult result = watcher_.future().takeResult();
   const bool cancelled = result.cancelled;
   RunObserver here{[this](int panel, const std::string &text) { relay_->showNow(panel, QString::fromStdString(text)); }};
-  model_->beginChange();
-  model_->setFormat(format_);
+  gridModel_->beginChange();
+  gridModel_->setFormat(format_);
   comparison_.install(std::move(result), here);
-  model_->endChange();
+  gridModel_->endChange();
   if (!cancelled) {
-    showTotals(0);
+    showTotals();
     sortUsable_ = true;
     resetSortControls();
-    Grid1->setFocus();
+    grid_->setFocus();
     selectGridRow(0);
   }
   if (QApplication::overrideCursor())
@@ -130,24 +130,24 @@ void TfrmMain::buildFinished() {
 void TfrmMain::setRunning(bool running) {
   running_ = running;
   const bool idle = !running;
-  for (QWidget *w : std::initializer_list<QWidget *>{cmdCompare, cboDisplay, cboFilespec, chkSub, cboLevels, cboDir1,
-                                                     cboDir2, btnBrowse1, btnBrowse2, btnUpLevel1, btnUpLevel2, cmdPrint})
+  for (QWidget *w : std::initializer_list<QWidget *>{compareButton, displayFilterBox, fileSpecBox, subfoldersBox, levelsBox, leftFolderBox,
+                                                     rightFolderBox, leftBrowseButton, rightBrowseButton, leftUpButton, rightUpButton, printButton})
     w->setEnabled(idle);
   for (QAction *report : reportActions_)
     report->setEnabled(idle);
   // The sort panel opens with the first completed run and stays open after
   // a cancelled one.
-  pnlSort->setEnabled(idle && sortUsable_);
-  Compare1->setEnabled(idle);
+  sortPanel->setEnabled(idle && sortUsable_);
+  compareAction->setEnabled(idle);
   for (QAction *a : selectionActions_)
     a->setEnabled(idle);
 }
 
 void TfrmMain::showHistories() {
-  fillList(cboDir1, comparison_.folderHistory(1).items());
-  fillList(cboDir2, comparison_.folderHistory(2).items());
-  fillList(cboFilespec, comparison_.filespecHistory().items());
-  for (QComboBox *box : {cboDir1, cboDir2, cboFilespec}) {
+  fillList(leftFolderBox, comparison_.folderHistory(Side::Left).items());
+  fillList(rightFolderBox, comparison_.folderHistory(Side::Right).items());
+  fillList(fileSpecBox, comparison_.filespecHistory().items());
+  for (QComboBox *box : {leftFolderBox, rightFolderBox, fileSpecBox}) {
     const QSignalBlocker quiet(box);
     box->setCurrentIndex(0);
   }
@@ -156,60 +156,63 @@ void TfrmMain::showHistories() {
 void TfrmMain::ClearGrid() {
   if (running_)
     return;
-  model_->beginChange();
+  gridModel_->beginChange();
   comparison_.ClearGrid();
-  model_->endChange();
+  gridModel_->endChange();
   clearTotalsPanels();
 }
 
 void TfrmMain::clearTotalsPanels() {
-  pnlStat1->clear();
-  pnlStat2->clear();
+  leftTotalsLabel->clear();
+  rightTotalsLabel->clear();
 }
 
-void TfrmMain::showTotals(int side) {
-  if (side == 0 || side == 1)
-    pnlStat1->setText(QString::fromStdString(totalsText(comparison_.totals().left, format_)));
-  if (side == 0 || side == 2)
-    pnlStat2->setText(QString::fromStdString(totalsText(comparison_.totals().right, format_)));
+void TfrmMain::showTotals(Side side) {
+  QLabel *panel = side == Side::Left ? leftTotalsLabel : rightTotalsLabel;
+  panel->setText(QString::fromStdString(totalsText(comparison_.totals().side(side), format_)));
+}
+
+void TfrmMain::showTotals() {
+  for (Side side : kBothSides)
+    showTotals(side);
 }
 
 void TfrmMain::resetSortControls() {
-  const QSignalBlocker quietSort(cboSort), quietUp(optAscending), quietDown(optDescending);
-  cboSort->setCurrentIndex(0);
-  optAscending->setChecked(true);
+  const QSignalBlocker quietSort(sortOrderBox), quietUp(ascendingButton), quietDown(descendingButton);
+  sortOrderBox->setCurrentIndex(0);
+  ascendingButton->setChecked(true);
 }
 
 void TfrmMain::SortGrid() {
   if (running_)
     return;
-  model_->beginChange();
-  brisvane::SortGrid(comparison_.grid(), static_cast<SortOrder>(cboSort->currentIndex()),
-                     optAscending->isChecked(), model_->format());
-  model_->endChange();
+  gridModel_->beginChange();
+  brisvane::SortGrid(comparison_.grid(), static_cast<SortOrder>(sortOrderBox->currentIndex()),
+                     ascendingButton->isChecked(), gridModel_->format());
+  gridModel_->endChange();
   selectGridRow(0);
 }
 
 void TfrmMain::selectGridRow(int row) {
-  if (row < 0 || row >= model_->rowCount())
+  if (row < 0 || row >= gridModel_->rowCount())
     return;
-  const QModelIndex index = model_->index(row, 1);
-  Grid1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  Grid1->scrollTo(index);
+  const QModelIndex index = gridModel_->index(row, 1);
+  grid_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  grid_->scrollTo(index);
 }
 
-void TfrmMain::setActiveSide(int side) {
+void TfrmMain::setActiveSide(Side side) {
   activeSide_ = side;
-  model_->setActiveSide(side);
+  gridModel_->setActiveSide(side);
 }
 
 void TfrmMain::runSelection(SelectionCommand command) {
   if (running_)
     return;
-  applySelection(comparison_.grid(), activeSide_, command, model_->format());
+  applySelection(comparison_.grid(), activeSide_, command, gridModel_->format());
   UpdateTotals(comparison_.grid(), comparison_.totals(), activeSide_);
   showTotals(activeSide_);
-  model_->checksChanged(activeSide_);
+  gridModel_->checksChanged(activeSide_);
 }
 
 void TfrmMain::SelectbyFileSpecification1Click() {
@@ -221,7 +224,7 @@ void TfrmMain::SelectbyFileSpecification1Click() {
   selectByMasks(comparison_.grid(), activeSide_, splitSelectionMasks(bytesOf(dialog.fileSpecification())));
   UpdateTotals(comparison_.grid(), comparison_.totals(), activeSide_);
   showTotals(activeSide_);
-  model_->checksChanged(activeSide_);
+  gridModel_->checksChanged(activeSide_);
 }
 
 } // namespace brisvane

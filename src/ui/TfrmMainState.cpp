@@ -43,21 +43,21 @@ void TfrmMain::restoreWindowState() {
     if (history)
       history->assign(*items);
   };
-  restoreList(cboDir1, "cboDir1\\Items", &comparison_.folderHistory(1));
-  restoreList(cboDir2, "cboDir2\\Items", &comparison_.folderHistory(2));
+  restoreList(leftFolderBox, "cboDir1\\Items", &comparison_.folderHistory(Side::Left));
+  restoreList(rightFolderBox, "cboDir2\\Items", &comparison_.folderHistory(Side::Right));
   if (const auto checked = store_.readText(subKey("chkSub"), QStringLiteral("Checked"))) {
     if (*checked == QLatin1String("True") || *checked == QLatin1String("False"))
-      chkSub->setChecked(*checked == QLatin1String("True"));
+      subfoldersBox->setChecked(*checked == QLatin1String("True"));
   }
   if (const auto level = store_.readInteger(subKey("cboLevels"), QStringLiteral("ItemIndex")); level && *level <= 8) {
-    const QSignalBlocker quiet(cboLevels);
-    cboLevels->setCurrentIndex(static_cast<int>(*level));
+    const QSignalBlocker quiet(levelsBox);
+    levelsBox->setCurrentIndex(static_cast<int>(*level));
   }
   {
-    const QString text = cboFilespec->currentText();
-    restoreList(cboFilespec, "cboFilespec\\Items", &comparison_.filespecHistory());
-    const QSignalBlocker quiet(cboFilespec);
-    cboFilespec->setEditText(text);
+    const QString text = fileSpecBox->currentText();
+    restoreList(fileSpecBox, "cboFilespec\\Items", &comparison_.filespecHistory());
+    const QSignalBlocker quiet(fileSpecBox);
+    fileSpecBox->setEditText(text);
   }
 
   StoredPlacement stored;
@@ -85,12 +85,12 @@ void TfrmMain::saveWindowState() {
   stateSaved_ = true;
   // The lists are the run's histories; they keep the folder names' bytes.
   store_.writeBinary(subKey("cboDir1\\Items"), QStringLiteral("Strings"),
-                     encodeStringList(comparison_.folderHistory(1).items()));
+                     encodeStringList(comparison_.folderHistory(Side::Left).items()));
   store_.writeBinary(subKey("cboDir2\\Items"), QStringLiteral("Strings"),
-                     encodeStringList(comparison_.folderHistory(2).items()));
+                     encodeStringList(comparison_.folderHistory(Side::Right).items()));
   store_.writeText(subKey("chkSub"), QStringLiteral("Checked"),
-                   chkSub->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
-  store_.writeInteger(subKey("cboLevels"), QStringLiteral("ItemIndex"), static_cast<quint32>(cboLevels->currentIndex()));
+                   subfoldersBox->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
+  store_.writeInteger(subKey("cboLevels"), QStringLiteral("ItemIndex"), static_cast<quint32>(levelsBox->currentIndex()));
   store_.writeBinary(subKey("cboFilespec\\Items"), QStringLiteral("Strings"),
                      encodeStringList(comparison_.filespecHistory().items()));
 

@@ -61,15 +61,15 @@ TfrmPreferences::TfrmPreferences(Preferences &prefs, ColourPicker picker, QWidge
   colourRow->addLayout(samples);
   layout->addWidget(colours);
 
-  chkSizeKB = new QCheckBox(QStringLiteral("Show file sizes in kilobytes (KB) instead of bytes"), this);
-  chkSizeKB->setObjectName(QStringLiteral("chkSizeKB"));
-  chkGridlines = new QCheckBox(QStringLiteral("Don't show grid lines "), this);
-  chkGridlines->setObjectName(QStringLiteral("chkGridlines"));
-  chkHTMLGridLines = new QCheckBox(QStringLiteral("Don't show grid lines on HTML export"), this);
-  chkHTMLGridLines->setObjectName(QStringLiteral("chkHTMLGridLines"));
-  chkPrintMono = new QCheckBox(QStringLiteral("&Print in Monochrome Only"), this);
-  chkPrintMono->setObjectName(QStringLiteral("chkPrintMono"));
-  for (QCheckBox *box : {chkSizeKB, chkGridlines, chkHTMLGridLines, chkPrintMono})
+  sizeInKBBox = new QCheckBox(QStringLiteral("Show file sizes in kilobytes (KB) instead of bytes"), this);
+  sizeInKBBox->setObjectName(QStringLiteral("chkSizeKB"));
+  hideGridLinesBox = new QCheckBox(QStringLiteral("Don't show grid lines "), this);
+  hideGridLinesBox->setObjectName(QStringLiteral("chkGridlines"));
+  hideHtmlGridLinesBox = new QCheckBox(QStringLiteral("Don't show grid lines on HTML export"), this);
+  hideHtmlGridLinesBox->setObjectName(QStringLiteral("chkHTMLGridLines"));
+  printMonochromeBox = new QCheckBox(QStringLiteral("&Print in Monochrome Only"), this);
+  printMonochromeBox->setObjectName(QStringLiteral("chkPrintMono"));
+  for (QCheckBox *box : {sizeInKBBox, hideGridLinesBox, hideHtmlGridLinesBox, printMonochromeBox})
     layout->addWidget(box);
   auto *note = new QLabel(QStringLiteral("(Differences underlined instead of colored)"), this);
   note->setContentsMargins(20, 0, 0, 0);
@@ -115,10 +115,10 @@ void TfrmPreferences::refresh() {
     palette.setColor(QPalette::Window, colourOf(colours[i][1]));
     samples_[i]->setPalette(palette);
   }
-  chkGridlines->setChecked(prefs_.hideGridLines);
-  chkHTMLGridLines->setChecked(prefs_.hideHTMLGridLines);
-  chkPrintMono->setChecked(prefs_.printMono);
-  chkSizeKB->setChecked(prefs_.sizeInKB);
+  hideGridLinesBox->setChecked(prefs_.hideGridLines);
+  hideHtmlGridLinesBox->setChecked(prefs_.hideHTMLGridLines);
+  printMonochromeBox->setChecked(prefs_.printMono);
+  sizeInKBBox->setChecked(prefs_.sizeInKB);
 }
 
 void TfrmPreferences::cmdForegroundClick(bool foreground) {
@@ -132,10 +132,10 @@ void TfrmPreferences::cmdForegroundClick(bool foreground) {
 
 void TfrmPreferences::cmdOKClick() {
   Preferences chosen = prefs_;
-  chosen.hideGridLines = chkGridlines->isChecked();
-  chosen.hideHTMLGridLines = chkHTMLGridLines->isChecked();
-  chosen.sizeInKB = chkSizeKB->isChecked();
-  chosen.printMono = chkPrintMono->isChecked();
+  chosen.hideGridLines = hideGridLinesBox->isChecked();
+  chosen.hideHTMLGridLines = hideHtmlGridLinesBox->isChecked();
+  chosen.sizeInKB = sizeInKBBox->isChecked();
+  chosen.printMono = printMonochromeBox->isChecked();
   if (okHandler_) {
     if (const std::optional<QString> failure = okHandler_(chosen)) {
       if (messages_)

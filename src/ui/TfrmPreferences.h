@@ -47,7 +47,7 @@ private:
   QColor lastPicked_ = Qt::black;
   QRadioButton *items_[3] = {};
   QLabel *samples_[3] = {};
-  QCheckBox *chkSizeKB, *chkGridlines, *chkHTMLGridLines, *chkPrintMono;
+  QCheckBox *sizeInKBBox, *hideGridLinesBox, *hideHtmlGridLinesBox, *printMonochromeBox;
 };
 
 } // namespace brisvane

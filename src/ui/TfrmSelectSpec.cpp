@@ -13,9 +13,9 @@ TfrmSelectSpec::TfrmSelectSpec(QWidget *parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral(" Select by File Specification"));
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("File specification:"), this));
-  txtFilespec = new QLineEdit(this);
-  txtFilespec->setObjectName(QStringLiteral("txtFilespec"));
-  layout->addWidget(txtFilespec);
+  fileSpecBox = new QLineEdit(this);
+  fileSpecBox->setObjectName(QStringLiteral("txtFilespec"));
+  layout->addWidget(fileSpecBox);
   layout->addWidget(new QLabel(
       QStringLiteral("Multiple file specifications may be entered,\nseparated by commas or semicolons."), this));
   auto *buttons = new QHBoxLayout;
@@ -35,6 +35,6 @@ TfrmSelectSpec::TfrmSelectSpec(QWidget *parent) : QDialog(parent) {
     move(parent->geometry().center() - rect().center());
 }
 
-QString TfrmSelectSpec::fileSpecification() const { return txtFilespec->text(); }
+QString TfrmSelectSpec::fileSpecification() const { return fileSpecBox->text(); }
 
 } // namespace brisvane

@@ -14,7 +14,7 @@ public:
   QString fileSpecification() const;
 
 private:
-  QLineEdit *txtFilespec;
+  QLineEdit *fileSpecBox;
 };
 
 } // namespace brisvane

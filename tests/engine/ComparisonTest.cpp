@@ -75,7 +75,7 @@ TEST(RunComparison, FailedValidationChangesNothing) {
   EXPECT_EQ(r.run(&message), RunOutcome::Invalid);
   EXPECT_EQ(message, "The directory " + r.inputs.rightText + " does not exist");
   EXPECT_TRUE(r.comparison.LeftRoot().empty());
-  EXPECT_TRUE(r.comparison.folderHistory(1).items().empty());
+  EXPECT_TRUE(r.comparison.folderHistory(Side::Left).items().empty());
 }
 
 TEST(RunComparison, PairsTheTwoTreesAndRecordsTheInputs) {
@@ -203,7 +203,7 @@ TEST(ReadSide, KeepsLongPathsCaseTwinsRealDatesAndBigSizes) {
   EXPECT_EQ(g.cellText(3, col::LeftTimeKey, f), "19700102000000");
   EXPECT_EQ(g.cellText(3, col::RightTimeKey, f), "19990601100002"); // even seconds
   EXPECT_EQ(newerSide(g, g.row(3)), -1);
-  EXPECT_EQ(g.file(2, 1)->size, 5LL << 30);
+  EXPECT_EQ(g.file(2, Side::Left)->size, 5LL << 30);
 }
 
 TEST(ReadSide, AttributesSpecialFilesAndLinks) {
@@ -221,7 +221,7 @@ TEST(ReadSide, AttributesSpecialFilesAndLinks) {
   EXPECT_EQ(r.left(), (V{".hidden", "dangling", "link", "pipe", "plain", "target"}));
   DisplayFormat f;
   EXPECT_EQ(column(r.comparison.grid(), col::LeftAttr, f), (V{"rh", "s", "", "s", "", ""}));
-  EXPECT_EQ(r.comparison.grid().file(2, 1)->size, 7);
+  EXPECT_EQ(r.comparison.grid().file(2, Side::Left)->size, 7);
 }
 
 TEST(ReadSide, RootsWithSemicolonsBlanksOrAPrefixCharacter) {

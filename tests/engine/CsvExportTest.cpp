@@ -13,7 +13,7 @@ using namespace brisvane;
 namespace {
 std::string exportOf(const ComparisonGrid &grid, DisplayFormat format = {}) {
   Totals totals;
-  UpdateTotals(grid, totals, 0);
+  UpdateTotals(grid, totals);
   CsvExportInput in;
   in.grid = &grid;
   in.totals = &totals;

@@ -115,8 +115,8 @@ TEST(DisplayFilter, NothingLeftKeepsOneEmptyRow) {
   auto grid = buildGrid({{1, "a"}, {2, "a"}});
   grid.applyDisplayFilter(DisplayFilter::DifferentNames);
   ASSERT_EQ(grid.rowCount(), 1u);
-  EXPECT_FALSE(grid.row(0).hasFile(1));
-  EXPECT_FALSE(grid.row(0).hasFile(2));
+  EXPECT_FALSE(grid.row(0).hasFile(Side::Left));
+  EXPECT_FALSE(grid.row(0).hasFile(Side::Right));
 }
 
 TEST(Colours, NewerAndOlderOnlyWhereTheDisplayDiffers) {
@@ -145,18 +145,18 @@ TEST(Colours, NewerAndOlderOnlyWhereTheDisplayDiffers) {
 TEST(Totals, CountBothSidesAndTheCheckedFiles) {
   DisplayFormat f;
   auto grid = buildGrid({{1, "a", 1000}, {1, "b", 2000}, {1, "c", 500}, {2, "z", 5000000000LL}});
-  grid.row(0).setChecked(1, true);
-  grid.row(1).setChecked(1, true);
-  grid.row(0).setChecked(2, true); // no right file in row 0: ignored
+  grid.row(0).setChecked(Side::Left, true);
+  grid.row(1).setChecked(Side::Left, true);
+  grid.row(0).setChecked(Side::Right, true); // no right file in row 0: ignored
   Totals t;
-  UpdateTotals(grid, t, 0);
+  UpdateTotals(grid, t);
   EXPECT_EQ(totalsText(t.left, f), " 3 files; 3,500 bytes;  Selected: 2 files; 3,000 bytes");
   EXPECT_EQ(totalsText(t.right, f), " 1 files; 5,000,000,000 bytes;  Selected: 0 files; 0 bytes");
   EXPECT_EQ(totalsText(SideTotals{}, f), " 0 files; 0 bytes;  Selected: 0 files; 0 bytes");
 
-  grid.row(3).setChecked(2, true);
-  grid.row(2).setChecked(1, true);
-  UpdateTotals(grid, t, 2); // the left side keeps its counters
+  grid.row(3).setChecked(Side::Right, true);
+  grid.row(2).setChecked(Side::Left, true);
+  UpdateTotals(grid, t, Side::Right); // the left side keeps its counters
   EXPECT_EQ(t.left.selectedCount, 2);
   EXPECT_EQ(t.right.selectedCount, 1);
 }

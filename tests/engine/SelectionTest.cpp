@@ -53,7 +53,7 @@ std::vector<testsupport::FakeFile> pairs() {
           {1, "newer", 5, 20240102100000},   {2, "newer", 5, 20240101100000},
           {1, "lonly", 1},                   {2, "ronly", 1}};
 }
-std::vector<bool> marks(const ComparisonGrid &g, int side) {
+std::vector<bool> marks(const ComparisonGrid &g, Side side) {
   std::vector<bool> out;
   for (const auto &row : g.rows())
     out.push_back(row.checked(side));
@@ -67,29 +67,29 @@ TEST(SelectionCommands, ActOnTheActiveSideOnly) {
   using B = std::vector<bool>;
   const struct {
     SelectionCommand command;
-    int side;
+    Side side;
     B before, after;
   } cases[] = {
-      {SelectionCommand::SelectAll, 2, {0, 0, 0, 0}, {1, 0, 1, 1}},
-      {SelectionCommand::ReverseSelection, 1, {1, 0, 0, 0}, {0, 1, 1, 0}},
-      {SelectionCommand::SelectMatching, 1, {0, 1, 0, 0}, {1, 0, 1, 0}},
-      {SelectionCommand::SelectDifferent, 1, {1, 0, 0, 0}, {0, 1, 0, 0}},
+      {SelectionCommand::SelectAll, Side::Right, {0, 0, 0, 0}, {1, 0, 1, 1}},
+      {SelectionCommand::ReverseSelection, Side::Left, {1, 0, 0, 0}, {0, 1, 1, 0}},
+      {SelectionCommand::SelectMatching, Side::Left, {0, 1, 0, 0}, {1, 0, 1, 0}},
+      {SelectionCommand::SelectDifferent, Side::Left, {1, 0, 0, 0}, {0, 1, 0, 0}},
       // Size texts differ (1,000 vs 1,010); the one-sided row keeps its mark.
-      {SelectionCommand::SelectDifferentSize, 1, {0, 1, 1, 0}, {1, 1, 0, 0}},
+      {SelectionCommand::SelectDifferentSize, Side::Left, {0, 1, 1, 0}, {1, 1, 0, 0}},
       // 10:00:00 vs 10:00:01 are different keys.
-      {SelectionCommand::SelectDifferentDateTime, 1, {0, 0, 0, 0}, {1, 0, 1, 0}},
-      {SelectionCommand::SelectNewer, 1, {1, 0, 0, 0}, {0, 0, 1, 0}},
-      {SelectionCommand::SelectOlder, 1, {0, 0, 1, 0}, {1, 0, 0, 0}},
-      {SelectionCommand::SelectNewer, 2, {0, 0, 0, 0}, {1, 0, 0, 0}},
+      {SelectionCommand::SelectDifferentDateTime, Side::Left, {0, 0, 0, 0}, {1, 0, 1, 0}},
+      {SelectionCommand::SelectNewer, Side::Left, {1, 0, 0, 0}, {0, 0, 1, 0}},
+      {SelectionCommand::SelectOlder, Side::Left, {0, 0, 1, 0}, {1, 0, 0, 0}},
+      {SelectionCommand::SelectNewer, Side::Right, {0, 0, 0, 0}, {1, 0, 0, 0}},
   };
   for (const auto &c : cases) {
     auto grid = buildGrid(pairs());
     for (std::size_t r = 0; r < c.before.size(); ++r)
       grid.row(r).setChecked(c.side, c.before[r]);
-    const auto otherBefore = marks(grid, 3 - c.side);
+    const auto otherBefore = marks(grid, otherSide(c.side));
     applySelection(grid, c.side, c.command, f);
-    EXPECT_EQ(marks(grid, c.side), c.after) << int(c.command) << " side " << c.side;
-    EXPECT_EQ(marks(grid, 3 - c.side), otherBefore);
+    EXPECT_EQ(marks(grid, c.side), c.after) << int(c.command) << " side " << sideNumber(c.side);
+    EXPECT_EQ(marks(grid, otherSide(c.side)), otherBefore);
   }
 }
 
@@ -97,15 +97,15 @@ TEST(SelectionCommands, SizesThatLookEqualInKilobytesAreNotDifferent) {
   DisplayFormat kb;
   kb.sizeInKB = true;
   auto grid = buildGrid(pairs());
-  applySelection(grid, 1, SelectionCommand::SelectDifferentSize, kb);
+  applySelection(grid, Side::Left, SelectionCommand::SelectDifferentSize, kb);
   EXPECT_FALSE(grid.row(0).leftChecked);
 }
 
 TEST(SelectionCommands, ByMasksOnlyAddsMarks) {
   auto grid = buildGrid({{1, "a.txt"}, {1, "sub/file.txt"}, {1, "b.doc"}, {2, "c.txt"}});
-  grid.row(1).setChecked(1, true); // b.doc
-  selectByMasks(grid, 1, splitSelectionMasks("*.txt;;"));
+  grid.row(1).setChecked(Side::Left, true); // b.doc
+  selectByMasks(grid, Side::Left, splitSelectionMasks("*.txt;;"));
   // rows: a.txt, b.doc, c.txt (right only), sub/file.txt
-  EXPECT_EQ(marks(grid, 1), (std::vector<bool>{true, true, false, true}));
-  EXPECT_EQ(marks(grid, 2), (std::vector<bool>{false, false, false, false}));
+  EXPECT_EQ(marks(grid, Side::Left), (std::vector<bool>{true, true, false, true}));
+  EXPECT_EQ(marks(grid, Side::Right), (std::vector<bool>{false, false, false, false}));
 }

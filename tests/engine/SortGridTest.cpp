@@ -51,7 +51,7 @@ TEST(SortGrid, OrdersByEachKey) {
 TEST(SortGrid, OriginalDescendingIsTheExactReverseAndMarksTravel) {
   DisplayFormat f;
   auto grid = buildGrid(sample());
-  grid.row(0).setChecked(1, true); // a.doc
+  grid.row(0).setChecked(Side::Left, true); // a.doc
   const V build = column(grid, col::BuildNumber);
   SortGrid(grid, SortOrder::Original, false, f);
   V reversed(build.rbegin(), build.rend());

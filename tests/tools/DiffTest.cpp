@@ -165,12 +165,12 @@ TEST(ChangeRecordBuilder, PairsInsertionsWithFollowingDeletions) {
 TEST(TDiff, RandomPairsGiveTheReferenceRecords) {
   std::mt19937 random(20240601);
   for (int round = 0; round < 6000; ++round) {
-    const std::uint32_t alphabet = 1 + random() % 6;
+    const auto alphabet = static_cast<std::uint32_t>(1 + random() % 6);
     // Large spread values: any values may be compared, not only classes.
     const std::uint32_t scale = round % 2 ? 1 : 0x9E3779B1u;
     const Seq a = randomSeq(random, 1 + random() % 40, alphabet, scale);
     Seq b = random() % 3 ? a : randomSeq(random, 1 + random() % 40, alphabet, scale);
-    for (int edits = random() % 6; edits > 0 && !b.empty(); --edits) {
+    for (auto edits = static_cast<int>(random() % 6); edits > 0 && !b.empty(); --edits) {
       const std::size_t at = random() % b.size();
       if (random() % 2)
         b.erase(b.begin() + at);

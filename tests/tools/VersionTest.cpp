@@ -81,7 +81,7 @@ TEST(VersionRecord, SurvivesTruncatedAndCorruptedImages) {
     (void)ReadVersionRecord(std::span<const unsigned char>(cut));
   }
   for (std::size_t at = 0; at < good.size(); ++at) {
-    for (unsigned char value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
+    for (const unsigned char value : std::initializer_list<unsigned char>{0x00, 0x01, 0x7F, 0x80, 0xFF}) {
       std::vector<unsigned char> bad = good;
       bad[at] = value;
       (void)ReadVersionRecord(std::span<const unsigned char>(bad));

@@ -182,7 +182,7 @@ void MainWindowTest::startsWithItsDesignedControls() {
   QVERIFY(!action("Copy1")->isEnabled());
   QVERIFY(action("ExporttoCSVFile1")->isEnabled());
   QVERIFY(action("Compare1")->isEnabled());
-  QCOMPARE(window_->ActiveSide(), 1);
+  QVERIFY(window_->ActiveSide() == Side::Left);
   QCOMPARE(window_->skinsInstallResult(), -1);
   QVERIFY(QDir(QDir::tempPath() + "/qb_skins").exists());
 
@@ -443,7 +443,7 @@ void MainWindowTest::checkBoxesAndActiveSideDriveTheTotals() {
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(window_->gridModel()->index(1, col::LeftCheck)).center());
   QCOMPARE(window_->gridModel()->index(1, col::LeftCheck).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
   QCOMPARE(child<QLabel>("pnlStat1")->text(), QStringLiteral(" 2 files; 3,000 bytes;  Selected: 1 files; 2,000 bytes"));
-  QCOMPARE(window_->ActiveSide(), 1);
+  QVERIFY(window_->ActiveSide() == Side::Left);
 
   // A click on a right-hand cell makes the right side active, also when the
   // grid is scrolled sideways.
@@ -452,18 +452,18 @@ void MainWindowTest::checkBoxesAndActiveSideDriveTheTotals() {
   const QRect right = grid->visualRect(window_->gridModel()->index(2, col::RightSize));
   QVERIFY(right.isValid() && right.left() >= 0);
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, right.center());
-  QCOMPARE(window_->ActiveSide(), 2);
+  QVERIFY(window_->ActiveSide() == Side::Right);
   QVERIFY(!window_->gridModel()->headerData(col::RightCheck, Qt::Horizontal, Qt::DecorationRole).isNull());
   QVERIFY(window_->gridModel()->headerData(col::LeftCheck, Qt::Horizontal, Qt::DecorationRole).isNull());
   // The divider leaves the side as it is.
   const QRect divider = grid->visualRect(window_->gridModel()->index(2, col::Divider));
   if (divider.left() >= 0) {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, divider.center());
-    QCOMPARE(window_->ActiveSide(), 2);
+    QVERIFY(window_->ActiveSide() == Side::Right);
   }
   grid->horizontalScrollBar()->setValue(0);
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(window_->gridModel()->index(2, col::LeftAttr)).center());
-  QCOMPARE(window_->ActiveSide(), 1);
+  QVERIFY(window_->ActiveSide() == Side::Left);
 }
 
 void MainWindowTest::selectionCommandsAndFileSpecificationDialog() {
@@ -472,7 +472,7 @@ void MainWindowTest::selectionCommandsAndFileSpecificationDialog() {
   compare();
   GridView *grid = window_->grid();
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(window_->gridModel()->index(0, col::RightName)).center());
-  QCOMPARE(window_->ActiveSide(), 2);
+  QVERIFY(window_->ActiveSide() == Side::Right);
   // Ctrl+A with the grid focused is the menu's Select All, not the view's own.
   grid->setFocus();
   QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
