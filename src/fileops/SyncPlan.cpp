@@ -11,7 +11,7 @@ SyncCounts PlanSynchronize(ComparisonGrid &grid, SyncFiles files, SyncDirection 
   const bool toLeft = direction != SyncDirection::LeftToRight;
   SyncCounts counts;
   for (GridRow &row : grid.rows()) {
-    const bool left = row.hasFile(1), right = row.hasFile(2);
+    const bool left = row.hasFile(Side::Left), right = row.hasFile(Side::Right);
     const int newerOne = newerSide(grid, row);
     row.syncLeftToRight = toRight && ((missing && left && !right) || (newer && newerOne > 0));
     row.syncRightToLeft = toLeft && ((missing && right && !left) || (newer && newerOne < 0));
@@ -39,12 +39,12 @@ std::vector<Transfer> SyncTransfers(const ComparisonGrid &grid, const std::strin
                                     const std::string &rightRoot) {
   std::vector<Transfer> transfers;
   for (const GridRow &row : grid.rows()) {
-    if (row.syncLeftToRight && row.hasFile(1)) {
-      const std::string_view name = grid.file(row, 1)->fileName();
+    if (row.syncLeftToRight && row.hasFile(Side::Left)) {
+      const std::string_view name = grid.file(row, Side::Left)->fileName();
       transfers.push_back({leftRoot + std::string(name), rightRoot + std::string(pathPart(name))});
     }
-    if (row.syncRightToLeft && row.hasFile(2)) {
-      const std::string_view name = grid.file(row, 2)->fileName();
+    if (row.syncRightToLeft && row.hasFile(Side::Right)) {
+      const std::string_view name = grid.file(row, Side::Right)->fileName();
       transfers.push_back({rightRoot + std::string(name), leftRoot + std::string(pathPart(name))});
     }
   }

@@ -63,7 +63,7 @@ TEST(ReportFile, FailedExportLeavesTheEarlierFileAndNoTemporary) {
     files.push_back({1 + i % 2, "folder/file" + std::to_string(i / 2) + ".txt", i, 20240101100000 + i % 2});
   const auto grid = testsupport::buildGrid(files);
   Totals totals;
-  UpdateTotals(grid, totals, 0);
+  UpdateTotals(grid, totals);
   HtmlExportInput html;
   html.grid = &grid;
   CsvExportInput csv;

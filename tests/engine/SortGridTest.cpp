@@ -1,6 +1,8 @@
 // Sorting rows by each key, both ways, with the tie rules of the grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/SortGrid.h"
 #include "engine/ColumnRanks.h"
 #include "engine/TextRules.h"
@@ -115,4 +117,81 @@ TEST(ColumnRanks, OrderLikeTheCellTextsInEveryColumn) {
         }
     }
   }
+}
+
+namespace {
+// The sort as the grid defines it, written plainly: cells compare as folded
+// texts (the build number as a number) from the key column to the right;
+// extension orders take the extension, then the path ascending, then the
+// build order. Rows equal in every column keep their order.
+std::vector<std::string> oracleOrder(const ComparisonGrid &grid, SortOrder order, bool ascending,
+                                     const DisplayFormat &f) {
+  std::vector<std::size_t> rows(grid.rowCount());
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    rows[r] = r;
+  const int key = sortKeyColumn(order);
+  auto compareCells = [&](std::size_t a, std::size_t b, int c) {
+    if (c == col::BuildNumber)
+      return (grid.row(a).buildNumber > grid.row(b).buildNumber) - (grid.row(a).buildNumber < grid.row(b).buildNumber);
+    const int byText = compareFolded(grid.cellText(a, c, f), grid.cellText(b, c, f));
+    return (byText > 0) - (byText < 0);
+  };
+  if (order == SortOrder::LeftExtension || order == SortOrder::RightExtension) {
+    const int path = key == col::LeftExt ? col::LeftPathKey : col::RightPathKey;
+    std::stable_sort(rows.begin(), rows.end(), [&](std::size_t a, std::size_t b) {
+      if (const int e = compareCells(a, b, key))
+        return ascending ? e < 0 : e > 0;
+      if (const int p = compareCells(a, b, path))
+        return p < 0;
+      return grid.row(a).buildNumber < grid.row(b).buildNumber;
+    });
+  } else {
+    std::stable_sort(rows.begin(), rows.end(), [&](std::size_t a, std::size_t b) {
+      for (int c = key; c < col::Count; ++c) {
+        if (c == col::LeftCheck || c == col::Divider || c == col::RightCheck)
+          continue;
+        if (const int d = compareCells(a, b, c))
+          return ascending ? d < 0 : d > 0;
+      }
+      return false;
+    });
+  }
+  std::vector<std::string> builds;
+  for (std::size_t r : rows)
+    builds.push_back(grid.cellText(r, col::BuildNumber, f));
+  return builds;
+}
+} // namespace
+
+TEST(SortGrid, LargeGridsMatchThePlainSortInEveryOrder) {
+  // 1,500 rows: runs of 256 rows or more go through the radix sort, in the
+  // key column and in the long ties that few distinct sizes, times and
+  // extensions leave for the columns to the right.
+  std::vector<testsupport::FakeFile> files;
+  std::uint32_t seed = 99;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  const char *const exts[] = {".txt", ".TXT", ".doc", "", ".tar.gz", ".c"};
+  const char *const folders[] = {"", "sub/", "Sub/deep/", "x/"};
+  for (int i = 0; i < 1500; ++i) {
+    const std::string name = std::string(folders[next() % 4]) + (next() % 2 ? "f" : "F") +
+                             std::to_string(next() % 700) + exts[next() % 6];
+    const long long time = 20240101000000LL + (next() % 4) * 1000000 + (next() % 3) * 10000;
+    const int side = static_cast<int>(next() % 3); // 0: both sides
+    const long long size = static_cast<long long>(next() % 5) * 1000;
+    if (side != 2)
+      files.push_back({1, name, size, time});
+    if (side != 1)
+      files.push_back({2, name, side == 0 ? size + static_cast<long long>(next() % 2) : size, time});
+  }
+  DisplayFormat f;
+  const auto unsorted = buildGrid(files);
+  ASSERT_GE(unsorted.rowCount(), 1000u);
+  for (int o = 0; o < kSortOrderCount; ++o)
+    for (bool ascending : {true, false}) {
+      const auto order = static_cast<SortOrder>(o);
+      auto grid = unsorted;
+      const auto expected = oracleOrder(grid, order, ascending, f);
+      SortGrid(grid, order, ascending, f);
+      EXPECT_EQ(column(grid, col::BuildNumber), expected) << sortOrderText(order) << (ascending ? " up" : " down");
+    }
 }

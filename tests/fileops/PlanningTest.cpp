@@ -31,7 +31,7 @@ ComparisonGrid syncFixture() {
 std::vector<std::string> marks(const ComparisonGrid &grid) {
   std::vector<std::string> out;
   for (const GridRow &row : grid.rows()) {
-    const FileRecord *f = grid.file(row, row.hasFile(1) ? 1 : 2);
+    const FileRecord *f = grid.file(row, row.hasFile(Side::Left) ? Side::Left : Side::Right);
     const std::string name(f->baseName());
     if (row.syncLeftToRight)
       out.push_back(name + ">");

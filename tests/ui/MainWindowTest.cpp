@@ -58,14 +58,31 @@ void pick(QComboBox *box, int index) {
   emit box->activated(index);
 }
 
-// Answers the next modal dialog once it is up.
-void whenModal(std::function<void(QWidget *)> answer) {
-  QTimer::singleShot(0, [answer] {
-    QWidget *dialog = QApplication::activeModalWidget();
-    QVERIFY(dialog);
-    answer(dialog);
-  });
-}
+// Answers the next modal dialog once it is up. The test fails if no dialog
+// came up before the returned guard goes out of scope, so an answer that
+// never runs cannot let a test pass unchecked.
+class ModalAnswer {
+public:
+  explicit ModalAnswer(std::function<void(QWidget *)> answer) {
+    QTimer::singleShot(0, [answer = std::move(answer), ran = ran_] {
+      QWidget *dialog = QApplication::activeModalWidget();
+      QVERIFY(dialog);
+      *ran = true;
+      answer(dialog);
+    });
+  }
+  ModalAnswer(const ModalAnswer &) = delete;
+  ModalAnswer &operator=(const ModalAnswer &) = delete;
+  ~ModalAnswer() {
+    if (!*ran_)
+      QTest::qFail("no modal dialog came up to be answered", __FILE__, __LINE__);
+  }
+
+private:
+  std::shared_ptr<bool> ran_ = std::make_shared<bool>(false);
+};
+
+[[nodiscard]] ModalAnswer whenModal(std::function<void(QWidget *)> answer) { return ModalAnswer(std::move(answer)); }
 
 } // namespace
 
@@ -482,7 +499,7 @@ void MainWindowTest::selectionCommandsAndFileSpecificationDialog() {
   QCOMPARE(child<QLabel>("pnlStat2")->text(), QStringLiteral(" 3 files; 3,010 bytes;  Selected: 2 files; 2,510 bytes"));
   action("UnselectAll1")->trigger();
 
-  whenModal([](QWidget *dialog) {
+  const auto pickDatAndDocs = whenModal([](QWidget *dialog) {
     QCOMPARE(dialog->windowTitle(), QStringLiteral(" Select by File Specification"));
     QTest::keyClicks(dialog->findChild<QLineEdit *>("txtFilespec"), QStringLiteral("*.dat, docs/*"));
     QTest::mouseClick(dialog->findChild<QPushButton *>("cmdSelect"), Qt::LeftButton);
@@ -490,7 +507,7 @@ void MainWindowTest::selectionCommandsAndFileSpecificationDialog() {
   action("SelectbyFileSpecification1")->trigger();
   QCOMPARE(child<QLabel>("pnlStat2")->text(), QStringLiteral(" 3 files; 3,010 bytes;  Selected: 2 files; 510 bytes"));
 
-  whenModal([](QWidget *dialog) {
+  const auto typeThenEscape = whenModal([](QWidget *dialog) {
     QTest::keyClicks(dialog->findChild<QLineEdit *>("txtFilespec"), QStringLiteral("*"));
     QTest::keyClick(dialog, Qt::Key_Escape);
   });
@@ -614,7 +631,7 @@ void MainWindowTest::preferencesColoursAndSizeDisplay() {
   compare();
   window_->setColourPicker([](QWidget *, const QColor &) { return std::optional<QColor>(QColor(1, 2, 3)); });
   // A new "Newer" text colour, then Cancel: in use now, not stored.
-  whenModal([](QWidget *dialog) {
+  const auto changeThenCancel = whenModal([](QWidget *dialog) {
     QCOMPARE(dialog->windowTitle(), QStringLiteral(" Preferences"));
     dialog->findChild<QRadioButton *>("optItem1")->click();
     QTest::mouseClick(dialog->findChild<QPushButton *>("cmdForeground"), Qt::LeftButton);
@@ -630,7 +647,7 @@ void MainWindowTest::preferencesColoursAndSizeDisplay() {
 
   // Sizes in KB with OK: the message, the store written, the grid unchanged
   // until the next comparison.
-  whenModal([](QWidget *dialog) {
+  const auto kilobytesWithOk = whenModal([](QWidget *dialog) {
     dialog->findChild<QCheckBox *>("chkSizeKB")->setChecked(true);
     dialog->findChild<QCheckBox *>("chkGridlines")->setChecked(true);
     QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
@@ -653,7 +670,7 @@ void MainWindowTest::preferencesFailedWriteKeepsTheDialogOpen() {
   window_->setColourPicker([](QWidget *, const QColor &) { return std::optional<QColor>(); });
   const QString storePath = RegistryStore::defaultPath();
   bool stillOpen = false;
-  whenModal([&](QWidget *dialog) {
+  const auto okWithUnwritableStore = whenModal([&](QWidget *dialog) {
     // A cancelled colour dialog changes no colour.
     QTest::mouseClick(dialog->findChild<QPushButton *>("cmdBackground"), Qt::LeftButton);
     QCOMPARE(window_->preferences().sizeColorB, 0xFFFFFFu);

@@ -93,7 +93,7 @@ Picture render(const QString &pdf, const QString &prefix) {
   const QList<QByteArray> size = head.value(1).split(' ');
   pic.width = size.value(0).toInt();
   pic.height = size.value(1).toInt();
-  const int offset = head.value(0).size() + head.value(1).size() + head.value(2).size() + 3;
+  const qsizetype offset = head.value(0).size() + head.value(1).size() + head.value(2).size() + 3;
   pic.rgb = data.mid(offset);
   return pic;
 }
