@@ -100,12 +100,16 @@ double gnuDiff(const std::string &file1, const std::string &file2) {
   return since(start);
 }
 
-// One activation: reading, comparing and filling both panes, then a paint.
+// Showing the window (the first time) or an activation: reading, comparing
+// and filling both panes, then a paint.
 double windowActivation(TfrmCompare &window) {
   bool done = false;
   const auto connection = QObject::connect(&window, &TfrmCompare::comparisonDone, [&] { done = true; });
   const auto start = Clock::now();
-  window.FormActivate();
+  if (window.isVisible())
+    window.FormActivate();
+  else
+    window.show();
   while (!done)
     QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   window.pane1()->viewport()->repaint();
@@ -125,25 +129,23 @@ int main(int argc, char **argv) {
   const std::string file1 = folder + "/bench-textcompare-1.txt", file2 = folder + "/bench-textcompare-2.txt";
   writeFiles(file1, file2);
 
-  double engine = 1e9, diff = 1e9, window = 1e9, opening = 0;
+  double engine = 1e9, diff = 1e9, window = 1e9;
   int changes = 0;
   TfrmCompare compare(file1, file2);
-  compare.show();
+  compare.resize(1000, 700);
+  const double opening = windowActivation(compare);
   for (int run = 0; run < 3; ++run) {
     engine = std::min(engine, engineAlone(file1, file2, changes));
     const double d = gnuDiff(file1, file2);
     if (d >= 0)
       diff = std::min(diff, d);
-    const double w = windowActivation(compare);
-    if (run == 0)
-      opening = w;
-    window = std::min(window, w);
+    window = std::min(window, windowActivation(compare));
   }
   std::printf("text comparison window, 2 x %d lines, %d change records\n", kLines, changes);
   std::printf("  engine alone (read, classify, compare)  %.3f s\n", engine);
   if (diff < 1e9)
     std::printf("  GNU diff                                %.3f s\n", diff);
-  std::printf("  window, first opening to panes painted  %.3f s\n", opening);
+  std::printf("  window shown to panes painted           %.3f s\n", opening);
   std::printf("  window, activation to panes painted     %.3f s  (best of 3)\n", window);
   std::printf("  ratio window / engine                   %.2f  (goal <= 1.5)\n", window / engine);
   if (diff < 1e9)

@@ -18,10 +18,23 @@ const QColor kEdgeOuter(128, 128, 128);
 const QColor kEdgeMiddle(255, 255, 255);
 const QColor kEdgeInner(192, 192, 192);
 
-// A line is shown from its start; no more of it than can ever come into
-// view (256 characters of horizontal scrolling plus a wide pane, with room
-// for tabs and multi-byte characters) is decoded for a repaint.
-constexpr std::size_t kShownBytes = 16 * 1024;
+// The shown text of a line: its first `maxBytes` bytes decoded as UTF-8
+// (invalid bytes become replacement characters) with TABs expanded to the
+// next multiple of eight columns, as a fixed-pitch view shows them.
+void expandTabs(std::string_view line, std::size_t maxBytes, QString &out) {
+  out = QString::fromUtf8(line.data(), static_cast<qsizetype>(std::min(line.size(), maxBytes)));
+  if (!out.contains(QLatin1Char('\t')))
+    return;
+  QString expanded;
+  expanded.reserve(out.size() + 64);
+  for (const QChar c : out) {
+    if (c == QLatin1Char('\t'))
+      expanded.append(QString(8 - expanded.size() % 8, QLatin1Char(' ')));
+    else
+      expanded.append(c);
+  }
+  out = std::move(expanded);
+}
 
 int digitsOf(std::uint32_t value) {
   int digits = 1;
@@ -223,27 +236,35 @@ void TDiffControl::paintEvent(QPaintEvent *) {
   p.setPen(palette().color(QPalette::Text));
   const int count = static_cast<int>(lines_.size());
   const int textLeft = gutter - horzOffset_ + 4;
-  const QRect textArea(gutter, 0, std::max(0, width - gutter), height);
+  // Backgrounds and texts of the text area, clipped once to it so that a
+  // line scrolled to the left never reaches into the gutter.
+  p.setClipRect(QRect(gutter, 0, std::max(0, width - gutter), height));
+  // Only the columns up to the right border can show; a character takes at
+  // most four bytes.
+  const auto maxBytes = static_cast<std::size_t>(4 * ((horzOffset_ + width) / charWidth_ + 2));
   int y = 2;
+  QString shown;
   for (int row = topLine_; row < count && y < height; ++row, y += lineHeight_) {
-    const QRect rowRect(gutter, y, width - gutter, lineHeight_);
-    const int kind = lines_.kind(static_cast<std::size_t>(row));
-    p.fillRect(rowRect, kind == 0 ? pane : kindColours_[static_cast<std::size_t>(kind)]);
-    const std::string_view text = lines_.text(static_cast<std::size_t>(row));
+    const auto r = static_cast<std::size_t>(row);
+    const int kind = lines_.kind(r);
+    p.fillRect(gutter, y, width - gutter, lineHeight_, kind == 0 ? pane : kindColours_[static_cast<std::size_t>(kind)]);
+    const std::string_view text = lines_.text(r);
     if (!text.empty()) {
-      const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(std::min(text.size(), kShownBytes)));
-      p.setClipRect(rowRect.intersected(textArea));
-      p.drawText(QRect(textLeft, y, 1 << 20, lineHeight_),
-                 Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextExpandTabs, shown);
-      p.setClipping(false);
+      expandTabs(text, maxBytes, shown);
+      p.drawText(textLeft, y + ascent_, shown);
     }
+  }
+  const int filled = y;
+  if (filled < height)
+    p.fillRect(gutter, filled, width - gutter, height - filled, pane);
+  p.setClipping(false);
+
+  y = 2;
+  for (int row = topLine_; row < count && y < height; ++row, y += lineHeight_) {
     const std::uint32_t number = lines_.number(static_cast<std::size_t>(row));
     if (number != 0)
-      p.drawText(QRect(4, y, gutter - 7, lineHeight_), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                 QStringLiteral("%1").arg(number, digits_, 10, QLatin1Char('0')));
+      p.drawText(4, y + ascent_, QStringLiteral("%1").arg(number, digits_, 10, QLatin1Char('0')));
   }
-  if (y < height)
-    p.fillRect(gutter, y, width - gutter, height - y, pane);
 }
 
 void TDiffControl::resizeEvent(QResizeEvent *event) {

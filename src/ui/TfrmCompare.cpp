@@ -1,6 +1,7 @@
 #include "ui/TfrmCompare.h"
 
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -160,9 +161,21 @@ void TfrmCompare::SetKindColours() {
 
 bool TfrmCompare::event(QEvent *event) {
   const bool handled = QMainWindow::event(event);
-  if (event->type() == QEvent::WindowActivate)
+  if (event->type() == QEvent::WindowActivate && !(openingLoad_ && running_))
     FormActivate();
   return handled;
+}
+
+void TfrmCompare::showEvent(QShowEvent *event) {
+  QMainWindow::showEvent(event);
+  // The first showing loads the files even where no activation follows (a
+  // desktop without window manager); the activation that usually comes
+  // while that first load runs is already served by it.
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    openingLoad_ = true;
+    FormActivate();
+  }
 }
 
 void TfrmCompare::FormActivate() {
@@ -218,6 +231,7 @@ void TfrmCompare::finished() {
   running_ = false;
   if (closing_)
     return;
+  openingLoad_ = false;
   CompareOutcome outcome = watcher_.result();
   showOutcome(outcome);
   if (pending_) {

@@ -63,6 +63,7 @@ signals:
 
 protected:
   bool event(QEvent *event) override;
+  void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -83,6 +84,8 @@ private:
   bool running_ = false;
   bool closing_ = false;
   bool syncing_ = false;
+  bool shownOnce_ = false;
+  bool openingLoad_ = false; // the first showing's load is running
   std::optional<CompareStep> pending_;
   std::atomic<bool> cancel_{false};
   QFutureWatcher<CompareOutcome> watcher_;

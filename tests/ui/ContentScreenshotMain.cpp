@@ -1,0 +1,64 @@
+// brisvane_content_screenshot FILE1 FILE2 PICTURE1 PICTURE2 OUT_PREFIX:
+// shows the text comparison of FILE1 and FILE2 (scrolled a little), the
+// version window of PICTURE1 and FILE1 and the image viewer, and saves each as
+// OUT_PREFIX-compare.png, -version.png and -images.png.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "tools/Version.h"
+#include "ui/TDiffControl.h"
+#include "ui/TfrmCompare.h"
+#include "ui/TfrmImageView.h"
+#include "ui/TfrmVersion.h"
+
+using namespace brisvane;
+
+namespace {
+bool save(QWidget &window, const QString &path) {
+  QApplication::processEvents();
+  return window.screen()->grabWindow(0).copy(window.frameGeometry()).save(path);
+}
+} // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 6) {
+    std::fputs("usage: brisvane_content_screenshot FILE1 FILE2 PICTURE1 PICTURE2 OUT_PREFIX\n", stderr);
+    return 2;
+  }
+  QApplication app(argc, argv);
+  const QString prefix = QString::fromLocal8Bit(argv[5]);
+  int failures = 0;
+
+  auto *compare = new TfrmCompare(argv[1], argv[2]); // deletes itself when closed
+  compare->show();
+  QObject::connect(compare, &TfrmCompare::comparisonDone, compare, [&, compare] {
+    QTimer::singleShot(300, compare, [&, compare] {
+      QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+      QApplication::sendEvent(compare->pane1(), &down);
+      failures += !save(*compare, prefix + "-compare.png");
+      compare->close();
+
+      TfrmVersion version(QString::fromStdString(ComposeVersionText("", argv[3], "", argv[1])));
+      QTimer::singleShot(300, &version, [&] {
+        failures += !save(version, prefix + "-version.png");
+        version.close();
+      });
+      version.exec();
+
+      TfrmImageView images(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+      QTimer::singleShot(300, &images, [&] {
+        failures += !save(images, prefix + "-images.png");
+        images.close();
+      });
+      images.exec();
+      app.quit();
+    });
+  });
+  QTimer::singleShot(60000, &app, &QApplication::quit);
+  app.exec();
+  return failures;
+}
