@@ -2,25 +2,34 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <utility>
+
 namespace brisvane {
 
 ContentCheckRunner::ContentCheckRunner(QObject *parent) : QObject(parent) {
   connect(&watcher_, &QFutureWatcher<PairContentsResult>::finished, this, [this] {
     running_ = false;
-    emit finished();
+    const PairContentsResult result = watcher_.future().takeResult();
+    if (done_)
+      std::exchange(done_, {})(*pairs_, result);
   });
 }
 
 ContentCheckRunner::~ContentCheckRunner() {
-  cancel_ = true;
-  watcher_.waitForFinished();
+  // Only a future still running is waited for: one whose result was taken
+  // never reports itself finished again.
+  if (running_) {
+    cancel_ = true;
+    watcher_.waitForFinished();
+  }
 }
 
 void ContentCheckRunner::start(ContentPairs pairs, const std::string &leftRoot, const std::string &rightRoot,
-                               const DisplayFormat &format) {
+                               const DisplayFormat &format, Done done) {
   if (running_)
     return;
   running_ = true;
+  done_ = std::move(done);
   cancel_ = false;
   pairs_ = std::make_shared<const ContentPairs>(std::move(pairs));
   emit progressText(QString::fromStdString(contentProgressText({0, pairs_->pairs.size(), 0}, format)));
@@ -40,6 +49,5 @@ void ContentCheckRunner::start(ContentPairs pairs, const std::string &leftRoot, 
   }));
 }
 
-PairContentsResult ContentCheckRunner::takeResult() { return watcher_.future().takeResult(); }
 
 } // namespace brisvane

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "selection/ContentSelection.h"
@@ -22,21 +23,19 @@ public:
   ~ContentCheckRunner() override;
 
   bool isRunning() const { return running_; }
-  // Compares the pairs' files under the two roots; ignored while running.
+  using Done = std::function<void(const ContentPairs &pairs, const PairContentsResult &result)>;
+  // Compares the pairs' files under the two roots and then calls `done` on
+  // this object's thread; ignored while running.
   void start(ContentPairs pairs, const std::string &leftRoot, const std::string &rightRoot,
-             const DisplayFormat &format);
+             const DisplayFormat &format, Done done);
   void cancel() { cancel_ = true; }
-
-  // After finished(): the pairs that were checked and what was found.
-  const ContentPairs &pairs() const { return *pairs_; }
-  PairContentsResult takeResult();
 
 signals:
   void progressText(const QString &text);
-  void finished();
 
 private:
   std::shared_ptr<const ContentPairs> pairs_;
+  Done done_;
   std::atomic<bool> cancel_{false};
   bool running_ = false;
   QFutureWatcher<PairContentsResult> watcher_;

@@ -294,6 +294,11 @@ void TfrmMain::createMenus() {
     connect(a, &QAction::triggered, this, [this, c = s.command] { runSelection(c); });
     selectionActions_ << a;
   }
+  QAction *byContent = entry(selections, "SelectDifferentContent1", QStringLiteral("Select Different &Content"));
+  byContent->setToolTip(QStringLiteral("Check the contents of every pair and select the files whose contents differ"));
+  selections->setToolTipsVisible(true);
+  connect(byContent, &QAction::triggered, this, &TfrmMain::SelectDifferentContent1Click);
+  selectionActions_ << byContent;
 
   QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
   contentsAction = entry(help, "Contents1", QStringLiteral("&Contents"), Qt::Key_F1);

@@ -30,6 +30,7 @@ class QToolButton;
 
 namespace brisvane {
 
+class ContentCheckRunner;
 class ContentJobs;
 class GridModel;
 class GridView;
@@ -79,6 +80,8 @@ public:
   void SortGrid();
   void runSelection(SelectionCommand command);
   void SelectbyFileSpecification1Click();
+  // Compares the contents of every pair on a worker (TfrmMainSelectContent.cpp).
+  void SelectDifferentContent1Click();
   void btnBrowseClick(Side side);
   void btnUpLevelClick(Side side);
   void FindFile1Click();
@@ -159,6 +162,7 @@ private:
   QString helpFile_;
   QPointer<TfrmFindFile> findFileWindow_;
   ContentJobs *contentJobs_ = nullptr;
+  ContentCheckRunner *contentCheck_ = nullptr;
 
   // Controls by role; their object names are the designer's names.
   QFrame *commandPanel = nullptr, *folderPanel = nullptr, *totalsPanel = nullptr, *sortPanel = nullptr;

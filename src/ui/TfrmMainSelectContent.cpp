@@ -1,0 +1,64 @@
+// "Select Different Content": the contents of every pair are compared on
+// worker threads while the window keeps painting; the marks change only when
+// the whole check has finished, so a cancel leaves them as they were.
+#include <QFile>
+#include <QStringList>
+
+#include "selection/ContentSelection.h"
+#include "ui/ContentCheckRunner.h"
+#include "ui/GridModel.h"
+#include "ui/StatusPanels.h"
+#include "ui/TfrmMain.h"
+
+namespace brisvane {
+
+namespace {
+
+// The hint of " k pairs could not be read": the files and why, up to a
+// screenful.
+QString unreadableHint(const std::vector<PairProblem> &problems) {
+  constexpr std::size_t kShown = 30;
+  QStringList lines;
+  for (std::size_t i = 0; i < problems.size() && i < kShown; ++i)
+    lines << QFile::decodeName(QByteArray::fromStdString(problems[i].text));
+  if (problems.size() > kShown)
+    lines << QStringLiteral("... and %1 more").arg(problems.size() - kShown);
+  return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void TfrmMain::SelectDifferentContent1Click() {
+  if (running_)
+    return;
+  if (!contentCheck_) {
+    contentCheck_ = new ContentCheckRunner(this);
+    connect(contentCheck_, &ContentCheckRunner::progressText, this, [this](const QString &text) {
+      if (contentCheck_->isRunning())
+        StatusBar1->setPanelText(0, text);
+    });
+    connect(StatusBar1, &StatusPanels::cancelPressed, contentCheck_, &ContentCheckRunner::cancel);
+  }
+  const int side = activeSide_;
+  setRunning(true);
+  StatusBar1->setPanelText(1, QStringLiteral(" Cancel"));
+  contentCheck_->start(contentPairsOf(comparison_.grid()), comparison_.LeftRoot(), comparison_.RightRoot(),
+                       model_->format(), [this, side](const ContentPairs &pairs, const PairContentsResult &result) {
+                         StatusBar1->setPanelText(1, QString());
+                         StatusBar1->setPanelText(0, QString());
+                         if (!result.cancelled) {
+                           applyContentVerdicts(comparison_.grid(), side, pairs, result.verdicts);
+                           UpdateTotals(comparison_.grid(), comparison_.totals(), side);
+                           showTotals(side);
+                           model_->checksChanged(side);
+                           if (!result.problems.empty()) {
+                             StatusBar1->setPanelText(
+                                 0, QString::fromStdString(unreadablePairsText(result.problems.size(), model_->format())));
+                             StatusBar1->setPanelHint(0, unreadableHint(result.problems));
+                           }
+                         }
+                         setRunning(false);
+                       });
+}
+
+} // namespace brisvane
