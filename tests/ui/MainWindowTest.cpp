@@ -272,7 +272,8 @@ void MainWindowTest::menusHoldTheirEntries_data() {
                                              "SelectDifferentSize1 Select Different &Size  on",
                                              "SelectDifferentDateTime1 Select Different &Date/Time  on",
                                              "SelectNewer1 Select &Newer  on",
-                                             "SelectOlder1 Select &Older  on"};
+                                             "SelectOlder1 Select &Older  on",
+                                             "SelectDifferentContent1 Select Different &Content  on"};
   QTest::newRow("Help") << QStringLiteral("&Help")
                         << QStringList{"Contents1 &Contents F1 on", "-", "About1 &About  on"};
   QTest::newRow("popup") << QStringLiteral("mnuPopup")
