@@ -9,7 +9,7 @@ ContentPairs contentPairsOf(const ComparisonGrid &grid) {
     const GridRow &row = grid.row(r);
     if (!row.isPair())
       continue;
-    const FileRecord *left = grid.file(row, 1), *right = grid.file(row, 2);
+    const FileRecord *left = grid.file(row, Side::Left), *right = grid.file(row, Side::Right);
     out.rows.push_back(r);
     out.buildNumbers.push_back(row.buildNumber);
     out.pairs.push_back({left->fileName(), right->fileName(), left->size, right->size});
@@ -17,7 +17,7 @@ ContentPairs contentPairsOf(const ComparisonGrid &grid) {
   return out;
 }
 
-void applyContentVerdicts(ComparisonGrid &grid, int side, const ContentPairs &pairs,
+void applyContentVerdicts(ComparisonGrid &grid, Side side, const ContentPairs &pairs,
                           const std::vector<PairContent> &verdicts) {
   if (grid.sharedTable() != pairs.table)
     return;

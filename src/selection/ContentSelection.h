@@ -28,7 +28,7 @@ ContentPairs contentPairsOf(const ComparisonGrid &grid);
 // they are identical or could not be read. Rows with one file keep their
 // marks, as does the other side. Rows no longer where they were (the grid
 // was refilled or sorted meanwhile) are left alone.
-void applyContentVerdicts(ComparisonGrid &grid, int activeSide, const ContentPairs &pairs,
+void applyContentVerdicts(ComparisonGrid &grid, Side activeSide, const ContentPairs &pairs,
                           const std::vector<PairContent> &verdicts);
 
 // " Checking contents: n of m pairs, x MB"

@@ -35,26 +35,26 @@ void TfrmMain::SelectDifferentContent1Click() {
     contentCheck_ = new ContentCheckRunner(this);
     connect(contentCheck_, &ContentCheckRunner::progressText, this, [this](const QString &text) {
       if (contentCheck_->isRunning())
-        StatusBar1->setPanelText(0, text);
+        statusBar_->setPanelText(0, text);
     });
-    connect(StatusBar1, &StatusPanels::cancelPressed, contentCheck_, &ContentCheckRunner::cancel);
+    connect(statusBar_, &StatusPanels::cancelPressed, contentCheck_, &ContentCheckRunner::cancel);
   }
-  const int side = activeSide_;
+  const Side side = activeSide_;
   setRunning(true);
-  StatusBar1->setPanelText(1, QStringLiteral(" Cancel"));
+  statusBar_->setPanelText(1, QStringLiteral(" Cancel"));
   contentCheck_->start(contentPairsOf(comparison_.grid()), comparison_.LeftRoot(), comparison_.RightRoot(),
-                       model_->format(), [this, side](const ContentPairs &pairs, const PairContentsResult &result) {
-                         StatusBar1->setPanelText(1, QString());
-                         StatusBar1->setPanelText(0, QString());
+                       gridModel_->format(), [this, side](const ContentPairs &pairs, const PairContentsResult &result) {
+                         statusBar_->setPanelText(1, QString());
+                         statusBar_->setPanelText(0, QString());
                          if (!result.cancelled) {
                            applyContentVerdicts(comparison_.grid(), side, pairs, result.verdicts);
                            UpdateTotals(comparison_.grid(), comparison_.totals(), side);
                            showTotals(side);
-                           model_->checksChanged(side);
+                           gridModel_->checksChanged(side);
                            if (!result.problems.empty()) {
-                             StatusBar1->setPanelText(
-                                 0, QString::fromStdString(unreadablePairsText(result.problems.size(), model_->format())));
-                             StatusBar1->setPanelHint(0, unreadableHint(result.problems));
+                             statusBar_->setPanelText(
+                                 0, QString::fromStdString(unreadablePairsText(result.problems.size(), gridModel_->format())));
+                             statusBar_->setPanelHint(0, unreadableHint(result.problems));
                            }
                          }
                          setRunning(false);

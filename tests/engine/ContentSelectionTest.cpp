@@ -21,10 +21,10 @@ TEST(ContentSelection, VerdictsSetOnlyTheActiveSideOfPairs) {
                                    {2, "right-only.txt"}});
   ASSERT_EQ(grid.rowCount(), 6u);
   for (GridRow &row : grid.rows()) {
-    row.setChecked(1, true);
-    row.setChecked(2, true);
+    row.setChecked(Side::Left, true);
+    row.setChecked(Side::Right, true);
   }
-  grid.row(0).setChecked(1, false);
+  grid.row(0).setChecked(Side::Left, false);
 
   const ContentPairs pairs = contentPairsOf(grid);
   ASSERT_EQ(pairs.pairs.size(), 4u);
@@ -34,21 +34,21 @@ TEST(ContentSelection, VerdictsSetOnlyTheActiveSideOfPairs) {
   EXPECT_EQ(pairs.pairs[3].leftSize, 3);
   EXPECT_EQ(pairs.pairs[3].rightSize, 4);
 
-  applyContentVerdicts(grid, 1, pairs,
+  applyContentVerdicts(grid, Side::Left, pairs,
                        {PairContent::Different, PairContent::Identical, PairContent::Unreadable,
                         PairContent::Different});
   std::vector<bool> left, right;
   for (const GridRow &row : grid.rows()) {
-    left.push_back(row.checked(1));
-    right.push_back(row.checked(2));
+    left.push_back(row.checked(Side::Left));
+    right.push_back(row.checked(Side::Right));
   }
   EXPECT_EQ(left, (std::vector<bool>{true, false, false, true, true, false}));
   EXPECT_EQ(right, (std::vector<bool>{true, true, true, true, false, true}));
 
   // Verdicts for a grid that has been refilled since are not applied.
   ComparisonGrid refilled = buildGrid({{1, "a.txt", 5}, {2, "a.txt", 5}});
-  applyContentVerdicts(refilled, 1, pairs, {PairContent::Different});
-  EXPECT_FALSE(refilled.row(0).checked(1));
+  applyContentVerdicts(refilled, Side::Left, pairs, {PairContent::Different});
+  EXPECT_FALSE(refilled.row(0).checked(Side::Left));
 }
 
 TEST(ContentSelection, StatusTexts) {
