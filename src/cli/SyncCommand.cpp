@@ -76,14 +76,15 @@ std::vector<SyncCopy> syncCopies(const ComparisonGrid &grid, const std::string &
                                  const std::string &rightRoot) {
   std::vector<SyncCopy> copies;
   for (const GridRow &row : grid.rows()) {
-    for (const int side : {1, 2}) {
-      const bool marked = side == 1 ? row.syncLeftToRight : row.syncRightToLeft;
+    for (const Side side : kBothSides) {
+      const bool left = side == Side::Left;
+      const bool marked = left ? row.syncLeftToRight : row.syncRightToLeft;
       if (!marked || !row.hasFile(side))
         continue;
       const std::string name(grid.file(row, side)->fileName());
-      const std::string &from = side == 1 ? leftRoot : rightRoot;
-      const std::string &to = side == 1 ? rightRoot : leftRoot;
-      copies.push_back({side == 1, name, {from + name, to + std::string(pathPart(name))}, row.isPair()});
+      const std::string &from = left ? leftRoot : rightRoot;
+      const std::string &to = left ? rightRoot : leftRoot;
+      copies.push_back({left, name, {from + name, to + std::string(pathPart(name))}, row.isPair()});
     }
   }
   return copies;
