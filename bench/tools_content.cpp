@@ -76,7 +76,7 @@ void writeFile(const fs::path &path, const std::vector<char> &bytes, std::size_t
 }
 
 std::size_t pickSize(std::mt19937_64 &random) {
-  const unsigned roll = random() % 100;
+  const auto roll = static_cast<unsigned>(random() % 100);
   if (roll < 70)
     return 1024 + random() % (15 * 1024);        // 1..16 KiB
   if (roll < 98)

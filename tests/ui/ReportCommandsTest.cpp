@@ -147,7 +147,7 @@ private slots:
   void printButtonPrintsThroughTheSetUp() {
     const QString pdf = root_ + "/out/listing.pdf";
     int setups = 0;
-    window_->setPrinterSetup([&](QWidget *, QPrinter &printer) {
+    window_->setPrinterSetup([&](QWidget *, QPrinter &) {
       ++setups;
       return false; // cancelled
     });
