@@ -124,8 +124,11 @@ int main(int argc, char **argv) {
   tools.push_back({"cp -a", "cp -a " + shellQuoted(source) + " " + shellQuoted(target), false});
 
   bool failed = false;
+  // Every other run goes through the tools backwards, so none always pays
+  // for the write-back of the one before it.
   for (int r = 0; r < runs; ++r)
-    for (Tool &tool : tools) {
+    for (std::size_t k = 0; k < tools.size(); ++k) {
+      Tool &tool = tools[r % 2 == 0 ? k : tools.size() - 1 - k];
       const double t = timed(tool.command, target, tool.makeTarget);
       failed |= t < 0;
       if (t >= 0)
