@@ -213,6 +213,7 @@ void TfrmMain::createControls() {
 
   folderPanel->installEventFilter(this);
   grid_->installEventFilter(this);
+  grid_->viewport()->installEventFilter(this);
 }
 
 void TfrmMain::createMenus() {
@@ -305,25 +306,11 @@ void TfrmMain::createMenus() {
   help->addSeparator();
   aboutAction = entry(help, "About1", QStringLiteral("&About"));
 
-  // The grid's own menu; its commands arrive with the file operations and
-  // content tools.
+  // The grid's own menu (file commands and content tools).
   gridMenu = new QMenu(this);
   gridMenu->setObjectName(QStringLiteral("mnuPopup"));
   gridMenu->setToolTipsVisible(true);
-  later(entry(gridMenu, "Open2", QStringLiteral("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O)));
-  later(entry(gridMenu, "Copy2", QStringLiteral("&Copy")));
-  later(entry(gridMenu, "Move2", QStringLiteral("&Move"), Qt::Key_F7));
-  later(entry(gridMenu, "Delete2", QStringLiteral("&Delete"), Qt::Key_Delete));
-  later(entry(gridMenu, "Rename2", QStringLiteral("&Rename"), Qt::Key_F2));
-  later(entry(gridMenu, "ChangeDateTime2", QStringLiteral("Change &Date/Time"), QKeySequence(Qt::CTRL | Qt::Key_I)));
-  later(entry(gridMenu, "Properties2", QStringLiteral("&Properties"), QKeySequence(Qt::CTRL | Qt::Key_O)));
-  gridMenu->addSeparator();
-  later(entry(gridMenu, "VersionInfo2", QStringLiteral("&Version Info"), QKeySequence(Qt::CTRL | Qt::Key_I)));
-  QAction *check = entry(gridMenu, "CheckContent2", QStringLiteral("Chec&k Content"), QKeySequence(Qt::CTRL | Qt::Key_K));
-  check->setToolTip(QStringLiteral("Check contents of files to determine if they are identical"));
-  later(check);
-  later(entry(gridMenu, "TextFileCompare2", QStringLiteral("&Text File Compare"), QKeySequence(Qt::CTRL | Qt::Key_T)));
-  later(entry(gridMenu, "ViewImage2", QStringLiteral("&View Image"), QKeySequence(Qt::CTRL | Qt::Key_G)));
+  createGridMenu();
 }
 
 void TfrmMain::connectHandlers() {
@@ -354,7 +341,8 @@ void TfrmMain::connectHandlers() {
     showTotals(side);
   });
   connect(grid_, &GridView::sideChosen, this, &TfrmMain::setActiveSide);
-  connect(grid_, &GridView::popupRequested, this, [this](const QPoint &at) { gridMenu->popup(at); });
+  connect(grid_, &GridView::popupRequested, this, &TfrmMain::mnuPopupPopup);
+  connectFileCommands();
 
   connect(findFileAction, &QAction::triggered, this, &TfrmMain::FindFile1Click);
   connect(preferencesAction, &QAction::triggered, this, &TfrmMain::Preferences1Click);
@@ -406,6 +394,20 @@ void TfrmMain::sizeNameColumns() {
 }
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event) {
+  // While files are being changed the grid paints but takes no input.
+  if (fileBusy_ && (watched == grid_ || watched == grid_->viewport())) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::Wheel:
+      return true;
+    default:
+      break;
+    }
+  }
   if (event->type() == QEvent::Resize) {
     if (watched == folderPanel)
       layOutPanels();
@@ -449,6 +451,11 @@ void TfrmMain::changeEvent(QEvent *event) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event) {
+  // Work on the user's files is never cut short.
+  if (fileBusy_) {
+    event->ignore();
+    return;
+  }
   saveWindowState();
   if (running_) {
     comparison_.CancelRequested() = true;

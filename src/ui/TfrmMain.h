@@ -14,6 +14,8 @@
 #include "engine/Comparison.h"
 #include "engine/Side.h"
 #include "engine/SortGrid.h"
+#include "fileops/FileOpContext.h"
+#include "fileops/TransferFiles.h"
 #include "selection/Selection.h"
 #include "ui/Preferences.h"
 #include "ui/RegistryStore.h"
@@ -65,6 +67,7 @@ public:
   Comparison &comparison() { return comparison_; }
   const Preferences &preferences() const { return prefs_; }
   bool isRunning() const { return running_; }
+  bool isChangingFiles() const { return fileBusy_; }
   QString requestedSkinFile() const { return requestedSkinFile_; }
   int skinsInstallResult() const { return skinsResult_; }
   GridView *grid() const { return grid_; }
@@ -98,6 +101,24 @@ public:
   void VersionInfo2Click();
   void ViewImage1Click();
   ContentJobs &contentJobs();
+
+  // File commands (TfrmMainFileOps.cpp): copy/move to the other side ('C' or
+  // 'M') or anywhere, delete, the grid menu's single-file commands,
+  // date/time, synchronize and empty folders.
+  void CopyMoveSelected(char mode);
+  void CopyMoveAnywhere(char mode);
+  void DeleteSelected();
+  void Open2Click();
+  void CopyMoveCurrent(char mode);
+  void Delete2Click();
+  void RenameCurrentFile();
+  void Properties2Click();
+  void ChangeDateTime1Click();
+  void ChangeDateTime(bool currentOnly);
+  void SynchronizeFolders();
+  void FindEmptySubdirectories1Click();
+  // Sets which items show for the current row and opens the grid's menu.
+  void mnuPopupPopup(const QPoint &at);
 
 signals:
   // A comparison or re-read has been installed (or cancelled).
@@ -133,6 +154,25 @@ private:
   void applySkinAndGridLines();
   QString askReportFile(const QString &defaultSuffix);
 
+  void createGridMenu();
+  void connectFileCommands();
+  bool commandsBlocked() const;
+  void runFileWork(const std::function<void(fileops::FileOpContext &)> &work);
+  void runTransfersWithStatus(const std::vector<fileops::Transfer> &transfers, int operation,
+                              const std::vector<std::uint64_t> &sizes, const QString &pastForm,
+                              const std::function<QString(const fileops::Transfer &)> &failureText);
+  void setFileWorkBusy(bool busy);
+  void onGuiThread(const std::function<void()> &call);
+  static QString permanentDeleteQuestion(const std::string &path);
+  void rereadAndWait();
+  std::string rootOf(Side side) const;
+  int currentGridRow() const;
+  std::string activeName(int row) const;
+  bool nothingSelected();
+  std::vector<std::size_t> checkedRows() const;
+  bool confirmReadOnlyDelete(std::size_t row, const std::string &name);
+  bool renameCurrentTo(const std::string &oldPath, const std::string &folder, const QString &typed);
+
   void restoreWindowState();
   // Writes the remembered state once per showing of the window: on close,
   // hide (minimise) and destruction, whichever comes first.
@@ -149,6 +189,8 @@ private:
   SaveFilePicker saveFilePicker_ = askSaveFileName;
   PrinterSetup printerSetup_ = runPrinterSetup;
   FileOpener fileOpener_ = openWithDesktop;
+  bool fileBusy_ = false;                  // file work is running
+  QList<QPointer<QAction>> pausedActions_; // disabled while it runs
   StatusRelay *relay_ = nullptr;
   QFutureWatcher<ComparisonResult> watcher_;
   bool running_ = false;
@@ -178,6 +220,10 @@ private:
   GridModel *gridModel_ = nullptr;
   StatusPanels *statusBar_ = nullptr;
   QMenu *gridMenu = nullptr;
+  QAction *Open2 = nullptr, *Copy2 = nullptr, *Move2 = nullptr, *Delete2 = nullptr, *Rename2 = nullptr,
+          *ChangeDateTime2 = nullptr, *Properties2 = nullptr;
+  // The content tools' items, wired by TfrmMainContent.cpp.
+  QAction *VersionInfo2 = nullptr, *CRCCheck2 = nullptr, *TextFileCompare2 = nullptr, *ViewImage1 = nullptr;
   QAction *compareAction = nullptr, *findFileAction = nullptr, *preferencesAction = nullptr, *exitAction = nullptr,
           *contentsAction = nullptr, *aboutAction = nullptr;
   QList<QAction *> selectionActions_;

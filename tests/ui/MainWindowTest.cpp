@@ -196,7 +196,7 @@ void MainWindowTest::startsWithItsDesignedControls() {
   QCOMPARE(child<QToolButton>("btnBrowse1")->toolTip(), QStringLiteral("Select Left Directory"));
   QCOMPARE(action("FindFile1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
   QCOMPARE(action("SelectAll1")->text(), QStringLiteral("Select &All"));
-  QVERIFY(!action("Copy1")->isEnabled());
+  QVERIFY(action("Copy1")->isEnabled());
   QVERIFY(action("ExporttoCSVFile1")->isEnabled());
   QVERIFY(action("Compare1")->isEnabled());
   QVERIFY(window_->ActiveSide() == Side::Left);
@@ -242,7 +242,7 @@ void MainWindowTest::menusHoldTheirEntries_data() {
                                        "ExporttoHTML1 Export to &HTML  on",
                                        "-",
                                        "FindFile1 &Find File Ctrl+L on",
-                                       "FindEmptySubdirectories1 Find Empty &Subdirectories  off",
+                                       "FindEmptySubdirectories1 Find Empty &Subdirectories  on",
                                        "-",
                                        "SaveSpecification1 Save Specification  off",
                                        "RetrieveSpecification1 Retrieve Specification  off",
@@ -252,15 +252,15 @@ void MainWindowTest::menusHoldTheirEntries_data() {
                                        "-",
                                        "Exit1 E&xit  on"};
   QTest::newRow("Actions") << QStringLiteral("&Actions")
-                           << QStringList{"Copy1 &Copy Ctrl+F8 off",
-                                          "Move1 &Move Ctrl+F7 off",
-                                          "Delete1 &Delete Ctrl+Del off",
-                                          "ChangeDateTime1 Change &Date/Time Ctrl+D off",
+                           << QStringList{"Copy1 &Copy Ctrl+F8 on",
+                                          "Move1 &Move Ctrl+F7 on",
+                                          "Delete1 &Delete Ctrl+Del on",
+                                          "ChangeDateTime1 Change &Date/Time Ctrl+D on",
                                           "-",
-                                          "CopyAnywhere1 Co&py Anywhere Shift+F8 off",
-                                          "MoveAnywhere1 Mo&ve Anywhere Shift+F7 off",
+                                          "CopyAnywhere1 Co&py Anywhere Shift+F8 on",
+                                          "MoveAnywhere1 Mo&ve Anywhere Shift+F7 on",
                                           "-",
-                                          "Synchronize1 &Synchronize Ctrl+S off"};
+                                          "Synchronize1 &Synchronize Ctrl+S on"};
   QTest::newRow("Selections") << QStringLiteral("&Selections")
                               << QStringList{"SelectAll1 Select &All Ctrl+A on",
                                              "UnselectAll1 &Unselect All Ctrl+U on",
@@ -277,18 +277,18 @@ void MainWindowTest::menusHoldTheirEntries_data() {
   QTest::newRow("Help") << QStringLiteral("&Help")
                         << QStringList{"Contents1 &Contents F1 on", "-", "About1 &About  on"};
   QTest::newRow("popup") << QStringLiteral("mnuPopup")
-                         << QStringList{"Open2 &Open Ctrl+O off",
-                                        "Copy2 &Copy  off",
-                                        "Move2 &Move F7 off",
-                                        "Delete2 &Delete Del off",
-                                        "Rename2 &Rename F2 off",
-                                        "ChangeDateTime2 Change &Date/Time Ctrl+I off",
-                                        "Properties2 &Properties Ctrl+O off",
+                         << QStringList{"Open2 &Open Ctrl+O on",
+                                        "Copy2 &Copy  on",
+                                        "Move2 &Move F7 on",
+                                        "Delete2 &Delete Del on",
+                                        "Rename2 &Rename F2 on",
+                                        "ChangeDateTime2 Change &Date/Time Ctrl+I on",
+                                        "Properties2 &Properties Ctrl+O on",
                                         "-",
                                         "VersionInfo2 &Version Info Ctrl+I off",
-                                        "CheckContent2 Chec&k Content Ctrl+K off",
+                                        "CRCCheck2 Chec&k Content Ctrl+K off",
                                         "TextFileCompare2 &Text File Compare Ctrl+T off",
-                                        "ViewImage2 &View Image Ctrl+G off"};
+                                        "ViewImage1 &View Image Ctrl+G off"};
 }
 
 void MainWindowTest::menusHoldTheirEntries() {
@@ -307,7 +307,7 @@ void MainWindowTest::menusHoldTheirEntries() {
   }
   if (menu == QLatin1String("mnuPopup")) {
     QVERIFY(found->toolTipsVisible());
-    QCOMPARE(action("CheckContent2")->toolTip(),
+    QCOMPARE(action("CRCCheck2")->toolTip(),
              QStringLiteral("Check contents of files to determine if they are identical"));
   }
 }

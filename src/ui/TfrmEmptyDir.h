@@ -1,0 +1,42 @@
+// The list of empty folders below a base folder, with Select All/None and
+// Delete Selected (into the trash, through the deleter the command gives).
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QListWidget;
+
+namespace brisvane {
+
+class MessageSink;
+
+class TfrmEmptyDir final : public QDialog {
+  Q_OBJECT
+public:
+  // Deletes base folder + relative path; true on success.
+  using Deleter = std::function<bool(const std::string &path)>;
+
+  TfrmEmptyDir(bool rightSide, const std::string &baseFolder, const std::vector<std::string> &folders,
+               Deleter deleter, MessageSink *messages, QWidget *parent = nullptr);
+
+  void cmdSelectAllClick();
+  void cmdSelectNoneClick();
+  void cmdDeleteClick();
+
+protected:
+  void showEvent(QShowEvent *event) override;
+
+private:
+  void setAllChecked(bool on);
+
+  std::string base_;
+  QListWidget *lstSubdirs = nullptr;
+  Deleter deleter_;
+  MessageSink *messages_;
+};
+
+} // namespace brisvane
