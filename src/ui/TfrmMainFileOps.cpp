@@ -566,7 +566,7 @@ void TfrmMain::createGridMenu() {
   connect(ChangeDateTime2, &QAction::triggered, this, [this] { ChangeDateTime(true); });
   connect(Properties2, &QAction::triggered, this, &TfrmMain::Properties2Click);
   // Hidden items keep their keys: visibility is only for the open menu.
-  connect(mnuPopup, &QMenu::aboutToHide, this, [this] {
+  connect(gridMenu, &QMenu::aboutToHide, this, [this] {
     for (QAction *a : gridMenu->actions())
       a->setVisible(true);
   });

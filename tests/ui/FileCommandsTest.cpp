@@ -362,7 +362,7 @@ void FileCommandsTest::renameRefusesBadNamesAndKeepsTheFolder() {
     auto *edit = in<QLineEdit>(dialog, "txtNewName");
     while (attempt < attempts.size()) {
       edit->setText(attempts[attempt++]);
-      const int before = sink_.texts.size();
+      const qsizetype before = sink_.texts.size();
       clickButton(dialog, "cmdOK");
       if (sink_.texts.size() > before) {
         QCOMPARE(sink_.texts.last(), QStringLiteral("Unable to rename file"));
