@@ -25,7 +25,7 @@ void applyContentVerdicts(ComparisonGrid &grid, Side side, const ContentPairs &p
     const std::size_t r = pairs.rows[i];
     if (r >= grid.rowCount() || grid.row(r).buildNumber != pairs.buildNumbers[i])
       continue;
-    grid.row(r).setChecked(sideFromNumber(side), verdicts[i] == PairContent::Different);
+    grid.row(r).setChecked(side, verdicts[i] == PairContent::Different);
   }
 }
 
