@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Shows the main window on a sample comparison under Xvfb and saves a PNG.
-# Usage: scripts/screenshot.sh [BUILD_DIR] [OUT.png]
+# Usage: scripts/screenshot.sh [BUILD_DIR] [OUT.png] [--skin NAME.skn] [--show selector|notice|help] [--crop 1]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 out=$(realpath -m "${2:-brisvane-window.png}")
+shift $(($# < 2 ? $# : 2))
 cmake --build "$build" -j1 --target brisvane_screenshot >/dev/null
 
 work=$(mktemp -d)
@@ -25,5 +26,5 @@ Xvfb "$display" -screen 0 1024x700x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 sleep 1
 HOME="$work/home" XDG_CONFIG_HOME="$work/config" TMPDIR="$work" DISPLAY="$display" \
-  "$build/tests/ui/brisvane_screenshot" "$work/left" "$work/right" "$out"
+  "$build/brisvane_screenshot" "$work/left" "$work/right" "$out" "$@"
 echo "saved $out"

@@ -54,8 +54,8 @@ quint32 windowsColourOf(const QColor &colour) {
          static_cast<quint32>(colour.blue()) << 16;
 }
 
-QString skinFileFor(const QString &skinValue, const QString &tempFolder) {
-  const QString folder = tempFolder + QStringLiteral("qb_skins/");
+QString skinFileFor(const QString &skinValue, const QString &skinsFolder) {
+  const QString folder = skinsFolder + u'/';
   if (skinValue.toUpper().contains(QStringLiteral(".SKN")))
     return folder + skinValue;
   return folder + QStringLiteral("00-default.skn");

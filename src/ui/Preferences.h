@@ -27,8 +27,8 @@ struct Preferences {
 QColor colourOf(quint32 windowsColour);
 quint32 windowsColourOf(const QColor &colour);
 
-// The skin file the preferences ask for: tempFolder + "qb_skins/" + Skin
-// when Skin contains ".SKN" in any case, else the default skin there.
-QString skinFileFor(const QString &skinValue, const QString &tempFolder);
+// The skin file the preferences ask for: skinsFolder + "/" + Skin when Skin
+// contains ".SKN" in any case, else the default skin there.
+QString skinFileFor(const QString &skinValue, const QString &skinsFolder);
 
 } // namespace brisvane

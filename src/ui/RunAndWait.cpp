@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "ui/SkinsFolder.h"
+
 namespace brisvane {
 
 int runAndWait(const QString &program, const QStringList &arguments) {
@@ -36,9 +38,10 @@ QString tempFolder() {
 }
 
 int installSkins(const QString &programFolder, const QString &temp) {
-  const QString skins = temp + QStringLiteral("qb_skins");
-  QDir().mkpath(skins);
-  return runAndWait(programFolder + QStringLiteral("/skins"), {QStringLiteral("-over=all"), skins});
+  const QString skins = prepareSkinsFolder(temp);
+  if (skins.isEmpty())
+    return -1;
+  return runAndWait(programFolder + QStringLiteral("/brisvane-skins"), {QStringLiteral("-over=all"), skins});
 }
 
 } // namespace brisvane

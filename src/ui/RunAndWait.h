@@ -11,8 +11,9 @@ namespace brisvane {
 
 int runAndWait(const QString &program, const QStringList &arguments);
 
-// Start-up step: creates $TMPDIR/qb_skins and runs the skins companion
-// beside the executable on it. Returns run-and-wait's result.
+// Start-up step: creates the per-user skins folder (SkinsFolder.h) and runs
+// the skins companion "brisvane-skins" beside the executable on it. Returns
+// run-and-wait's result; -1 as well when the folder is refused.
 int installSkins(const QString &programFolder, const QString &tempFolder);
 
 // The temporary-files folder: $TMPDIR, else /tmp, ending in '/'.

@@ -14,7 +14,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "tools/DifferenceReport.h"
+#include "ui/HelpViewer.h"
 #include "ui/MessageSink.h"
+#include "ui/SkinEngine.h"
 #include "ui/TDiffControl.h"
 
 namespace brisvane {
@@ -73,6 +75,10 @@ TfrmCompare::TfrmCompare(std::string file1Path, std::string file2Path, QWidget *
   setWindowTitle(QStringLiteral(" Text File Comparison"));
   resize(696, 480);
   createControls();
+  addHelpKey(this, help_topic::ContentTools);
+  // The panes' line colours are never restyled by a skin.
+  SkinEngine::markExempt(Diff1);
+  SkinEngine::markExempt(Diff2);
   engine_.OnProgress = [this] { return !cancel_.load(std::memory_order_relaxed); };
   connect(&watcher_, &QFutureWatcher<CompareOutcome>::finished, this, &TfrmCompare::finished);
 }

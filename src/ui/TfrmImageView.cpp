@@ -7,6 +7,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "ui/HelpViewer.h"
 #include "ui/ImagePane.h"
 
 namespace brisvane {
@@ -35,6 +36,7 @@ TfrmImageView::TfrmImageView(const QString &leftPath, const QString &rightPath, 
   setWindowTitle(QStringLiteral(" Image Viewer"));
   setSizeGripEnabled(true);
   resize(750, 520);
+  addHelpKey(this, help_topic::ContentTools);
 
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

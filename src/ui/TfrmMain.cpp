@@ -22,10 +22,12 @@
 #include "ui/CaptionButton.h"
 #include "ui/GridModel.h"
 #include "ui/GridView.h"
+#include "ui/HelpViewer.h"
 #include "ui/LocaleFormat.h"
 #include "ui/MainLayout.h"
 #include "ui/MessageSink.h"
 #include "ui/RunAndWait.h"
+#include "ui/SkinEngine.h"
 #include "ui/StatusPanels.h"
 #include "ui/StatusRelay.h"
 #include "ui/TfrmFindFile.h"
@@ -94,6 +96,7 @@ TfrmMain::TfrmMain(const QString &storePath, QWidget *parent)
   };
 
   relay_ = new StatusRelay(this);
+  skinEngine_ = new SkinEngine(this);
   createControls();
   createMenus();
   store_.load();
@@ -106,7 +109,6 @@ TfrmMain::TfrmMain(const QString &storePath, QWidget *parent)
   activeSide_ = Side::Left;
   setUpGrid();
   LoadPreferences();
-  helpFile_ = QCoreApplication::applicationDirPath() + QStringLiteral("/QUOLBY.CHM");
 
   connectHandlers();
 }
@@ -237,11 +239,11 @@ void TfrmMain::createMenus() {
   findFileAction = entry(file, "FindFile1", QStringLiteral("&Find File"), QKeySequence(Qt::CTRL | Qt::Key_L));
   later(entry(file, "FindEmptySubdirectories1", QStringLiteral("Find Empty &Subdirectories")));
   file->addSeparator();
-  later(entry(file, "SaveSpecification1", QStringLiteral("Save Specification")));
-  later(entry(file, "RetrieveSpecification1", QStringLiteral("Retrieve Specification")));
+  saveSpecAction = entry(file, "SaveSpecification1", QStringLiteral("Save Specification"));
+  retrieveSpecAction = entry(file, "RetrieveSpecification1", QStringLiteral("Retrieve Specification"));
   file->addSeparator();
   preferencesAction = entry(file, "Preferences1", QStringLiteral("Pre&ferences"));
-  later(entry(file, "SelectSkin1", QStringLiteral("Select S&kin"), Qt::Key_F12));
+  selectSkinAction = entry(file, "SelectSkin1", QStringLiteral("Select S&kin"), Qt::Key_F12);
   file->addSeparator();
   exitAction = entry(file, "Exit1", QStringLiteral("E&xit"));
 
@@ -349,6 +351,9 @@ void TfrmMain::connectHandlers() {
   connect(exitAction, &QAction::triggered, this, &QWidget::close);
   connect(contentsAction, &QAction::triggered, this, &TfrmMain::Contents1Click);
   connect(aboutAction, &QAction::triggered, this, &TfrmMain::About1Click);
+  connect(saveSpecAction, &QAction::triggered, this, &TfrmMain::SaveSpecification1Click);
+  connect(retrieveSpecAction, &QAction::triggered, this, &TfrmMain::RetrieveSpecification1Click);
+  connect(selectSkinAction, &QAction::triggered, this, &TfrmMain::SelectSkin1Click);
 }
 
 void TfrmMain::setUpGrid() {
@@ -367,6 +372,8 @@ void TfrmMain::setUpGrid() {
   // The check columns and the divider keep their widths.
   for (int c : {int(col::LeftCheck), int(col::RightCheck), int(col::Divider)})
     header->setSectionResizeMode(c, QHeaderView::Fixed);
+  // Skins never restyle the grid: its colours are the user's preferences.
+  SkinEngine::markExempt(grid_);
   gridModel_->setDividerBrush(grid_->palette().brush(QPalette::Highlight));
   gridModel_->setFormat(format_);
 }
@@ -431,6 +438,7 @@ void TfrmMain::showEvent(QShowEvent *event) {
     }
   }
   layOutPanels();
+  specs_.load();
 }
 
 void TfrmMain::hideEvent(QHideEvent *event) {
@@ -463,6 +471,8 @@ void TfrmMain::closeEvent(QCloseEvent *event) {
   }
   if (findFileWindow_)
     findFileWindow_->close();
+  specs_.save(); // a failure at close is not reported
+  closeHelpWindow();
   event->accept();
 }
 

@@ -20,6 +20,7 @@
 #include "ui/Preferences.h"
 #include "ui/RegistryStore.h"
 #include "ui/ReportDialogs.h"
+#include "ui/SpecsTable.h"
 
 class QAction;
 class QCheckBox;
@@ -37,6 +38,7 @@ class ContentJobs;
 class GridModel;
 class GridView;
 class MessageSink;
+class SkinEngine;
 class StatusPanels;
 class StatusRelay;
 class TfrmFindFile;
@@ -52,7 +54,8 @@ public:
   explicit TfrmMain(const QString &storePath = RegistryStore::defaultPath(), QWidget *parent = nullptr);
   ~TfrmMain() override;
 
-  // Shows the window in the remembered state (normal, minimised, maximised).
+  // Shows the skin notice unless suppressed, then the window in the
+  // remembered state (normal, minimised, maximised).
   void showRestored();
 
   void setMessageSink(MessageSink *sink);
@@ -72,6 +75,8 @@ public:
   int skinsInstallResult() const { return skinsResult_; }
   GridView *grid() const { return grid_; }
   GridModel *gridModel() const { return gridModel_; }
+  SkinEngine *skinEngine() const { return skinEngine_; }
+  SpecsTable &specsTable() { return specs_; }
   StatusPanels *statusBarPanels() const { return statusBar_; }
 
   // Commands (menu entries, buttons and control events).
@@ -90,6 +95,11 @@ public:
   void FindFile1Click();
   void Preferences1Click();
   void Contents1Click();
+  void SaveSpecification1Click();
+  void RetrieveSpecification1Click();
+  void SelectSkin1Click();
+  // The skin notice unless the user suppressed it; true when it was shown.
+  bool showSkinNotice();
   void About1Click();
   void LoadPreferences();
   void ExporttoCSVFile1Click();
@@ -201,7 +211,8 @@ private:
   int restoredState_ = 0;
   int skinsResult_ = -1;
   QString requestedSkinFile_;
-  QString helpFile_;
+  SpecsTable specs_{SpecsTable::defaultPath()}; // tblSpecs
+  SkinEngine *skinEngine_ = nullptr;            // styles every window
   QPointer<TfrmFindFile> findFileWindow_;
   ContentJobs *contentJobs_ = nullptr;
   ContentCheckRunner *contentCheck_ = nullptr;
@@ -225,7 +236,8 @@ private:
   // The content tools' items, wired by TfrmMainContent.cpp.
   QAction *VersionInfo2 = nullptr, *CRCCheck2 = nullptr, *TextFileCompare2 = nullptr, *ViewImage1 = nullptr;
   QAction *compareAction = nullptr, *findFileAction = nullptr, *preferencesAction = nullptr, *exitAction = nullptr,
-          *contentsAction = nullptr, *aboutAction = nullptr;
+          *contentsAction = nullptr, *aboutAction = nullptr, *saveSpecAction = nullptr, *retrieveSpecAction = nullptr,
+          *selectSkinAction = nullptr;
   QList<QAction *> selectionActions_;
   QList<QAction *> reportActions_; // print and the two exports
 };

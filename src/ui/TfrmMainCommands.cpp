@@ -13,6 +13,8 @@
 #include "ui/GridView.h"
 #include "ui/MessageSink.h"
 #include "ui/RunAndWait.h"
+#include "ui/SkinEngine.h"
+#include "ui/SkinsFolder.h"
 #include "ui/TfrmAbout.h"
 #include "ui/TfrmFindFile.h"
 #include "ui/TfrmMain.h"
@@ -100,9 +102,10 @@ void TfrmMain::LoadPreferences() {
 }
 
 void TfrmMain::applySkinAndGridLines() {
-  // The skin engine arrives later; the file it would be handed is kept.
   requestedSkinFile_ = skinFileFor(store_.readText(kProgramKey, QStringLiteral("Skin")).value_or(QString()),
-                                   tempFolder());
+                                   skinsFolderPath(tempFolder()));
+  skinEngine_->setSkinFile(requestedSkinFile_); // a missing file keeps the present look
+  skinEngine_->switchOn();
   grid_->setShowGrid(!prefs_.hideGridLines);
 }
 
@@ -127,16 +130,6 @@ void TfrmMain::Preferences1Click() {
   if (prefs_.sizeInKB != sizeInKB)
     messages_->show(MessageKind::Information,
                     QStringLiteral("The change in file size display will take effect the next time you do a comparison."));
-}
-
-void TfrmMain::Contents1Click() {
-  // The shell opens the help file with its viewer; a missing file or viewer
-  // is not reported. On a case-sensitive file system the help file may only
-  // exist under the name set at start-up.
-  QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/quolby.chm");
-  if (!QFileInfo::exists(file) && QFileInfo::exists(helpFile_))
-    file = helpFile_;
-  QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
 void TfrmMain::About1Click() {

@@ -71,6 +71,7 @@ void TfrmMain::restoreWindowState() {
 }
 
 void TfrmMain::showRestored() {
+  showSkinNotice(); // before the window becomes visible
   if (restoredState_ == 2)
     showMaximized();
   else if (restoredState_ == 1)

@@ -244,11 +244,11 @@ void MainWindowTest::menusHoldTheirEntries_data() {
                                        "FindFile1 &Find File Ctrl+L on",
                                        "FindEmptySubdirectories1 Find Empty &Subdirectories  on",
                                        "-",
-                                       "SaveSpecification1 Save Specification  off",
-                                       "RetrieveSpecification1 Retrieve Specification  off",
+                                       "SaveSpecification1 Save Specification  on",
+                                       "RetrieveSpecification1 Retrieve Specification  on",
                                        "-",
                                        "Preferences1 Pre&ferences  on",
-                                       "SelectSkin1 Select S&kin F12 off",
+                                       "SelectSkin1 Select S&kin F12 on",
                                        "-",
                                        "Exit1 E&xit  on"};
   QTest::newRow("Actions") << QStringLiteral("&Actions")
@@ -763,6 +763,12 @@ void MainWindowTest::stateIsSavedOncePerShowing() {
   QCOMPARE(storedWidth(), 600u);
 
   // Closed maximised: opens maximised, with the normal placement it had.
+  {
+    RegistryStore store(RegistryStore::defaultPath()); // the start-up notice was put away earlier
+    store.load();
+    store.writeInteger(kProgramKey + QStringLiteral("\\TfrmSkinMsg"), QStringLiteral("DontShow"), 1);
+    QVERIFY(store.save());
+  }
   window_ = std::make_unique<TfrmMain>();
   window_->showRestored();
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));

@@ -1,38 +1,88 @@
-// brisvane_screenshot LEFT RIGHT OUT.png: shows the main window, compares
-// LEFT with RIGHT (subfolders included), ticks a few boxes and saves what
-// the screen shows.
+// brisvane_screenshot LEFT RIGHT OUT.png [--skin NAME.skn] [--show selector|notice|help] [--crop 1]
+// shows the main window, compares LEFT with RIGHT (subfolders included),
+// ticks a few boxes and saves what the screen shows. --skin chooses a skin
+// first (as the selector does); --show saves the skin selector, the start-up
+// notice or the help window instead.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "ui/GridView.h"
+#include "ui/HelpViewer.h"
+#include "ui/Preferences.h"
+#include "ui/RegistryStore.h"
 #include "ui/TfrmMain.h"
 
+namespace {
+// Saves the screen, or only the part under the given window.
+void saveScreen(const QString &out, int &status, const QWidget *only = nullptr) {
+  const QRect r = only ? only->frameGeometry() : QRect(0, 0, -1, -1);
+  const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
+  status = shot.save(out) ? 0 : 1;
+  QCoreApplication::quit();
+}
+} // namespace
+
 int main(int argc, char **argv) {
-  if (argc != 4) {
-    std::fputs("usage: brisvane_screenshot LEFT RIGHT OUT.png\n", stderr);
+  if (argc < 4) {
+    std::fputs("usage: brisvane_screenshot LEFT RIGHT OUT.png [--skin NAME.skn] [--show selector|notice|help]\n", stderr);
     return 2;
   }
+  QString skin, show;
+  for (int i = 4; i + 1 < argc; i += 2) {
+    if (qstrcmp(argv[i], "--skin") == 0)
+      skin = QString::fromLocal8Bit(argv[i + 1]);
+    else if (qstrcmp(argv[i], "--show") == 0)
+      show = QString::fromLocal8Bit(argv[i + 1]);
+  }
+  // --crop 1: only the window shown, not the whole screen.
+  bool cropped = false;
+  for (int i = 4; i + 1 < argc; i += 2)
+    if (qstrcmp(argv[i], "--crop") == 0)
+      cropped = qstrcmp(argv[i + 1], "1") == 0;
   QApplication app(argc, argv);
+  const QString out = QString::fromLocal8Bit(argv[3]);
+  int status = 1;
+  {
+    brisvane::RegistryStore store(brisvane::RegistryStore::defaultPath());
+    store.load();
+    store.writeInteger(brisvane::kProgramKey + QStringLiteral("\\TfrmSkinMsg"), QStringLiteral("DontShow"),
+                       show == QLatin1String("notice") ? 0 : 1);
+    if (!skin.isEmpty())
+      store.writeText(brisvane::kProgramKey, QStringLiteral("Skin"), skin);
+    store.save();
+  }
   brisvane::TfrmMain window;
+  if (show == QLatin1String("notice"))
+    QTimer::singleShot(800, &app, [&] {
+      saveScreen(out, status);
+      std::exit(status); // the notice is modal: nothing more to show
+    });
   window.showRestored();
   window.findChild<QComboBox *>(QStringLiteral("cboDir1"))->setEditText(QString::fromLocal8Bit(argv[1]));
   window.findChild<QComboBox *>(QStringLiteral("cboDir2"))->setEditText(QString::fromLocal8Bit(argv[2]));
   window.findChild<QCheckBox *>(QStringLiteral("chkSub"))->setChecked(true);
-  const QString out = QString::fromLocal8Bit(argv[3]);
-  int status = 1;
   QObject::connect(&window, &brisvane::TfrmMain::comparisonFinished, &window, [&] {
     QMetaObject::invokeMethod(window.findChild<QAction *>(QStringLiteral("SelectDifferentSize1")), "trigger");
-    QTimer::singleShot(500, &window, [&] {
-      const QPixmap shot = window.screen()->grabWindow(0);
-      status = shot.save(out) ? 0 : 1;
-      app.quit();
-    });
+    if (show == QLatin1String("selector")) {
+      QTimer::singleShot(600, &window, [&] {
+        if (auto *view = QApplication::activeModalWidget()->findChild<QListWidget *>(QStringLiteral("IE1")))
+          view->setCurrentRow(4);
+      });
+      QTimer::singleShot(1200, &window, [&] { saveScreen(out, status, cropped ? QApplication::activeModalWidget() : nullptr); });
+      QTimer::singleShot(0, &window, [&] { window.SelectSkin1Click(); });
+      return;
+    }
+    if (show == QLatin1String("help"))
+      brisvane::showHelpTopic(brisvane::help_topic::MainWindow);
+    QTimer::singleShot(700, &window, [&] { saveScreen(out, status, cropped ? &window : nullptr); });
   });
   QTimer::singleShot(300, &window, [&] { window.cmdCompareClick(); });
   QTimer::singleShot(30000, &app, &QApplication::quit);

@@ -228,10 +228,10 @@ void StoreTest::preferencesTakeDefaultsPerValue() {
 }
 
 void StoreTest::skinFileIsResolvedFromTheSkinValue() {
-  QCOMPARE(skinFileFor(QStringLiteral("Blue.SKN"), QStringLiteral("/t/")), QStringLiteral("/t/qb_skins/Blue.SKN"));
-  QCOMPARE(skinFileFor(QStringLiteral("Blue.jpg"), QStringLiteral("/t/")),
+  QCOMPARE(skinFileFor(QStringLiteral("Blue.SKN"), QStringLiteral("/t/qb_skins")), QStringLiteral("/t/qb_skins/Blue.SKN"));
+  QCOMPARE(skinFileFor(QStringLiteral("Blue.jpg"), QStringLiteral("/t/qb_skins")),
            QStringLiteral("/t/qb_skins/00-default.skn"));
-  QCOMPARE(skinFileFor(QString(), QStringLiteral("/t/")), QStringLiteral("/t/qb_skins/00-default.skn"));
+  QCOMPARE(skinFileFor(QString(), QStringLiteral("/t/qb_skins")), QStringLiteral("/t/qb_skins/00-default.skn"));
 }
 
 BRISVANE_UI_TEST_MAIN(StoreTest)

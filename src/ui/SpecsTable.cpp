@@ -1,0 +1,175 @@
+#include "ui/SpecsTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <optional>
+
+namespace brisvane {
+
+namespace {
+
+constexpr char kHeader[] = "BrisvaneSpecs 1";
+
+bool needsEscape(unsigned char c) { return c < 0x20 || c == 0x7F || c == '%'; }
+
+void appendEscaped(QByteArray &out, const QString &text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (const char ch : text.toUtf8()) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (needsEscape(c)) {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    } else {
+      out += ch;
+    }
+  }
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+std::optional<QString> unescaped(const QByteArray &field) {
+  QByteArray bytes;
+  bytes.reserve(field.size());
+  for (qsizetype i = 0; i < field.size(); ++i) {
+    const auto c = static_cast<unsigned char>(field[i]);
+    if (c == '%') {
+      if (i + 2 >= field.size())
+        return std::nullopt;
+      const int hi = hexValue(field[i + 1]), lo = hexValue(field[i + 2]);
+      if (hi < 0 || lo < 0)
+        return std::nullopt;
+      bytes += static_cast<char>(hi * 16 + lo);
+      i += 2;
+    } else if (needsEscape(c)) {
+      return std::nullopt;
+    } else {
+      bytes += static_cast<char>(c);
+    }
+  }
+  return QString::fromUtf8(bytes);
+}
+
+std::optional<qint16> smallInteger(const QByteArray &field) {
+  bool ok = false;
+  const int v = field.toInt(&ok);
+  if (!ok || v < -32768 || v > 32767 || QByteArray::number(v) != field)
+    return std::nullopt;
+  return static_cast<qint16>(v);
+}
+
+std::optional<SpecRecord> recordOf(const QByteArray &line) {
+  const QList<QByteArray> f = line.split('\t');
+  if (f.size() != 7 || f[0] != "spec" || (f[5] != "0" && f[5] != "1"))
+    return std::nullopt;
+  const auto left = unescaped(f[1]), right = unescaped(f[2]), spec = unescaped(f[4]);
+  const auto filter = smallInteger(f[3]), levels = smallInteger(f[6]);
+  if (!left || !right || !spec || !filter || !levels)
+    return std::nullopt;
+  return SpecRecord{*left, *right, *filter, *spec, f[5] == "1", *levels};
+}
+
+} // namespace
+
+QByteArray encodeSpecs(const QList<SpecRecord> &records) {
+  QByteArray out = kHeader;
+  out += '\n';
+  for (const SpecRecord &r : records) {
+    out += "spec\t";
+    appendEscaped(out, r.leftDir);
+    out += '\t';
+    appendEscaped(out, r.rightDir);
+    out += '\t' + QByteArray::number(r.displayFilter) + '\t';
+    appendEscaped(out, r.filespec);
+    out += r.inclSub ? "\t1\t" : "\t0\t";
+    out += QByteArray::number(r.levels) + '\n';
+  }
+  out += "end\t" + QByteArray::number(records.size()) + '\n';
+  return out;
+}
+
+DecodedSpecs decodeSpecs(const QByteArray &bytes) {
+  DecodedSpecs result;
+  QList<QByteArray> lines = bytes.split('\n');
+  // A complete file ends in LF, so the last piece is empty.
+  const bool endsInLf = !lines.isEmpty() && lines.last().isEmpty();
+  if (endsInLf)
+    lines.removeLast();
+  if (lines.isEmpty() || lines.first() != kHeader) {
+    result.damaged = true;
+    return result;
+  }
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const QByteArray &line = lines[i];
+    if (line.startsWith("end\t")) {
+      const bool closes = i == lines.size() - 1 && endsInLf &&
+                          line.mid(4) == QByteArray::number(result.records.size());
+      result.damaged = !closes;
+      return result;
+    }
+    const auto record = recordOf(line);
+    if (!record || (i == lines.size() - 1 && !endsInLf))
+      break;
+    result.records.append(*record);
+  }
+  result.damaged = true; // no closing line: cut short or damaged
+  return result;
+}
+
+QString SpecsTable::defaultPath() {
+  QString data = qEnvironmentVariable("XDG_DATA_HOME");
+  if (data.isEmpty())
+    data = QDir::homePath() + QStringLiteral("/.local/share");
+  return data + QStringLiteral("/Holtmere/Brisvane/Specs.dat");
+}
+
+void SpecsTable::load() {
+  records_.clear();
+  damagedOnDisk_ = false;
+  QFile file(path_);
+  if (!file.exists())
+    return;
+  if (!file.open(QIODevice::ReadOnly)) {
+    damagedOnDisk_ = true;
+    return;
+  }
+  const DecodedSpecs decoded = decodeSpecs(file.readAll());
+  records_ = decoded.records;
+  damagedOnDisk_ = decoded.damaged;
+}
+
+bool SpecsTable::setDamagedFileAside() {
+  const QString base = path_ + QStringLiteral(".damaged");
+  QString target = base;
+  for (int n = 1; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+    target = base + u'.' + QString::number(n);
+  // rename() never replaces an existing name here: the name was free.
+  if (!QFile::rename(path_, target))
+    return false;
+  damagedCopy_ = target;
+  damagedOnDisk_ = false;
+  return true;
+}
+
+bool SpecsTable::save() {
+  if (damagedOnDisk_ && QFileInfo::exists(path_) && !setDamagedFileAside())
+    return false;
+  if (!QDir().mkpath(QFileInfo(path_).absolutePath()))
+    return false;
+  QSaveFile file(path_);
+  if (!file.open(QIODevice::WriteOnly))
+    return false;
+  file.write(encodeSpecs(records_));
+  return file.commit();
+}
+
+} // namespace brisvane

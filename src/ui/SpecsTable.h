@@ -1,0 +1,77 @@
+// The saved comparison set-ups ("specifications"): one table of records kept
+// in memory for the program run and in the file Specs.dat in the per-user
+// data folder. QtCore only.
+//
+// File format, version 1 (UTF-8 text, lines end in LF):
+//
+//   BrisvaneSpecs 1
+//   spec<TAB>LeftDir<TAB>RightDir<TAB>DisplayFilter<TAB>Filespec<TAB>InclSub<TAB>Levels
+//   ...                                   (one line per record, in record order)
+//   end<TAB>N                             (N = number of records above)
+//
+// Texts are stored whole; '%', TAB, CR, LF and the other control bytes are
+// written as %XX (two upper-case hex digits). DisplayFilter and Levels are
+// decimal 16-bit integers, InclSub is 0 or 1. A file whose first line, any
+// record or the closing count does not read exactly so is damaged: it is
+// kept as Specs.dat.damaged (or Specs.dat.damaged.1, .2, ... when that name
+// is taken) before the table is next written, and the complete records in
+// front of the damage are loaded.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace brisvane {
+
+struct SpecRecord {
+  QString leftDir;
+  QString rightDir;
+  qint16 displayFilter = 0;
+  QString filespec;
+  bool inclSub = false;
+  qint16 levels = 0;
+
+  friend bool operator==(const SpecRecord &, const SpecRecord &) = default;
+};
+
+struct DecodedSpecs {
+  QList<SpecRecord> records; // every complete record in front of any damage
+  bool damaged = false;
+};
+
+QByteArray encodeSpecs(const QList<SpecRecord> &records);
+DecodedSpecs decodeSpecs(const QByteArray &bytes);
+
+class SpecsTable {
+public:
+  explicit SpecsTable(QString filePath) : path_(std::move(filePath)) {}
+  // $XDG_DATA_HOME/Holtmere/Brisvane/Specs.dat, with ~/.local/share when unset.
+  static QString defaultPath();
+
+  // Replaces the records by the file's. A missing file gives an empty
+  // table; a damaged one is set aside at the next save.
+  void load();
+  // Writes the whole table atomically. False when it could not be written
+  // (or a damaged file could not be set aside first).
+  bool save();
+
+  const QString &path() const { return path_; }
+  const QList<SpecRecord> &records() const { return records_; }
+  void append(const SpecRecord &record) { records_.append(record); }
+  void removeAt(int row) { records_.removeAt(row); }
+  bool isEmpty() const { return records_.isEmpty(); }
+  int size() const { return static_cast<int>(records_.size()); }
+  // Where the last damaged file was set aside; empty when none was.
+  const QString &damagedCopy() const { return damagedCopy_; }
+
+private:
+  bool setDamagedFileAside();
+
+  QString path_;
+  QList<SpecRecord> records_;
+  bool damagedOnDisk_ = false;
+  QString damagedCopy_;
+};
+
+} // namespace brisvane

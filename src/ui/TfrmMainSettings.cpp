@@ -1,0 +1,95 @@
+// The main window's saved specifications, skins and help commands.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+
+#include "ui/HelpViewer.h"
+#include "ui/MessageSink.h"
+#include "ui/RunAndWait.h"
+#include "ui/SkinEngine.h"
+#include "ui/SkinsFolder.h"
+#include "ui/TfrmMain.h"
+#include "ui/TfrmSelectSkin.h"
+#include "ui/TfrmSkinMsg.h"
+#include "ui/TfrmSpecs.h"
+
+namespace brisvane {
+
+namespace {
+QStringList entriesOf(const QComboBox *box) {
+  QStringList list;
+  for (int i = 0; i < box->count(); ++i)
+    list << box->itemText(i);
+  return list;
+}
+
+int positionIn(const QComboBox *box, int position) { return position >= 0 && position < box->count() ? position : 0; }
+} // namespace
+
+void TfrmMain::SaveSpecification1Click() {
+  SpecRecord record;
+  const std::string &leftRoot = comparison_.LeftRoot(), &rightRoot = comparison_.RightRoot();
+  record.leftDir = leftRoot.empty() ? leftFolderBox->currentText() : QFile::decodeName(QByteArray::fromStdString(leftRoot));
+  record.rightDir =
+      rightRoot.empty() ? rightFolderBox->currentText() : QFile::decodeName(QByteArray::fromStdString(rightRoot));
+  if (record.leftDir.isEmpty() || record.rightDir.isEmpty()) {
+    messages_->show(MessageKind::Error, QStringLiteral("You must select both directories before saving a specification."));
+    return;
+  }
+  record.displayFilter = static_cast<qint16>(displayFilterBox->currentIndex());
+  record.filespec = fileSpecBox->currentText();
+  record.inclSub = subfoldersBox->isChecked();
+  record.levels = static_cast<qint16>(levelsBox->currentIndex());
+  specs_.append(record);
+  // The record stays in memory either way and is written again at close.
+  if (specs_.save())
+    messages_->show(MessageKind::Information, QStringLiteral("Specification saved"));
+  else
+    messages_->show(MessageKind::Error, QStringLiteral("Unable to save specification"));
+}
+
+void TfrmMain::RetrieveSpecification1Click() {
+  if (specs_.isEmpty()) {
+    messages_->show(MessageKind::Error, QStringLiteral("No specifications are saved"));
+    return;
+  }
+  TfrmSpecs dialog(specs_, entriesOf(displayFilterBox), entriesOf(levelsBox), *messages_, this);
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  const int row = dialog.currentRecord();
+  const SpecRecord record = row >= 0 ? specs_.records().at(row) : SpecRecord{};
+  {
+    // Filling the controls starts no comparison.
+    const QSignalBlocker q1(leftFolderBox), q2(rightFolderBox), q3(displayFilterBox), q4(fileSpecBox), q5(subfoldersBox), q6(levelsBox);
+    leftFolderBox->setEditText(record.leftDir);
+    rightFolderBox->setEditText(record.rightDir);
+    displayFilterBox->setCurrentIndex(positionIn(displayFilterBox, record.displayFilter));
+    fileSpecBox->setEditText(record.filespec);
+    subfoldersBox->setChecked(record.inclSub);
+    levelsBox->setCurrentIndex(positionIn(levelsBox, record.levels));
+  }
+  ClearGrid();
+}
+
+void TfrmMain::SelectSkin1Click() {
+  TfrmSelectSkin selector(skinsFolderPath(tempFolder()), this);
+  connect(&selector, &TfrmSelectSkin::skinChosen, this, [this](const QString &skinName) {
+    skinEngine_->setSkinFile(skinsFolderPath(tempFolder()) + u'/' + skinName);
+    skinEngine_->switchOn();
+    // Remembered for later starts; a store that cannot be written keeps
+    // the skin for this run only.
+    store_.createKey(kProgramKey);
+    store_.writeText(kProgramKey, QStringLiteral("Skin"), skinName);
+    store_.save();
+  });
+  selector.exec();
+}
+
+bool TfrmMain::showSkinNotice() {
+  TfrmSkinMsg notice(this);
+  return showUnlessSuppressed(notice, "TfrmSkinMsg", store_, kProgramKey);
+}
+
+void TfrmMain::Contents1Click() { showHelpTopic(help_topic::Contents); }
+
+} // namespace brisvane
