@@ -1,9 +1,17 @@
 // Start-up time of the main window: from the process's start to the first
 // paint of a visible window, on the current platform (Xvfb or a desktop;
-// offscreen works too). Run it a few times: the first run pays for a cold cache.
+// offscreen works too), with the skins companion beside it.
+//
+// Without arguments it starts itself four times in a fresh home and
+// temporary folder: the first start fills the skins folder (the companion
+// renders 60 previews), the later ones find it current. With --child it is
+// one such start. The start-up notice is put away beforehand.
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <chrono>
@@ -14,6 +22,8 @@
 
 #include <unistd.h>
 
+#include "ui/Preferences.h"
+#include "ui/RegistryStore.h"
 #include "ui/TfrmMain.h"
 
 namespace {
@@ -59,7 +69,37 @@ public:
 };
 } // namespace
 
+int runStarts(const char *self) {
+  QTemporaryDir root;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char *sub : {"home", "config", "data", "tmp"})
+    QDir().mkpath(root.filePath(QLatin1String(sub)));
+  env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
+  env.insert(QStringLiteral("TMPDIR"), root.filePath(QStringLiteral("tmp")));
+  QFile::setPermissions(root.filePath(QStringLiteral("tmp")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  brisvane::RegistryStore store(root.filePath(QStringLiteral("config/Holtmere/Brisvane.reg")));
+  store.writeInteger(brisvane::kProgramKey + QStringLiteral("\\TfrmSkinMsg"), QStringLiteral("DontShow"), 1);
+  store.save();
+  for (int run = 0; run < 4; ++run) {
+    std::printf("%s: ", run == 0 ? "first start (skins folder filled)" : "later start (skins current)     ");
+    std::fflush(stdout);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    child.start(QString::fromLocal8Bit(self), {QStringLiteral("--child")});
+    if (!child.waitForFinished(60000) || child.exitCode() != 0)
+      return 1;
+  }
+  return 0;
+}
+
 int main(int argc, char **argv) {
+  if (argc < 2 || std::strcmp(argv[1], "--child") != 0) {
+    QCoreApplication core(argc, argv);
+    return runStarts(argv[0]);
+  }
   QApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Holtmere"));
   brisvane::TfrmMain window;
