@@ -554,9 +554,10 @@ void TfrmMain::createGridMenu() {
   CRCCheck2->setToolTip(QStringLiteral("Check contents of files to determine if they are identical"));
   TextFileCompare2 = entry("TextFileCompare2", QStringLiteral("&Text File Compare"), QKeySequence(Qt::CTRL | Qt::Key_T));
   ViewImage1 = entry("ViewImage1", QStringLiteral("&View Image"), QKeySequence(Qt::CTRL | Qt::Key_G));
-  // The content tools are wired by their own windows.
-  for (QAction *a : {VersionInfo2, CRCCheck2, TextFileCompare2, ViewImage1})
-    a->setEnabled(false);
+  connect(VersionInfo2, &QAction::triggered, this, &TfrmMain::VersionInfo2Click);
+  connect(CRCCheck2, &QAction::triggered, this, &TfrmMain::CRCCheck2Click);
+  connect(TextFileCompare2, &QAction::triggered, this, &TfrmMain::TextFileCompare2Click);
+  connect(ViewImage1, &QAction::triggered, this, &TfrmMain::ViewImage1Click);
 
   connect(Open2, &QAction::triggered, this, &TfrmMain::Open2Click);
   connect(Copy2, &QAction::triggered, this, [this] { CopyMoveCurrent('C'); });

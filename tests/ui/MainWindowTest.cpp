@@ -285,10 +285,10 @@ void MainWindowTest::menusHoldTheirEntries_data() {
                                         "ChangeDateTime2 Change &Date/Time Ctrl+I on",
                                         "Properties2 &Properties Ctrl+O on",
                                         "-",
-                                        "VersionInfo2 &Version Info Ctrl+I off",
-                                        "CRCCheck2 Chec&k Content Ctrl+K off",
-                                        "TextFileCompare2 &Text File Compare Ctrl+T off",
-                                        "ViewImage1 &View Image Ctrl+G off"};
+                                        "VersionInfo2 &Version Info Ctrl+I on",
+                                        "CRCCheck2 Chec&k Content Ctrl+K on",
+                                        "TextFileCompare2 &Text File Compare Ctrl+T on",
+                                        "ViewImage1 &View Image Ctrl+G on"};
 }
 
 void MainWindowTest::menusHoldTheirEntries() {
