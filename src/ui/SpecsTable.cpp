@@ -69,13 +69,13 @@ std::optional<qint16> smallInteger(const QByteArray &field) {
 
 std::optional<SpecRecord> recordOf(const QByteArray &line) {
   const QList<QByteArray> f = line.split('\t');
-  if (f.size() != 7 || f[0] != "spec" || (f[5] != "0" && f[5] != "1"))
+  if (f.size() != 7 || f[0] != "setup" || (f[5] != "0" && f[5] != "1"))
     return std::nullopt;
-  const auto left = unescaped(f[1]), right = unescaped(f[2]), spec = unescaped(f[4]);
+  const auto left = unescaped(f[1]), right = unescaped(f[2]), fileSpec = unescaped(f[4]);
   const auto filter = smallInteger(f[3]), levels = smallInteger(f[6]);
-  if (!left || !right || !spec || !filter || !levels)
+  if (!left || !right || !fileSpec || !filter || !levels)
     return std::nullopt;
-  return SpecRecord{*left, *right, *filter, *spec, f[5] == "1", *levels};
+  return SpecRecord{*left, *right, *filter, *fileSpec, f[5] == "1", *levels};
 }
 
 } // namespace
@@ -84,7 +84,7 @@ QByteArray encodeSpecs(const QList<SpecRecord> &records) {
   QByteArray out = kHeader;
   out += '\n';
   for (const SpecRecord &r : records) {
-    out += "spec\t";
+    out += "setup\t";
     appendEscaped(out, r.leftDir);
     out += '\t';
     appendEscaped(out, r.rightDir);

@@ -5,7 +5,7 @@
 // File format, version 1 (UTF-8 text, lines end in LF):
 //
 //   BrisvaneSpecs 1
-//   spec<TAB>LeftDir<TAB>RightDir<TAB>DisplayFilter<TAB>Filespec<TAB>InclSub<TAB>Levels
+//   setup<TAB>LeftDir<TAB>RightDir<TAB>DisplayFilter<TAB>Filespec<TAB>InclSub<TAB>Levels
 //   ...                                   (one line per record, in record order)
 //   end<TAB>N                             (N = number of records above)
 //

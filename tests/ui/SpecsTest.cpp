@@ -137,7 +137,7 @@ void SpecsTest::fileKeepsEveryTextWhole() {
 void SpecsTest::damagedFilesAreDetected_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<int>("salvaged");
-  const QByteArray one = "spec\t/l\t/r\t0\t*.*\t1\t0\n";
+  const QByteArray one = "setup\t/l\t/r\t0\t*.*\t1\t0\n";
   QTest::newRow("garbage") << QByteArray("\x00\x01binary", 8) << 0;
   QTest::newRow("empty file") << QByteArray() << 0;
   QTest::newRow("other version") << ("BrisvaneSpecs 2\n" + one + "end\t1\n") << 0;
@@ -145,10 +145,10 @@ void SpecsTest::damagedFilesAreDetected_data() {
   QTest::newRow("cut inside a record") << ("BrisvaneSpecs 1\n" + one + one.left(9)) << 1;
   QTest::newRow("cut inside the count") << ("BrisvaneSpecs 1\n" + one + "end\t1") << 1;
   QTest::newRow("count disagrees") << ("BrisvaneSpecs 1\n" + one + "end\t2\n") << 1;
-  QTest::newRow("bad escape") << ("BrisvaneSpecs 1\n" + one + "spec\t/l%G1\t/r\t0\t*.*\t1\t0\nend\t2\n") << 1;
-  QTest::newRow("filter out of 16 bits") << QByteArray("BrisvaneSpecs 1\nspec\t/l\t/r\t40000\t*.*\t1\t0\nend\t1\n") << 0;
-  QTest::newRow("flag not 0 or 1") << QByteArray("BrisvaneSpecs 1\nspec\t/l\t/r\t0\t*.*\t2\t0\nend\t1\n") << 0;
-  QTest::newRow("missing field") << QByteArray("BrisvaneSpecs 1\nspec\t/l\t/r\t0\t*.*\t1\nend\t1\n") << 0;
+  QTest::newRow("bad escape") << ("BrisvaneSpecs 1\n" + one + "setup\t/l%G1\t/r\t0\t*.*\t1\t0\nend\t2\n") << 1;
+  QTest::newRow("filter out of 16 bits") << QByteArray("BrisvaneSpecs 1\nsetup\t/l\t/r\t40000\t*.*\t1\t0\nend\t1\n") << 0;
+  QTest::newRow("flag not 0 or 1") << QByteArray("BrisvaneSpecs 1\nsetup\t/l\t/r\t0\t*.*\t2\t0\nend\t1\n") << 0;
+  QTest::newRow("missing field") << QByteArray("BrisvaneSpecs 1\nsetup\t/l\t/r\t0\t*.*\t1\nend\t1\n") << 0;
   QTest::newRow("text after the end") << ("BrisvaneSpecs 1\n" + one + "end\t1\n" + one) << 1;
 }
 
@@ -162,7 +162,7 @@ void SpecsTest::damagedFilesAreDetected() {
 
 void SpecsTest::damagedFileIsSetAsideBeforeTheNextWrite() {
   const QString path = QDir::tempPath() + QStringLiteral("/specs-aside/Specs.dat");
-  const QByteArray first = "BrisvaneSpecs 1\nspec\t/l\t/r\t0\t*.*\t1\t0\nspec\t/cut";
+  const QByteArray first = "BrisvaneSpecs 1\nsetup\t/l\t/r\t0\t*.*\t1\t0\nsetup\t/cut";
   writeAll(path, first);
   SpecsTable table(path);
   table.load();
@@ -376,13 +376,13 @@ void SpecsTest::restartLoadsTheSavedSpecifications() {
   // is kept aside when the table is written at close.
   window_->close();
   window_.reset();
-  writeAll(SpecsTable::defaultPath(), "BrisvaneSpecs 1\nspec\tbroken");
+  writeAll(SpecsTable::defaultPath(), "BrisvaneSpecs 1\nsetup\tbroken");
   sink_.messages.clear();
   newWindow();
   QVERIFY(window_->specsTable().isEmpty());
   QVERIFY(sink_.messages.isEmpty());
   window_->close();
-  QCOMPARE(readAll(SpecsTable::defaultPath() + QStringLiteral(".damaged")), QByteArray("BrisvaneSpecs 1\nspec\tbroken"));
+  QCOMPARE(readAll(SpecsTable::defaultPath() + QStringLiteral(".damaged")), QByteArray("BrisvaneSpecs 1\nsetup\tbroken"));
 }
 
 BRISVANE_UI_TEST_MAIN(SpecsTest)
