@@ -57,9 +57,11 @@ const char *const kUsage =
     "\n"
     "Exit status: 0 done, 1 the comparison could not run (message on standard error),\n"
     "2 bad arguments, 3 a report file could not be written (an earlier file of that\n"
-    "name is then left as it was).\n"
+    "name is then left as it was), 4 done but some folders could not be read: their\n"
+    "files are missing from the comparison (the folders are listed on standard error,\n"
+    "one a line).\n"
     "With --content: 0 all pairs identical, 1 some differ, 2 trouble (bad arguments, the\n"
-    "comparison could not run, a pair could not be read).\n"
+    "comparison could not run, a pair or a folder could not be read).\n"
     "With --sync: 0 done (or nothing to copy), 1 some copies failed (all others were\n"
     "made), 2 bad arguments or folders.\n";
 
@@ -178,11 +180,22 @@ int main(int argc, char **argv) {
   }
   if (!quiet)
     std::fputs("\n", stderr);
+  // An incomplete comparison never passes for a complete one, quiet or not.
+  const std::vector<UnreadableFolder> &unreadable = comparison.unreadableFolders();
+  if (!unreadable.empty()) {
+    std::fprintf(stderr, "brisvane-cli:%s:\n", unreadableFoldersText(unreadable.size()).c_str());
+    for (const UnreadableFolder &folder : unreadable)
+      std::fprintf(stderr, "%s\n", folder.path.c_str());
+  }
+  const int done = unreadable.empty() ? 0 : 4;
   SortGrid(comparison.grid(), static_cast<SortOrder>(sort), !descending, format);
-  if (content)
-    return writeContentLines(std::cout, comparison.grid(), comparison.LeftRoot(), comparison.RightRoot(), format,
-                             quiet);
+  if (content) {
+    const int differ = writeContentLines(std::cout, comparison.grid(), comparison.LeftRoot(),
+                                         comparison.RightRoot(), format, quiet);
+    return unreadable.empty() ? differ : kContentTrouble;
+  }
 
   reports.quiet = quiet;
-  return writeCliReports(reports, comparison, inputs, static_cast<SortOrder>(sort), format, argc, argv);
+  const int written = writeCliReports(reports, comparison, inputs, static_cast<SortOrder>(sort), format, argc, argv);
+  return written != 0 ? written : done;
 }

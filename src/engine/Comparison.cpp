@@ -9,8 +9,7 @@
 namespace brisvane {
 
 namespace {
-bool isDirectory(const std::string &path) {
-  struct stat st {};
+bool isDirectory(const std::string &path, struct stat &st) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -27,13 +26,20 @@ ReadOptions readOptionsOf(const ComparisonInputs &inputs) {
 std::string Comparison::validateFolders(const std::string &leftText, const std::string &rightText) {
   if (trimControl(leftText).empty() || trimControl(rightText).empty())
     return "You must select a directory on each side";
-  if (!isDirectory(leftText))
+  struct stat left {}, right {};
+  if (!isDirectory(leftText, left))
     return "The directory " + leftText + " does not exist";
-  if (!isDirectory(rightText))
+  if (!isDirectory(rightText, right))
     return "The directory " + rightText + " does not exist";
-  if (leftText == rightText)
+  // Another spelling ("/a/", a link, a bind mount) of one folder is still
+  // one folder: file commands would act on both sides at once.
+  if (leftText == rightText || (left.st_dev == right.st_dev && left.st_ino == right.st_ino))
     return "You cannot select the same directory on both sides";
   return {};
+}
+
+std::string unreadableFoldersText(std::size_t count) {
+  return count == 0 ? std::string() : " " + std::to_string(count) + " folders could not be read";
 }
 
 std::optional<std::string> Comparison::beginRun(ComparisonInputs &inputs, const RunObserver &observer) {
@@ -79,9 +85,14 @@ ComparisonResult Comparison::buildComparison(const std::string &leftRoot, const 
   // Both sides are read at once; each reader has its own records, so the
   // table's order does not depend on which one finishes first.
   SideRecords left, right;
-  std::thread rightReader([&] { ReadSide(Side::Right, rightRoot, options, right, progress); });
-  ReadSide(Side::Left, leftRoot, options, left, progress);
+  std::vector<std::string> rightUnreadable;
+  std::thread rightReader([&] { rightUnreadable = ReadSide(Side::Right, rightRoot, options, right, progress); });
+  const std::vector<std::string> leftUnreadable = ReadSide(Side::Left, leftRoot, options, left, progress);
   rightReader.join();
+  for (const std::string &path : leftUnreadable)
+    result.unreadable.push_back({Side::Left, path});
+  for (const std::string &path : rightUnreadable)
+    result.unreadable.push_back({Side::Right, path});
   if (isCancelled()) {
     result.cancelled = true;
     return result;
@@ -100,11 +111,14 @@ ComparisonResult Comparison::buildComparison(const std::string &leftRoot, const 
 
 void Comparison::install(ComparisonResult result, const RunObserver &observer) {
   grid_ = std::move(result.grid);
-  if (result.cancelled)
+  if (result.cancelled) {
     grid_.clear();
-  else
+    unreadable_.clear();
+  } else {
     UpdateTotals(grid_, totals_);
-  report(observer, 0, "");
+    unreadable_ = std::move(result.unreadable);
+  }
+  report(observer, 0, unreadableFoldersText(unreadable_.size()));
   report(observer, 1, "");
 }
 

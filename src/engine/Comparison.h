@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/ComparisonGrid.h"
 #include "engine/History.h"
@@ -35,10 +36,21 @@ struct RunObserver {
   std::function<void(int panel, const std::string &text)> status;
 };
 
+// A folder whose entries are missing from a comparison because it could
+// not be read (no permission, an I/O error).
+struct UnreadableFolder {
+  Side side = Side::Left;
+  std::string path; // full form, ending in '/'
+};
+
+// Status panel 0 after a run or re-read: empty, or " N folders could not be read".
+std::string unreadableFoldersText(std::size_t count);
+
 // The finished middle part of a run.
 struct ComparisonResult {
   bool cancelled = false;
   ComparisonGrid grid;
+  std::vector<UnreadableFolder> unreadable; // left side first, each in walk order
 };
 
 enum class RunOutcome { Completed, Cancelled, Invalid };
@@ -78,12 +90,16 @@ public:
   Totals &totals() { return totals_; }
   const Totals &totals() const { return totals_; }
   std::atomic<bool> &CancelRequested() { return cancelRequested_; }
+  // The folders the last completed run or re-read could not read: the
+  // comparison is incomplete when this is not empty.
+  const std::vector<UnreadableFolder> &unreadableFolders() const { return unreadable_; }
 
 private:
   std::string leftRoot_, rightRoot_;
   History leftHistory_, rightHistory_, filespecHistory_;
   ComparisonGrid grid_;
   Totals totals_;
+  std::vector<UnreadableFolder> unreadable_;
   std::atomic<bool> cancelRequested_{false};
 };
 

@@ -1,11 +1,13 @@
 #include "engine/FindFile.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -210,11 +212,20 @@ struct TFindFile::State {
       target = &folder;
       path = folder.Path;
       if (!path.empty())
-        searchFolder(/*isTarget=*/true);
+        searchFolder(AT_FDCWD, path.c_str(), /*isTarget=*/true);
+      listingFor(1).close();
     }
   }
 
-  void searchFolder(bool isTarget) {
+  // Every folder of the current branch stays open so that each subfolder
+  // opens relative to its parent and the depth has no limit. Below this many
+  // open levels the shallowest one is parked and reopened through ".." on
+  // the way back up, so a deep tree holds a bounded number of descriptors.
+  static constexpr int kOpenLevels = 32;
+
+  // Searches the folder `name` inside the open folder `at` (`path` already
+  // names it). Leaves its listing open for the caller to close.
+  void searchFolder(int at, const char *name, bool isTarget) {
     if (aborted)
       return;
     const int level = ++currentLevel;
@@ -231,43 +242,59 @@ struct TFindFile::State {
     if (!wantFiles && !wantFolders)
       return;
     FolderListing &listing = listingFor(level);
-    if (!listing.read(path.c_str(), isTarget))
+    if (const int error = listing.read(at, name, isTarget)) {
+      // A folder that has gone, or is no longer one, is not a failure to read.
+      if (error != ENOENT && error != ENOTDIR && error != ELOOP)
+        owner.DoFolderError(path, error);
       return;
+    }
+    if (level > kOpenLevels)
+      listingFor(level - kOpenLevels).park();
 
     if (wantFiles) {
+      int failure = 0; // the first entry that could not be examined
       for (auto mask = target->Masks.rbegin(); mask != target->Masks.rend() && !aborted; ++mask)
         for (const FolderListing::Entry &entry : listing.entries()) {
           if (aborted)
             break;
           if (mask->matches(listing.name(entry)))
-            report(listing, entry);
+            if (const int error = report(listing, entry); error != 0 && error != ENOENT && failure == 0)
+              failure = error;
         }
+      if (failure != 0)
+        owner.DoFolderError(path, failure);
     }
 
     if (wantFolders && !aborted) {
-      std::vector<FolderListing::Entry> &entries = listing.entries();
-      for (FolderListing::Entry &entry : entries)
+      for (FolderListing::Entry &entry : listing.entries())
         listing.isFolder(entry); // settles unknown types while the folder is open
-      listing.close();
       const std::size_t base = path.size();
-      for (const FolderListing::Entry &entry : entries) {
+      for (const FolderListing::Entry &entry : listing.entries()) {
         if (aborted)
           break;
         if (entry.type != DT_DIR)
           continue;
         path.append(listing.name(entry));
         path += '/';
-        searchFolder(/*isTarget=*/false);
+        searchFolder(listing.fd(), listing.cName(entry), /*isTarget=*/false);
         path.resize(base);
+        FolderListing &child = listingFor(level + 1);
+        const bool back = listing.unpark(child.fd());
+        child.close();
+        if (!back) {
+          owner.DoFolderError(path, ESTALE); // moved away during the walk
+          break;
+        }
       }
     }
-    listing.close();
   }
 
-  void report(const FolderListing &listing, const FolderListing::Entry &entry) {
+  // Reports one entry that matched a mask; returns 0 or the errno that kept
+  // it from being examined.
+  int report(const FolderListing &listing, const FolderListing::Entry &entry) {
     struct statx st {};
-    if (!listing.status(entry, st))
-      return; // gone since the listing
+    if (const int error = listing.status(entry, st))
+      return error;
     TSearchRec rec;
     rec.Name = listing.name(entry);
     const bool folder = S_ISDIR(st.stx_mode);
@@ -286,6 +313,7 @@ struct TFindFile::State {
     rec.CreationTime = (st.stx_mask & STATX_BTIME) ? nanoseconds(st.stx_btime) : 0;
     if (owner.AcceptFile(path, rec))
       owner.DoFileMatch(path, rec);
+    return 0;
   }
 
   // Waits for the lock, letting the owner's messages run meanwhile.
@@ -489,6 +517,13 @@ TFolderIgnore TFindFile::DoFolderChange(std::string_view folder) {
     OnFolderChange(*this, folder, ignore);
   }
   return ignore;
+}
+
+void TFindFile::DoFolderError(std::string_view folder, int error) {
+  if (OnFolderError && !state_->destroying) {
+    std::lock_guard<std::recursive_mutex> held(state_->lock);
+    OnFolderError(*this, folder, error);
+  }
 }
 
 void TFindFile::DoFileMatch(std::string_view folder, const TSearchRec &entry) {

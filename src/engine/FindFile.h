@@ -7,7 +7,8 @@
 // system = neither regular file nor folder, archive = never set.
 // Symbolic links to folders are reported but never descended into, so the
 // walk cannot loop; a link to a file carries its target's size and time; a
-// dangling link carries its own.
+// dangling link carries its own. Subfolders are opened relative to their
+// parent folder, so depth and path length have no limit.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,7 @@ class TFindFile {
 public:
   using FileMatchEvent = std::function<void(TFindFile &sender, std::string_view folder, const TSearchRec &entry)>;
   using FolderChangeEvent = std::function<void(TFindFile &sender, std::string_view folder, TFolderIgnore &ignore)>;
+  using FolderErrorEvent = std::function<void(TFindFile &sender, std::string_view folder, int error)>;
   using NotifyEvent = std::function<void(TFindFile &sender)>;
   // Runs a piece of work on the owner's main thread (threaded mode). When it
   // is not set, the end of a threaded search is handled on the worker thread.
@@ -60,6 +62,10 @@ public:
 
   FileMatchEvent OnFileMatch;
   FolderChangeEvent OnFolderChange;
+  // A folder that could not be listed (error is its errno), or some of whose
+  // entries could not be examined: what it holds is missing from the search.
+  // Folders that vanished during the walk are not reported.
+  FolderErrorEvent OnFolderError;
   NotifyEvent OnSearchBegin, OnSearchFinish, OnSearchAbort;
   MainThreadDispatcher Dispatcher;
   // Called while Abort waits for a running handler to return.
@@ -82,6 +88,7 @@ protected:
   virtual void DoSearchAbort();
   virtual TFolderIgnore DoFolderChange(std::string_view folder);
   virtual void DoFileMatch(std::string_view folder, const TSearchRec &entry);
+  virtual void DoFolderError(std::string_view folder, int error);
   virtual bool AcceptFile(std::string_view folder, const TSearchRec &entry);
 
 private:

@@ -20,18 +20,46 @@ void FolderListing::close() {
   if (fd_ >= 0)
     ::close(fd_);
   fd_ = -1;
+  parked_ = false;
 }
 
-bool FolderListing::read(const char *path, bool followLink) {
+void FolderListing::park() {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0)
+    return;
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
+  ::close(fd_);
+  fd_ = -1;
+  parked_ = true;
+}
+
+bool FolderListing::unpark(int childFd) {
+  if (!parked_)
+    return fd_ >= 0;
+  parked_ = false;
+  const int fd = ::openat(childFd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+  struct stat st {};
+  if (fd < 0)
+    return false;
+  if (::fstat(fd, &st) != 0 || st.st_dev != device_ || st.st_ino != inode_) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+int FolderListing::read(int at, const char *name, bool followLink) {
   close();
   buffer_.clear();
   entries_.clear();
   int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
   if (!followLink)
     flags |= O_NOFOLLOW;
-  fd_ = ::open(path, flags);
+  fd_ = ::openat(at, name, flags);
   if (fd_ < 0)
-    return false;
+    return errno;
 
   // Raw records first; names stay in place and are referenced by offset.
   std::size_t used = 0;
@@ -42,9 +70,10 @@ bool FolderListing::read(const char *path, bool followLink) {
     if (n < 0) {
       if (errno == EINTR)
         continue;
+      const int error = errno;
       close();
       buffer_.clear();
-      return false;
+      return error;
     }
     if (n == 0)
       break;
@@ -61,7 +90,7 @@ bool FolderListing::read(const char *path, bool followLink) {
                           static_cast<std::uint32_t>(length), record->d_type});
     pos += record->d_reclen;
   }
-  return true;
+  return 0;
 }
 
 bool FolderListing::isFolder(Entry &e) const {
@@ -73,12 +102,14 @@ bool FolderListing::isFolder(Entry &e) const {
   return e.type == DT_DIR;
 }
 
-bool FolderListing::status(const Entry &e, struct statx &st) const {
+int FolderListing::status(const Entry &e, struct statx &st) const {
   if (fd_ < 0)
-    return false;
+    return EBADF;
   if (::statx(fd_, cName(e), AT_STATX_SYNC_AS_STAT, kStatusMask, &st) == 0)
-    return true;
-  return ::statx(fd_, cName(e), AT_STATX_SYNC_AS_STAT | AT_SYMLINK_NOFOLLOW, kStatusMask, &st) == 0;
+    return 0;
+  if (::statx(fd_, cName(e), AT_STATX_SYNC_AS_STAT | AT_SYMLINK_NOFOLLOW, kStatusMask, &st) == 0)
+    return 0;
+  return errno;
 }
 
 } // namespace brisvane

@@ -1,6 +1,7 @@
 // One folder's entries, read once through its descriptor so that every mask
 // pass and the subfolder pass reuse the same list, and entries can be stat'ed
-// relative to the folder without building their paths.
+// relative to the folder without building their paths. A subfolder is opened
+// relative to its parent's descriptor, so no path ever has to fit PATH_MAX.
 #pragma once
 
 #include <sys/stat.h>
@@ -25,10 +26,22 @@ public:
   FolderListing(const FolderListing &) = delete;
   FolderListing &operator=(const FolderListing &) = delete;
 
-  // Reads all entries but "." and ".."; false (and no entries) when the folder
-  // cannot be opened or read. `followLink` allows `path` to be a symbolic link.
-  bool read(const char *path, bool followLink);
+  // Reads all entries but "." and ".." of the folder `name` inside the open
+  // folder `at` (AT_FDCWD: `name` is a path). Returns 0, or the errno that
+  // kept the folder from being opened or read (no entries then).
+  // `followLink` allows `name` to be a symbolic link. The folder stays open
+  // until close(), so its subfolders can be opened relative to it.
+  int read(int at, const char *name, bool followLink);
   void close();
+  int fd() const { return fd_; }
+
+  // Closes the folder, remembering which one it was, so that a walk deeper
+  // than its descriptor budget can give the descriptor back for a while.
+  void park();
+  bool parked() const { return parked_; }
+  // Opens a parked folder again as ".." of its open subfolder `childFd`;
+  // false when that is no longer the same folder (moved meanwhile).
+  bool unpark(int childFd);
 
   const std::vector<Entry> &entries() const { return entries_; }
   std::vector<Entry> &entries() { return entries_; }
@@ -40,11 +53,14 @@ public:
   bool isFolder(Entry &e) const;
 
   // Status of the entry, following a symbolic link; a dangling or looping
-  // link gives its own status. False when the entry has gone.
-  bool status(const Entry &e, struct statx &st) const;
+  // link gives its own status. Returns 0 or the errno (ENOENT: it has gone).
+  int status(const Entry &e, struct statx &st) const;
 
 private:
   int fd_ = -1;
+  bool parked_ = false;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
   std::vector<char> buffer_;
   std::vector<Entry> entries_;
 };

@@ -15,8 +15,8 @@ std::string maskTextFor(const std::string &filespec) {
   return masks;
 }
 
-void ReadSide(Side side, const std::string &root, const ReadOptions &options, SideRecords &out,
-              ReadProgress &progress) {
+std::vector<std::string> ReadSide(Side side, const std::string &root, const ReadOptions &options,
+                                  SideRecords &out, ReadProgress &progress) {
   TFindFile finder;
   finder.Criteria.Files.Subfolders = options.subfolders;
   finder.Criteria.Files.MaxLevel = static_cast<std::uint16_t>(maxLevelFor(options.levelsIndex));
@@ -50,7 +50,13 @@ void ReadSide(Side side, const std::string &root, const ReadOptions &options, Si
     if (n % 100 == 0 && progress.status)
       progress.status(" Reading directories: " + std::to_string(n) + " files processed");
   };
+  std::vector<std::string> unreadable;
+  finder.OnFolderError = [&](TFindFile &, std::string_view folder, int) {
+    if (unreadable.empty() || unreadable.back() != folder)
+      unreadable.emplace_back(folder);
+  };
   finder.Execute();
+  return unreadable;
 }
 
 } // namespace brisvane

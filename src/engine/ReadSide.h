@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "engine/ComparisonGrid.h"
 #include "engine/FileTable.h"
@@ -31,9 +32,11 @@ int maxLevelFor(int levelsIndex);
 // The finder's mask text: trimmed, commas turned into semicolons.
 std::string maskTextFor(const std::string &filespec);
 
-// Reads the tree under root into out. Relative names are
-// always relative to root, whatever form root was typed in.
-void ReadSide(Side side, const std::string &root, const ReadOptions &options, SideRecords &out,
+// Reads the tree under root into out. Relative names are always relative to
+// root, whatever form root was typed in. Returns the folders (full form,
+// ending in '/') that could not be read, in walk order: their files are
+// missing from out.
+std::vector<std::string> ReadSide(Side side, const std::string &root, const ReadOptions &options, SideRecords &out,
               ReadProgress &progress);
 
 } // namespace brisvane

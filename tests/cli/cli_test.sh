@@ -62,7 +62,28 @@ msg=$("$cli" --quiet --left "$L" --right "$L" 2>&1); code=$?
 check "same folder" "You cannot select the same directory on both sides 1" "$msg $code"
 "$cli" --quiet --left "$L" --right "$R" --csv "$work/no/such/dir/x.csv" 2>/dev/null; check "unwritable csv" 3 $?
 "$cli" --bogus >/dev/null 2>&1; check "bad argument" 2 $?
+
+# A folder that cannot be read makes the comparison incomplete: named on
+# standard error, distinct exit status. Root reads every folder, so as root
+# the run goes through setpriv as nobody, with a copy of the program nobody
+# can reach.
+U=$work/U
+mk "$U/L/a.txt" 1 "2024-03-01 00:00:00"
+mk "$U/L/closed/x.txt" 1 "2024-03-01 00:00:00"
+mkdir -p "$U/R"
+chmod 0 "$U/L/closed"
+as_user=() prog=$cli
+if [ "$(id -u)" = 0 ]; then
+  chmod 755 "$work"; prog=$work/cli-copy; cp "$cli" "$prog"; chmod 755 "$prog"
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+msg=$("${as_user[@]}" "$prog" --quiet --left "$U/L" --right "$U/R" --subdirs 2>&1 >/dev/null); code=$?
+check "unreadable folders on stderr" "brisvane-cli: 1 folders could not be read:
+$U/L/closed/" "$msg"
+check "unreadable folders exit status" 4 $code
+chmod 755 "$U/L/closed"
 "$cli" --help | grep -q -- '--filespec'; check "help" 0 $?
+"$cli" --help | grep -q -- '4 done but some folders could not be read'; check "help names exit status 4" 0 $?
 
 [ $fails -eq 0 ] && echo "all cli checks passed"
 exit $fails

@@ -12,6 +12,7 @@
 #include "engine/Comparison.h"
 #include "support/GridBuilder.h"
 #include "support/TempTree.h"
+#include "support/Unprivileged.h"
 
 using namespace brisvane;
 using testsupport::column;
@@ -51,8 +52,11 @@ struct TwoTrees {
 TEST(RunComparison, ValidationMessagesInOrder) {
   TempTree t;
   t.dir("a");
+  t.dir("A");
   t.file("plain");
+  fs::create_directory_symlink(t.path("a"), t.path("link"));
   const std::string a = t.path("a"), missing = t.path("nope"), file = t.path("plain");
+  const std::string same = "You cannot select the same directory on both sides";
   const struct {
     std::string left, right, message;
   } cases[] = {
@@ -61,8 +65,12 @@ TEST(RunComparison, ValidationMessagesInOrder) {
       {missing, missing + "2", "The directory " + missing + " does not exist"},
       {a, missing, "The directory " + missing + " does not exist"},
       {a, file, "The directory " + file + " does not exist"},
-      {a, a, "You cannot select the same directory on both sides"},
-      {a, a + "/", ""}, // different texts: compares the folder with itself
+      {a, a, same},
+      // Another spelling of the same folder is the same folder.
+      {a, a + "/", same},
+      {t.path("link"), a, same},
+      {a, t.path("A/../a"), same},
+      {a, t.path("A"), ""}, // letter case makes another folder
   };
   for (const auto &c : cases)
     EXPECT_EQ(Comparison::validateFolders(c.left, c.right), c.message) << c.left << " | " << c.right;
@@ -97,6 +105,42 @@ TEST(RunComparison, PairsTheTwoTreesAndRecordsTheInputs) {
   EXPECT_EQ(r.comparison.totals().left.fileCount, 4);
   EXPECT_EQ(r.comparison.totals().right.byteTotal, 4);
   EXPECT_EQ(r.statuses.front(), " Reading directories");
+  EXPECT_EQ(r.statuses.back(), "");
+}
+
+// Folders that cannot be read are named in the result and in the status
+// text, so an unreadable tree never passes for an empty one.
+TEST(RunComparison, UnreadableFoldersAreListedAndCounted) {
+  TwoTrees r;
+  r.tree.file("L/a.txt");
+  r.tree.file("L/sub/hidden.txt");
+  r.tree.file("L/sub2/seen.txt");
+  r.tree.file("R/a.txt");
+  r.inputs.subfolders = true;
+  ::chmod(r.tree.path("L/sub").c_str(), 0);
+  ::chmod(r.tree.path("R").c_str(), 0);
+  {
+    testsupport::Unprivileged user(r.tree.root());
+    ASSERT_EQ(r.run(), RunOutcome::Completed);
+  }
+  EXPECT_EQ(r.left(), (V{"a.txt", "sub2/seen.txt"}));
+  EXPECT_EQ(r.right(), (V{"", ""}));
+  const std::vector<UnreadableFolder> &unreadable = r.comparison.unreadableFolders();
+  ASSERT_EQ(unreadable.size(), 2u);
+  EXPECT_EQ(unreadable[0].side, Side::Left);
+  EXPECT_EQ(unreadable[0].path, r.tree.path("L/sub/"));
+  EXPECT_EQ(unreadable[1].side, Side::Right);
+  EXPECT_EQ(unreadable[1].path, r.tree.path("R/"));
+  EXPECT_EQ(r.statuses.back(), " 2 folders could not be read");
+
+  ::chmod(r.tree.path("R").c_str(), 0755);
+  ::chmod(r.tree.path("L/sub").c_str(), 0755);
+  r.statuses.clear();
+  r.comparison.RereadComparison(r.inputs, {[&](int panel, const std::string &text) {
+                                  if (panel == 0)
+                                    r.statuses.push_back(text);
+                                }});
+  EXPECT_TRUE(r.comparison.unreadableFolders().empty());
   EXPECT_EQ(r.statuses.back(), "");
 }
 

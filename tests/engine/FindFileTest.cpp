@@ -17,6 +17,7 @@
 
 #include "engine/FindFile.h"
 #include "support/TempTree.h"
+#include "support/Unprivileged.h"
 
 using namespace brisvane;
 namespace fs = std::filesystem;
@@ -255,13 +256,50 @@ TEST_F(FinderTest, UnlistableTargetsYieldNothing) {
   EXPECT_EQ(run(), (Paths{"f.txt"}));
 }
 
-TEST_F(FinderTest, UnreadableFolderYieldsNothing) {
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "root reads every folder; no permission can make one unreadable";
-  tree.file("closed/secret.txt");
+// A folder that cannot be read yields nothing but is reported, whichever
+// permission is missing; folders that simply do not exist are not.
+TEST_F(FinderTest, UnreadableFoldersYieldNothingButAreReported) {
+  struct Case {
+    mode_t mode;
+    const char *why;
+  };
+  const Case cases[] = {{0, "no permission at all"},
+                        {S_IXUSR | S_IXGRP | S_IXOTH, "cannot be listed"},
+                        {S_IRUSR | S_IRGRP | S_IROTH, "listed, but its entries cannot be examined"}};
   tree.file("open/visible.txt");
-  ASSERT_EQ(::chmod(tree.path("closed").c_str(), 0), 0);
-  EXPECT_EQ(run(), (Paths{"open/visible.txt"}));
+  tree.file("closed/secret.txt");
+  finder.Criteria.Files.Location = tree.path() + ";" + tree.path("missing");
+  std::vector<std::string> reported;
+  finder.OnFolderError = [&](TFindFile &, std::string_view folder, int error) {
+    reported.push_back(relative(folder));
+    EXPECT_NE(error, 0);
+  };
+  for (const Case &c : cases) {
+    reported.clear();
+    ASSERT_EQ(::chmod(tree.path("closed").c_str(), c.mode), 0);
+    Paths paths;
+    {
+      testsupport::Unprivileged user(tree.root());
+      paths = run();
+    }
+    EXPECT_EQ(paths, (Paths{"open/visible.txt"})) << c.why;
+    EXPECT_EQ(reported, (Paths{"closed/"})) << c.why;
+  }
+}
+
+// Subfolders open relative to their parent: a tree whose paths pass the
+// 4,096-byte limit is read whole, deeper than the finder keeps folders open.
+TEST_F(FinderTest, TreesDeeperThanThePathLimitAreReadWhole) {
+  const std::string name(200, 'd');
+  const std::string deep = tree.deepChain("top", 45, name, "bottom.txt");
+  ASSERT_GT(tree.path(deep).size(), 9000u);
+  const std::string middle = tree.deepChain("top/" + name + "/" + name, 3, "m", "middle.txt");
+  tree.file("top/after.txt");
+  std::vector<std::string> reported;
+  finder.OnFolderError = [&](TFindFile &, std::string_view folder, int) { reported.emplace_back(folder); };
+  EXPECT_EQ(run(), (Paths{"top/after.txt", deep, middle}));
+  EXPECT_EQ(reported, Paths{});
+  EXPECT_EQ(find(deep)->size, 1);
 }
 
 TEST_F(FinderTest, FolderChangeAnswers) {

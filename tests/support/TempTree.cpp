@@ -1,5 +1,6 @@
 #include "support/TempTree.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -35,12 +37,52 @@ void makeWritable(const fs::path &root) {
   }
 }
 
+namespace {
+// Removes `name` inside the open folder `at` with everything below it,
+// through descriptors, so no path length limit applies.
+void removeAt(int at, const char *name) {
+  if (::unlinkat(at, name, 0) == 0)
+    return;
+  ::fchmodat(at, name, 0700, 0);
+  const int fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0)
+    return;
+  if (DIR *dir = ::fdopendir(fd)) {
+    std::vector<std::string> names;
+    while (const dirent *e = ::readdir(dir))
+      if (std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..")
+        names.emplace_back(e->d_name);
+    for (const std::string &child : names)
+      removeAt(::dirfd(dir), child.c_str());
+    ::closedir(dir);
+  } else {
+    ::close(fd);
+  }
+  ::unlinkat(at, name, AT_REMOVEDIR);
+}
+} // namespace
+
 TempTree::TempTree() : root_(makeTempDir("tree-")) {}
 
-TempTree::~TempTree() {
-  std::error_code ec;
-  makeWritable(root_);
-  fs::remove_all(root_, ec);
+TempTree::~TempTree() { removeAt(AT_FDCWD, root_.c_str()); }
+
+std::string TempTree::deepChain(const std::string &relative, int levels, const std::string &name,
+                                const std::string &leaf) {
+  int fd = ::open(dir(relative).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::string path = relative;
+  for (int i = 0; i < levels && fd >= 0; ++i) {
+    ::mkdirat(fd, name.c_str(), 0755);
+    const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(fd);
+    fd = next;
+    path += "/" + name;
+  }
+  const int file = fd >= 0 ? ::openat(fd, leaf.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644) : -1;
+  if (file < 0 || ::write(file, "x", 1) != 1)
+    throw std::runtime_error("cannot make the deep chain below " + relative);
+  ::close(file);
+  ::close(fd);
+  return path + "/" + leaf;
 }
 
 std::string TempTree::path(const std::string &relative) const {

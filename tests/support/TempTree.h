@@ -29,6 +29,11 @@ public:
   std::filesystem::path file(const std::string &relative, std::uint64_t size = 0, char fill = 'x');
   std::filesystem::path text(const std::string &relative, const std::string &contents);
   std::filesystem::path dir(const std::string &relative);
+  // A chain of `levels` folders, each named by `name`, below `relative`,
+  // with a file `leaf` (size 1) at the bottom; returns the leaf's relative
+  // path. Made through descriptors, so the chain may exceed PATH_MAX.
+  std::string deepChain(const std::string &relative, int levels, const std::string &name,
+                        const std::string &leaf);
   // Sets the modification time (local time given as broken-down fields).
   void setTime(const std::string &relative, int year, int month, int day, int hour,
                int minute, int second);
