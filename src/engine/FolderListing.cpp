@@ -50,14 +50,14 @@ bool FolderListing::unpark(int childFd) {
   return true;
 }
 
-int FolderListing::read(int at, const char *name, bool followLink) {
+int FolderListing::read(int at, const char *folder, bool followLink) {
   close();
   buffer_.clear();
   entries_.clear();
   int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
   if (!followLink)
     flags |= O_NOFOLLOW;
-  fd_ = ::openat(at, name, flags);
+  fd_ = ::openat(at, folder, flags);
   if (fd_ < 0)
     return errno;
 

@@ -26,12 +26,12 @@ public:
   FolderListing(const FolderListing &) = delete;
   FolderListing &operator=(const FolderListing &) = delete;
 
-  // Reads all entries but "." and ".." of the folder `name` inside the open
-  // folder `at` (AT_FDCWD: `name` is a path). Returns 0, or the errno that
-  // kept the folder from being opened or read (no entries then).
-  // `followLink` allows `name` to be a symbolic link. The folder stays open
+  // Reads all entries but "." and ".." of the folder `folder` inside the open
+  // folder `at` (AT_FDCWD: `folder` is a path). Returns 0, or the errno that
+  // kept it from being opened or read (no entries then). `followLink`
+  // allows `folder` to be a symbolic link. The folder stays open
   // until close(), so its subfolders can be opened relative to it.
-  int read(int at, const char *name, bool followLink);
+  int read(int at, const char *folder, bool followLink);
   void close();
   int fd() const { return fd_; }
 
