@@ -98,6 +98,9 @@ ComparisonResult Comparison::buildComparison(const std::string &leftRoot, const 
     return result;
   }
 
+  // Ordering the table is the first part of populating the grid.
+  if (progress.status)
+    progress.status(" Populating grid");
   auto table = std::make_shared<FileTable>();
   table->assign(std::move(left), std::move(right));
   if (!result.grid.populate(table, &stop, progress.status) || isCancelled()) {

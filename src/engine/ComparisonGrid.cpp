@@ -1,5 +1,7 @@
 #include "engine/ComparisonGrid.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 
@@ -87,10 +89,24 @@ bool ComparisonGrid::populate(std::shared_ptr<const FileTable> table, const std:
   const auto &records = table_->records();
   std::vector<GridRow> rows;
   rows.reserve(records.size());
+  // Progress goes out while the rows are made (a few per cent of a big
+  // table at a time), not after: that is where the time is spent.
+  const double recordCount = static_cast<double>(records.size());
+  int lastPercent = -1;
+  std::size_t nextReport = 0;
+  const std::size_t reportStep = std::max<std::size_t>(records.size() / 200, 1);
   std::size_t i = 0;
   while (i < records.size()) {
     if (cancel && cancel->load(std::memory_order_relaxed))
       return false;
+    if (status && i >= nextReport) {
+      nextReport = i + reportStep;
+      const int percent = roundHalfEven(static_cast<double>(i) / recordCount * 100.0);
+      if (percent != lastPercent) {
+        lastPercent = percent;
+        status(" Populating grid: " + std::to_string(percent) + "%");
+      }
+    }
     std::size_t j = i + 1;
     while (j < records.size() && sameGroup(records[i], records[j]))
       ++j;
@@ -98,19 +114,11 @@ bool ComparisonGrid::populate(std::shared_ptr<const FileTable> table, const std:
     i = j;
   }
   // The first name is row 2 of n + 2 rows (a header and a spare row first);
-  // build numbers and progress keep that numbering.
-  const double total = static_cast<double>(rows.size() + 2);
-  int lastPercent = -1;
-  for (std::size_t r = 0; r < rows.size(); ++r) {
+  // build numbers keep that numbering.
+  for (std::size_t r = 0; r < rows.size(); ++r)
     rows[r].buildNumber = static_cast<std::uint32_t>(r + 2);
-    if (status) {
-      const int percent = roundHalfEven(static_cast<double>(r + 2) / total * 100.0);
-      if (percent != lastPercent) {
-        lastPercent = percent;
-        status(" Populating grid: " + std::to_string(percent) + "%");
-      }
-    }
-  }
+  if (status && lastPercent != 100)
+    status(" Populating grid: 100%");
   rows.shrink_to_fit();
   rows_ = std::move(rows);
   return true;

@@ -156,6 +156,23 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
   return true;
 }
 
+void GridModel::toggleChecks(Side side, const QList<int> &rows) {
+  const int column = side == Side::Left ? col::LeftCheck : col::RightCheck;
+  bool changed = false;
+  for (const int r : rows) {
+    if (r < 0 || r >= rowCount())
+      continue;
+    GridRow &row = grid_.row(static_cast<std::size_t>(r));
+    if (!row.hasFile(side))
+      continue;
+    row.setChecked(side, !row.checked(side));
+    emit dataChanged(index(r, column), index(r, column), {Qt::CheckStateRole});
+    changed = true;
+  }
+  if (changed)
+    emit checkToggled(side);
+}
+
 Qt::ItemFlags GridModel::flags(const QModelIndex &index) const {
   if (!index.isValid())
     return Qt::NoItemFlags;

@@ -41,6 +41,9 @@ public:
   void setActiveSide(Side side);
   // Tells the view that the check marks of one side changed.
   void checksChanged(Side side);
+  // Toggles the check boxes of one side in the given rows (rows without a
+  // file on that side have none), then reports it as a click would.
+  void toggleChecks(Side side, const QList<int> &rows);
 
   QString cellString(int row, int column) const;
 

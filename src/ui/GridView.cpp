@@ -2,9 +2,13 @@
 
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QToolTip>
+
+#include <algorithm>
+#include <iterator>
 
 #include "engine/GridLayout.h"
 
@@ -16,6 +20,29 @@ std::optional<Side> sideOfGridColumn(int column) {
   if (column >= col::RightCheck && column <= col::RightAttr)
     return Side::Right;
   return std::nullopt;
+}
+
+int sortOrderOfHeader(int column) {
+  // Sort box positions: 1 path, 4 size, 5 date/time of the left side;
+  // 6 to 10 the same entries of the right side.
+  switch (column) {
+  case col::LeftName: return 1;
+  case col::LeftSize: return 4;
+  case col::LeftDate:
+  case col::LeftTime: return 5;
+  case col::RightName: return 6;
+  case col::RightSize: return 9;
+  case col::RightDate:
+  case col::RightTime: return 10;
+  default: return -1;
+  }
+}
+
+int headerOfSortOrder(int order) {
+  static const int kColumns[] = {-1,           col::LeftName,  col::LeftName,  col::LeftName,
+                                 col::LeftSize, col::LeftDate,  col::RightName, col::RightName,
+                                 col::RightName, col::RightSize, col::RightDate};
+  return order >= 0 && order < static_cast<int>(std::size(kColumns)) ? kColumns[order] : -1;
 }
 
 GridView::GridView(QWidget *parent) : QTableView(parent) {
@@ -32,6 +59,55 @@ GridView::GridView(QWidget *parent) : QTableView(parent) {
   rows->setDefaultSectionSize(21);
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setFixedHeight(21);
+  horizontalHeader()->setSectionsClickable(true);
+}
+
+QItemSelectionModel::SelectionFlags GridView::selectionCommand(const QModelIndex &index,
+                                                               const QEvent *event) const {
+  // A row reached by the keyboard is selected, Ctrl held or not (Ctrl+End,
+  // Ctrl+Home); Shift still extends the selection.
+  if (event && event->type() == QEvent::KeyPress) {
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      if (mods == Qt::ControlModifier)
+        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+      break;
+    default:
+      break;
+    }
+  }
+  return QTableView::selectionCommand(index, event);
+}
+
+QList<int> GridView::rowsForKeyToggle() const {
+  QList<int> rows;
+  if (selectionModel()) {
+    for (const QModelIndex &index : selectionModel()->selectedRows())
+      rows << index.row();
+  }
+  if (rows.size() <= 1) {
+    rows.clear();
+    if (currentIndex().isValid())
+      rows << currentIndex().row();
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void GridView::keyPressEvent(QKeyEvent *event) {
+  if (event->key() == Qt::Key_Space && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    emit toggleChecksRequested();
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
 }
 
 void GridView::mousePressEvent(QMouseEvent *event) {

@@ -15,6 +15,14 @@ namespace brisvane {
 // 13-18, none for the divider (and any hidden column).
 std::optional<Side> sideOfGridColumn(int column);
 
+// The sort box entry a click on a column header stands for: "File Name"
+// sorts by path and file name, "Size" by size, "Date" and "Time" by date and
+// time, each of that side; -1 for the other columns.
+int sortOrderOfHeader(int column);
+// The column whose header shows the sort indicator for a sort box entry; -1
+// for the original order.
+int headerOfSortOrder(int order);
+
 class GridView final : public QTableView {
   Q_OBJECT
 public:
@@ -25,12 +33,21 @@ public:
   // Whether a cell shows its whole text; one that does not shows it as a hint.
   bool cellTextFits(const QModelIndex &index) const;
 
+  // The rows a check-box key acts on: every selected row when several are
+  // selected, else the current row.
+  QList<int> rowsForKeyToggle() const;
+
 signals:
   void sideChosen(brisvane::Side side);
   void popupRequested(const QPoint &globalPos);
+  // Space: toggle the active side's check boxes of rowsForKeyToggle().
+  void toggleChecksRequested();
 
 protected:
   void mousePressEvent(QMouseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                       const QEvent *event = nullptr) const override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
   bool viewportEvent(QEvent *event) override;
 

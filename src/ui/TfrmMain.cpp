@@ -20,9 +20,11 @@
 
 #include "engine/GridLayout.h"
 #include "ui/CaptionButton.h"
+#include "ui/CutTextHint.h"
 #include "ui/GridModel.h"
 #include "ui/GridView.h"
 #include "ui/HelpViewer.h"
+#include "ui/HistoryBox.h"
 #include "ui/LocaleFormat.h"
 #include "ui/MainLayout.h"
 #include "ui/MessageSink.h"
@@ -63,10 +65,8 @@ QToolButton *smallButton(QWidget *parent, const char *name, const QString &hint,
   return b;
 }
 
-QComboBox *folderBox(QWidget *parent, const char *name, const QString &hint) {
-  auto *c = named(new QComboBox(parent), name);
-  c->setEditable(true);
-  c->setInsertPolicy(QComboBox::NoInsert);
+HistoryBox *folderBox(QWidget *parent, const char *name, const QString &hint) {
+  auto *c = named(new HistoryBox(parent), name);
   c->setToolTip(hint);
   return c;
 }
@@ -86,6 +86,8 @@ TfrmMain::TfrmMain(const QString &storePath, QWidget *parent)
   font.setPointSize(8);
   setFont(font);
   resize(kDesignedWidth, kDesignedHeight);
+  // Narrower, the name columns shrink to nothing and the tool bar is cut.
+  setMinimumSize(kDesignedWidth, kDesignedHeight);
 
   folderPicker_ = [](QWidget *p, const QString &title, const QString &start) {
     return QFileDialog::getExistingDirectory(p, title, start);
@@ -153,9 +155,7 @@ void TfrmMain::createControls() {
   displayFilterBox->setGeometry(2, 18, 160, 22);
   auto *fileSpecLabel = new QLabel(QStringLiteral("File Specifications"), options);
   fileSpecLabel->move(170, 3);
-  fileSpecBox = named(new QComboBox(options), "cboFilespec");
-  fileSpecBox->setEditable(true);
-  fileSpecBox->setInsertPolicy(QComboBox::NoInsert);
+  fileSpecBox = named(new HistoryBox(options), "cboFilespec");
   fileSpecBox->setEditText(QStringLiteral("*.*"));
   fileSpecBox->setToolTip(QStringLiteral("Multiple file specifications may be entered,\nseparated by semicolons."));
   fileSpecBox->setGeometry(170, 18, 190, 22);
@@ -202,8 +202,10 @@ void TfrmMain::createControls() {
   totalsPanel->setFixedHeight(27);
   leftTotalsLabel = named(new QLabel(totalsPanel), "pnlStat1");
   rightTotalsLabel = named(new QLabel(totalsPanel), "pnlStat2");
-  for (QLabel *stat : {leftTotalsLabel, rightTotalsLabel})
+  for (QLabel *stat : {leftTotalsLabel, rightTotalsLabel}) {
     stat->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    showWholeTextWhenCut(stat);
+  }
 
   statusBar_ = new StatusPanels(central);
 
@@ -324,7 +326,8 @@ void TfrmMain::connectHandlers() {
   connect(printButton, &QToolButton::clicked, this, &TfrmMain::PrintListing);
   connect(compareAction, &QAction::triggered, this, &TfrmMain::Compare1Click);
   connect(displayFilterBox, &QComboBox::currentIndexChanged, this, &TfrmMain::RereadComparison);
-  connect(fileSpecBox, &QComboBox::activated, this, &TfrmMain::RereadComparison);
+  // Only a pick from the list re-reads; typing alone does nothing.
+  connect(fileSpecBox, &HistoryBox::picked, this, &TfrmMain::RereadComparison);
   connect(subfoldersBox, &QCheckBox::clicked, this, &TfrmMain::RereadComparison);
   connect(levelsBox, &QComboBox::currentIndexChanged, this, &TfrmMain::RereadComparison);
   // Every pick sorts, the present entry included (it makes row 1 current).
@@ -343,6 +346,11 @@ void TfrmMain::connectHandlers() {
     showTotals(side);
   });
   connect(grid_, &GridView::sideChosen, this, &TfrmMain::setActiveSide);
+  connect(grid_, &GridView::toggleChecksRequested, this, [this] {
+    if (!running_)
+      gridModel_->toggleChecks(activeSide_, grid_->rowsForKeyToggle());
+  });
+  connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmMain::headerSortClick);
   connect(grid_, &GridView::popupRequested, this, &TfrmMain::mnuPopupPopup);
   connectFileCommands();
 
@@ -359,6 +367,8 @@ void TfrmMain::connectHandlers() {
 void TfrmMain::setUpGrid() {
   QHeaderView *header = grid_->horizontalHeader();
   header->setMinimumSectionSize(0);
+  header->setSortIndicatorShown(true);
+  header->setSortIndicator(-1, Qt::AscendingOrder);
   header->setStyleSheet(QStringLiteral(
       "QHeaderView::section { background-color: #a6caf0; color: navy; border: 0px;"
       " border-right: 1px solid #7f9db9; border-bottom: 1px solid #7f9db9; padding: 0px 2px; }"));

@@ -37,6 +37,7 @@ class ContentCheckRunner;
 class ContentJobs;
 class GridModel;
 class GridView;
+class HistoryBox;
 class MessageSink;
 class SkinEngine;
 class StatusPanels;
@@ -86,6 +87,9 @@ public:
   void RereadComparison();
   void ClearGrid();
   void SortGrid();
+  // A click on a column header: sorts as the sort panel's entry for that
+  // column would; the same header again reverses the direction.
+  void headerSortClick(int column);
   void runSelection(SelectionCommand command);
   void SelectbyFileSpecification1Click();
   // Compares the contents of every pair on a worker (TfrmMainSelectContent.cpp).
@@ -158,6 +162,8 @@ private:
   void showTotals(Side side);
   void clearTotalsPanels();
   void resetSortControls();
+  void showSortIndicator(int column);
+  void showUnreadableFolders();
   void setActiveSide(Side side);
   void selectGridRow(int row);
   void searchGrid(const QString &text, bool nameOnly);
@@ -208,6 +214,7 @@ private:
   bool sortUsable_ = false;  // a run has completed
   bool stateSaved_ = false;  // saved since the window was last shown
   Side activeSide_ = Side::Left;
+  int sortHeader_ = -1; // the column whose header shows the sort indicator
   int restoredState_ = 0;
   int skinsResult_ = -1;
   QString requestedSkinFile_;
@@ -221,8 +228,8 @@ private:
   QFrame *commandPanel = nullptr, *folderPanel = nullptr, *totalsPanel = nullptr, *sortPanel = nullptr;
   QToolButton *compareButton = nullptr, *copyButton = nullptr, *moveButton = nullptr, *deleteButton = nullptr,
               *synchButton = nullptr, *printButton = nullptr;
-  QComboBox *displayFilterBox = nullptr, *fileSpecBox = nullptr, *levelsBox = nullptr, *leftFolderBox = nullptr,
-            *rightFolderBox = nullptr, *sortOrderBox = nullptr;
+  QComboBox *displayFilterBox = nullptr, *levelsBox = nullptr, *sortOrderBox = nullptr;
+  HistoryBox *fileSpecBox = nullptr, *leftFolderBox = nullptr, *rightFolderBox = nullptr;
   QCheckBox *subfoldersBox = nullptr;
   QToolButton *leftBrowseButton = nullptr, *leftUpButton = nullptr, *rightBrowseButton = nullptr, *rightUpButton = nullptr;
   QRadioButton *ascendingButton = nullptr, *descendingButton = nullptr;

@@ -8,6 +8,7 @@
 #include <QItemSelectionModel>
 #include <QUrl>
 
+#include "ui/HistoryBox.h"
 #include "ui/FindInGrid.h"
 #include "ui/GridModel.h"
 #include "ui/GridView.h"

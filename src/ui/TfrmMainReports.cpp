@@ -11,6 +11,7 @@
 #include "reports/CsvExport.h"
 #include "reports/HtmlExport.h"
 #include "reports/ListingPrinter.h"
+#include "ui/HistoryBox.h"
 #include "ui/MessageSink.h"
 #include "ui/StatusPanels.h"
 #include "ui/TfrmMain.h"

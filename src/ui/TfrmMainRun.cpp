@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -14,6 +15,7 @@
 #include "selection/WildcardMatch.h"
 #include "ui/GridModel.h"
 #include "ui/GridView.h"
+#include "ui/HistoryBox.h"
 #include "ui/MessageSink.h"
 #include "ui/StatusPanels.h"
 #include "ui/StatusRelay.h"
@@ -26,6 +28,18 @@ namespace {
 
 std::string bytesOf(const QString &text) { return QFile::encodeName(text).toStdString(); }
 QString textOf(const std::string &bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
+
+// The hint of status panel 0 after a run that could not read some folders:
+// the first twenty of them, one a line.
+QString unreadableFoldersHint(const std::vector<UnreadableFolder> &folders) {
+  constexpr std::size_t kNamed = 20;
+  QStringList lines;
+  for (std::size_t i = 0; i < folders.size() && i < kNamed; ++i)
+    lines << textOf(folders[i].path);
+  if (folders.size() > kNamed)
+    lines << QStringLiteral("\u2026 and %1 more").arg(folders.size() - kNamed);
+  return lines.join(u'\n');
+}
 
 void fillList(QComboBox *box, const std::vector<std::string> &items) {
   const QSignalBlocker quiet(box);
@@ -114,6 +128,7 @@ void TfrmMain::buildFinished() {
   gridModel_->setFormat(format_);
   comparison_.install(std::move(result), here);
   gridModel_->endChange();
+  showUnreadableFolders();
   if (!cancelled) {
     showTotals();
     sortUsable_ = true;
@@ -181,6 +196,32 @@ void TfrmMain::resetSortControls() {
   const QSignalBlocker quietSort(sortOrderBox), quietUp(ascendingButton), quietDown(descendingButton);
   sortOrderBox->setCurrentIndex(0);
   ascendingButton->setChecked(true);
+  showSortIndicator(headerOfSortOrder(0));
+}
+
+void TfrmMain::showSortIndicator(int column) {
+  sortHeader_ = column;
+  grid_->horizontalHeader()->setSortIndicator(column, ascendingButton->isChecked() ? Qt::AscendingOrder
+                                                                                  : Qt::DescendingOrder);
+}
+
+void TfrmMain::headerSortClick(int column) {
+  const int order = sortOrderOfHeader(column);
+  if (running_ || !sortPanel->isEnabled() || order < 0)
+    return;
+  const bool again = sortHeader_ == column && sortOrderBox->currentIndex() == order;
+  {
+    const QSignalBlocker quietSort(sortOrderBox), quietUp(ascendingButton), quietDown(descendingButton);
+    sortOrderBox->setCurrentIndex(order);
+    (again && ascendingButton->isChecked() ? descendingButton : ascendingButton)->setChecked(true);
+  }
+  SortGrid();
+  showSortIndicator(column);
+}
+
+void TfrmMain::showUnreadableFolders() {
+  const std::vector<UnreadableFolder> &unreadable = comparison_.unreadableFolders();
+  statusBar_->setPanelHint(0, unreadable.empty() ? QString() : unreadableFoldersHint(unreadable));
 }
 
 void TfrmMain::SortGrid() {
@@ -190,6 +231,7 @@ void TfrmMain::SortGrid() {
   brisvane::SortGrid(comparison_.grid(), static_cast<SortOrder>(sortOrderBox->currentIndex()),
                      ascendingButton->isChecked(), gridModel_->format());
   gridModel_->endChange();
+  showSortIndicator(headerOfSortOrder(sortOrderBox->currentIndex()));
   selectGridRow(0);
 }
 

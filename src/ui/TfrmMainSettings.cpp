@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFile>
 
+#include "ui/HistoryBox.h"
 #include "ui/HelpViewer.h"
 #include "ui/MessageSink.h"
 #include "ui/RunAndWait.h"

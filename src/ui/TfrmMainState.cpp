@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "ui/HistoryBox.h"
 #include "ui/StoredShapes.h"
 #include "ui/TfrmMain.h"
 #include "ui/WindowPlacement.h"

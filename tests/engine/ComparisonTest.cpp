@@ -205,6 +205,30 @@ TEST(ReadSide, ProgressCountsBothSidesTogether) {
   EXPECT_EQ(r.statuses[r.statuses.size() - 2], " Populating grid: 100%");
 }
 
+// The grid's progress goes out while its rows are made: a Cancel pressed
+// on a text of the middle stops the run before the rows are complete.
+TEST(ReadSide, PopulatingProgressArrivesWhileRowsAreMade) {
+  TwoTrees r;
+  for (int i = 0; i < 600; ++i)
+    r.tree.file("L/f" + std::to_string(i));
+  RunObserver observer;
+  std::vector<int> percents;
+  observer.status = [&](int panel, const std::string &text) {
+    const std::string prefix = " Populating grid: ";
+    if (panel != 0 || text.rfind(prefix, 0) != 0)
+      return;
+    percents.push_back(std::stoi(text.substr(prefix.size())));
+    if (percents.back() >= 50)
+      r.comparison.CancelRequested() = true;
+  };
+  ASSERT_EQ(r.comparison.RunComparison(r.inputs, observer), RunOutcome::Cancelled);
+  ASSERT_FALSE(percents.empty());
+  EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+  EXPECT_GT(percents.size(), 10u);
+  EXPECT_LT(percents.back(), 100);
+  EXPECT_EQ(r.comparison.grid().rowCount(), 0u);
+}
+
 TEST(ReadSide, RootTypedRelativeOrWithDotSegments) {
   TwoTrees r;
   r.tree.file("L/sub/x.txt");

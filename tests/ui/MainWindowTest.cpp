@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,8 @@
 #include <memory>
 
 #include "UiTestMain.h"
+#include "support/Unprivileged.h"
+#include "ui/CutTextHint.h"
 #include "engine/GridLayout.h"
 #include "ui/GridModel.h"
 #include "ui/GridView.h"
@@ -112,6 +116,13 @@ private slots:
   void helpWithoutHelpFileReportsNothing();
   void restartFindsTheRememberedState();
   void stateIsSavedOncePerShowing();
+  void historyBoxesKeepWhatWasTyped();
+  void unreadableFoldersAreCountedAndNamed();
+  void windowKeepsItsDesignedMinimumSize();
+  void totalsPanelsShowTheirWholeTextWhenCut();
+  void keyboardMovesSelectTheRowTheyReach();
+  void spaceTogglesTheActiveSidesCheckBoxes();
+  void headerClicksSortLikeTheSortPanel();
 
 private:
   void typeFolders(const QString &left, const QString &right);
@@ -425,8 +436,9 @@ void MainWindowTest::optionsRereadAndFilterNarrows() {
   QComboBox *filespec = child<QComboBox>("cboFilespec");
   QCOMPARE(filespec->itemText(0), QStringLiteral("*.dat"));
   QCOMPARE(filespec->itemText(1), QStringLiteral("*.*"));
-  filespec->setCurrentIndex(1);
-  emit filespec->activated(1);
+  QCOMPARE(filespec->currentIndex(), 0);
+  QTest::keyClick(filespec, Qt::Key_Down);
+  QCOMPARE(filespec->currentText(), QStringLiteral("*.*"));
   QVERIFY(finished.wait(20000));
   QCOMPARE(window_->gridModel()->rowCount(), 4);
 }
@@ -708,7 +720,7 @@ void MainWindowTest::restartFindsTheRememberedState() {
   masksEdit->clear();
   QTest::keyClicks(masksEdit, QStringLiteral("*.txt;*.dat"));
   compare();
-  window_->setGeometry(40, 30, 700, 450);
+  window_->setGeometry(40, 30, 900, 600);
   window_->close();
   window_.reset();
 
@@ -719,7 +731,7 @@ void MainWindowTest::restartFindsTheRememberedState() {
   QCOMPARE(stored.readInteger(formKey + QStringLiteral("\\cboLevels"), QStringLiteral("ItemIndex")), 3u);
   QCOMPARE(stored.readBinary(formKey, QStringLiteral("MainForm")), QByteArray::fromHex("0400000001"));
   QCOMPARE(stored.readBinary(formKey, QStringLiteral("MRUList")), QByteArray::fromHex("0700000000000000"));
-  QCOMPARE(stored.readInteger(formKey, QStringLiteral("Width")), 700u);
+  QCOMPARE(stored.readInteger(formKey, QStringLiteral("Width")), 900u);
   QVERIFY(stored.readText(formKey, QStringLiteral("ScreenRes")).value_or(QString()).contains(u'x'));
 
   window_ = std::make_unique<TfrmMain>();
@@ -735,7 +747,7 @@ void MainWindowTest::restartFindsTheRememberedState() {
   QCOMPARE(filespec->count(), 2);
   QCOMPARE(filespec->itemText(0), QStringLiteral("*.txt;*.dat"));
   QCOMPARE(filespec->currentText(), QStringLiteral("*.*"));
-  QCOMPARE(window_->geometry().size(), QSize(700, 450));
+  QCOMPARE(window_->geometry().size(), QSize(900, 600));
   QCOMPARE(window_->geometry().topLeft(), QPoint(40, 30));
   // The restored histories feed the next run.
   compare();
@@ -750,17 +762,17 @@ void MainWindowTest::stateIsSavedOncePerShowing() {
     stored.load();
     return stored.readInteger(formKey, QStringLiteral("Width"));
   };
-  window_->setGeometry(40, 30, 700, 450);
+  window_->setGeometry(40, 30, 900, 600);
   window_->hide(); // as when the program is minimised
-  QCOMPARE(storedWidth(), 700u);
-  window_->resize(650, 450);
+  QCOMPARE(storedWidth(), 900u);
+  window_->resize(850, 600);
   window_->hide();
-  QCOMPARE(storedWidth(), 700u); // further triggers wait for the next showing
+  QCOMPARE(storedWidth(), 900u); // further triggers wait for the next showing
   window_->show();
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-  window_->resize(600, 450);
+  window_->resize(820, 600);
   window_->close();
-  QCOMPARE(storedWidth(), 600u);
+  QCOMPARE(storedWidth(), 820u);
 
   // Closed maximised: opens maximised, with the normal placement it had.
   {
@@ -779,7 +791,201 @@ void MainWindowTest::stateIsSavedOncePerShowing() {
   window_->showRestored();
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
   QTRY_VERIFY(window_->isMaximized());
-  QCOMPARE(window_->normalGeometry().size(), QSize(600, 450));
+  QCOMPARE(window_->normalGeometry().size(), QSize(820, 600));
+}
+
+// On Linux r and R are two folders: typed text is never swapped for a
+// history entry that differs from it, nor completed inline; in the file
+// specification box only a pick from the list re-reads.
+void MainWindowTest::historyBoxesKeepWhatWasTyped() {
+  const QString lower = root_ + "/case/r/", upper = root_ + "/case/R/";
+  writeFile(lower + "lower.txt", 1, kBase);
+  writeFile(upper + "upper.txt", 1, kBase);
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  QComboBox *right = child<QComboBox>("cboDir2");
+  right->addItems({lower, upper});
+  typeFolders(left_, upper);
+  right->setFocus();
+  QTest::keyClick(right, Qt::Key_Tab);
+  QCOMPARE(right->currentText(), upper);
+  compare();
+  QCOMPARE(window_->comparison().RightRoot(), upper.toStdString());
+  QVERIFY(names(col::RightName).contains(QStringLiteral("upper.txt")));
+
+  QLineEdit *rightEdit = right->lineEdit();
+  rightEdit->clear();
+  QTest::keyClicks(rightEdit, root_ + "/case/");
+  QCOMPARE(right->currentText(), root_ + "/case/");
+  QVERIFY(rightEdit->selectedText().isEmpty());
+
+  QComboBox *masks = child<QComboBox>("cboFilespec");
+  masks->addItems({"*.txt", "*.TXT"});
+  QSignalSpy finished(window_.get(), &TfrmMain::comparisonFinished);
+  masks->setFocus();
+  masks->lineEdit()->selectAll();
+  QTest::keyClicks(masks->lineEdit(), QStringLiteral("*.TXT"));
+  QTest::keyClick(masks, Qt::Key_Return);
+  QTest::keyClick(masks, Qt::Key_Tab);
+  QVERIFY(!window_->isRunning());
+  QCOMPARE(finished.count(), 0);
+  QCOMPARE(masks->currentText(), QStringLiteral("*.TXT"));
+  // A pick by the arrow keys is a pick.
+  masks->setFocus();
+  // A completion popup left open by the typing takes the arrow keys.
+  if (QWidget *popup = masks->completer()->popup(); popup->isVisible())
+    QTest::keyClick(popup, Qt::Key_Escape);
+  QVERIFY(!masks->completer()->popup()->isVisible());
+  QTest::keyClick(masks, Qt::Key_Up);
+  QCOMPARE(masks->currentText(), QStringLiteral("*.txt"));
+  QVERIFY(finished.wait(20000));
+  // So is a click in the drop-down list.
+  masks->showPopup();
+  QAbstractItemView *list = masks->view();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 0)).center());
+  QCOMPARE(masks->currentText(), QStringLiteral("*.TXT"));
+  QVERIFY(finished.wait(20000));
+}
+
+void MainWindowTest::unreadableFoldersAreCountedAndNamed() {
+  const QString base = root_ + "/unreadable";
+  writeFile(base + "/L/seen.txt", 5, kBase);
+  writeFile(base + "/R/seen.txt", 5, kBase);
+  QStringList closed;
+  for (int i = 0; i < 22; ++i) {
+    closed << QStringLiteral("%1/L/closed%2/").arg(base).arg(i, 2, 10, QLatin1Char('0'));
+    writeFile(closed.last() + "hidden.txt", 5, kBase);
+    QFile::setPermissions(closed.last(), {});
+  }
+  child<QCheckBox>("chkSub")->setChecked(true);
+  typeFolders(base + "/L", base + "/R");
+  {
+    testsupport::Unprivileged user(base.toStdString());
+    compare();
+  }
+  for (const QString &folder : closed)
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QCOMPARE(names(col::LeftName), QStringList({"seen.txt"}));
+  StatusPanels *status = window_->statusBarPanels();
+  QCOMPARE(status->panelText(0), QStringLiteral(" 22 folders could not be read"));
+  QStringList named = status->panelHint(0).split(u'\n');
+  QCOMPARE(named.size(), 21);
+  QCOMPARE(named.takeLast(), QStringLiteral("… and 2 more"));
+  named.removeDuplicates();
+  QCOMPARE(named.size(), 20);
+  for (const QString &folder : named)
+    QVERIFY2(closed.contains(folder), qPrintable(folder));
+}
+
+void MainWindowTest::windowKeepsItsDesignedMinimumSize() {
+  window_->resize(400, 300);
+  QVERIFY(window_->width() >= 797 && window_->height() >= 512);
+  const QWidget *options = child<QWidget>("Panel4");
+  QVERIFY(options->geometry().right() < child<QFrame>("Panel1")->width());
+}
+
+void MainWindowTest::totalsPanelsShowTheirWholeTextWhenCut() {
+  typeFolders(left_, right_);
+  compare();
+  QLabel *stat = child<QLabel>("pnlStat1");
+  QVERIFY(!labelTextIsCut(stat));
+  stat->resize(90, stat->height());
+  QVERIFY(labelTextIsCut(stat));
+  QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), stat->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(stat, &help);
+  QTRY_COMPARE(QToolTip::text(), stat->text());
+}
+
+void MainWindowTest::keyboardMovesSelectTheRowTheyReach() {
+  typeFolders(left_, right_);
+  compare();
+  GridView *grid = window_->grid();
+  auto selected = [grid] {
+    QList<int> rows;
+    for (const QModelIndex &i : grid->selectionModel()->selectedRows())
+      rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  };
+  QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+  QCOMPARE(grid->currentIndex().row(), 2);
+  QCOMPARE(selected(), QList<int>{2});
+  QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+  QCOMPARE(selected(), QList<int>{0});
+  QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier); // Shift still extends
+  QCOMPARE(selected(), (QList<int>{0, 1}));
+}
+
+void MainWindowTest::spaceTogglesTheActiveSidesCheckBoxes() {
+  typeFolders(left_, right_);
+  compare(); // a.txt | -, b.txt | b.txt, - | c.dat
+  GridView *grid = window_->grid();
+  GridModel *m = window_->gridModel();
+  auto checked = [m](int r, int c) {
+    return m->index(r, c).data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked;
+  };
+  QTest::keyClick(grid, Qt::Key_Space);
+  QVERIFY(checked(0, col::LeftCheck));
+  QCOMPARE(child<QLabel>("pnlStat1")->text(), QStringLiteral(" 2 files; 3,000 bytes;  Selected: 1 files; 1,000 bytes"));
+  QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(grid, Qt::Key_Space); // every selected row
+  QVERIFY(!checked(0, col::LeftCheck));
+  QVERIFY(checked(1, col::LeftCheck));
+  QCOMPARE(child<QLabel>("pnlStat1")->text(), QStringLiteral(" 2 files; 3,000 bytes;  Selected: 1 files; 2,000 bytes"));
+  QVERIFY(!checked(1, col::RightCheck));
+
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(m->index(2, col::RightSize)).center());
+  QCOMPARE(window_->ActiveSide(), Side::Right);
+  QTest::keyClick(grid, Qt::Key_Space);
+  QVERIFY(checked(2, col::RightCheck));
+  QCOMPARE(child<QLabel>("pnlStat2")->text(), QStringLiteral(" 2 files; 2,510 bytes;  Selected: 1 files; 10 bytes"));
+}
+
+void MainWindowTest::headerClicksSortLikeTheSortPanel() {
+  child<QCheckBox>("chkSub")->setChecked(true);
+  typeFolders(left_, right_);
+  compare();
+  QHeaderView *header = window_->grid()->horizontalHeader();
+  auto clickHeader = [header](int column) {
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+  };
+  QComboBox *sort = child<QComboBox>("cboSort");
+  QRadioButton *up = child<QRadioButton>("optAscending");
+  // The orders the sort panel gives.
+  pick(sort, 4);
+  const QStringList bySizeUp = names(col::LeftName);
+  child<QRadioButton>("optDescending")->click();
+  const QStringList bySizeDown = names(col::LeftName);
+  pick(sort, 0);
+  up->click();
+
+  clickHeader(col::LeftSize);
+  QCOMPARE(sort->currentIndex(), 4);
+  QVERIFY(up->isChecked());
+  QCOMPARE(names(col::LeftName), bySizeUp);
+  QVERIFY(header->isSortIndicatorShown());
+  QCOMPARE(header->sortIndicatorSection(), int(col::LeftSize));
+  QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  clickHeader(col::LeftSize); // the same header again reverses
+  QVERIFY(!up->isChecked());
+  QCOMPARE(names(col::LeftName), bySizeDown);
+  QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+  const QList<QPair<int, int>> headers = {{col::LeftName, 1},  {col::LeftDate, 5},  {col::LeftTime, 5},
+                                          {col::RightName, 6}, {col::RightSize, 9}, {col::RightDate, 10},
+                                          {col::RightTime, 10}};
+  for (const auto &[column, order] : headers) {
+    clickHeader(column);
+    QCOMPARE(sort->currentIndex(), order);
+    QVERIFY(up->isChecked());
+    QCOMPARE(header->sortIndicatorSection(), column);
+  }
+  clickHeader(col::LeftAttr); // not a sort column
+  QCOMPARE(sort->currentIndex(), 10);
+  compare(); // a new comparison shows the original order again
+  QCOMPARE(header->sortIndicatorSection(), -1);
 }
 
 BRISVANE_UI_TEST_MAIN(MainWindowTest)
