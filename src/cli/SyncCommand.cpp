@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "cli/SyncProgress.h"
+#include "cli/UnreadableFolders.h"
 #include "engine/PathForm.h"
 #include "fileops/ShellFileOperation.h"
 
@@ -65,6 +66,8 @@ SyncArgument takeSyncArgument(int argc, char **argv, int &i, SyncRequest &reques
     request.dryRun = true;
   } else if (std::strcmp(arg, "--yes") == 0) {
     request.yes = true;
+  } else if (std::strcmp(arg, "--allow-unreadable") == 0) {
+    request.allowUnreadable = true;
   } else {
     return SyncArgument::NotOurs;
   }
@@ -137,7 +140,7 @@ namespace {
 bool refused(const SyncRequest &request, const SyncCommandOptions &options) {
   const char *why = nullptr;
   if (!request.requested)
-    why = "--direction, --dry-run and --yes go with --sync";
+    why = "--direction, --dry-run, --yes and --allow-unreadable go with --sync";
   else if (request.dryRun && request.yes)
     why = "--dry-run and --yes exclude each other";
   else if (options.filterGiven)
@@ -173,13 +176,21 @@ int runSyncCommand(ComparisonInputs inputs, const SyncRequest &request, const Sy
     return kSyncBadArguments;
   }
 
+  // A folder that could not be read looks empty: its files would be
+  // planned as missing on that side, and copies could replace files the
+  // comparison never saw. Such a plan is shown but not carried out unless
+  // the caller says so.
+  const bool incomplete = !comparison.unreadableFolders().empty();
+  writeUnreadableFolders(comparison.unreadableFolders());
+  const int done = incomplete ? kUnreadableFoldersExit : kSyncDone;
+
   ComparisonGrid &grid = comparison.grid();
   const fileops::SyncCounts counts = fileops::PlanSynchronize(grid, request.files, request.direction);
   const std::string &leftRoot = comparison.LeftRoot();
   const std::string &rightRoot = comparison.RightRoot();
   if (counts.leftToRight + counts.rightToLeft == 0) {
     std::puts("No files to copy");
-    return kSyncDone;
+    return done;
   }
   const std::vector<SyncCopy> copies = syncCopies(grid, leftRoot, rightRoot);
   writeBytes(stdout, fileops::SyncSummaryText(counts, leftRoot, rightRoot));
@@ -192,7 +203,14 @@ int runSyncCommand(ComparisonInputs inputs, const SyncRequest &request, const Sy
     std::fflush(stdout);
     if (!options.quiet)
       std::fputs("brisvane-cli: nothing copied (a dry run); add --yes to copy\n", stderr);
-    return kSyncDone;
+    return done;
+  }
+  if (incomplete && !request.allowUnreadable) {
+    std::fflush(stdout);
+    std::fputs("brisvane-cli: nothing copied: the comparison is incomplete (add --allow-unreadable to copy "
+               "anyway)\n",
+               stderr);
+    return done;
   }
 
   std::fflush(stdout);
@@ -212,7 +230,7 @@ int runSyncCommand(ComparisonInputs inputs, const SyncRequest &request, const Sy
   progress.finish();
   if (failed == 0) {
     std::puts(" Synchronization complete");
-    return kSyncDone;
+    return done;
   }
   std::printf(" %zu files could not be copied (%zu copied)\n", failed, copies.size() - failed);
   return kSyncCopiesFailed;

@@ -21,6 +21,8 @@ enum SyncExit : int {
   kSyncDone = 0,          // everything planned was copied, or nothing was to copy
   kSyncCopiesFailed = 1,  // some copies failed; all others were made
   kSyncBadArguments = 2,  // bad arguments or folders
+  // 4 (kUnreadableFoldersExit): some folders could not be read; nothing is
+  // copied then unless --allow-unreadable comes with --yes
 };
 
 struct SyncRequest {
@@ -30,6 +32,7 @@ struct SyncRequest {
   fileops::SyncDirection direction = fileops::SyncDirection::Both;
   bool dryRun = false;
   bool yes = false;
+  bool allowUnreadable = false; // copy even when the comparison missed folders
 };
 
 enum class SyncArgument { NotOurs, Taken, Bad };

@@ -13,6 +13,7 @@
 #include "cli/CliReports.h"
 #include "cli/ContentLines.h"
 #include "cli/SyncCommand.h"
+#include "cli/UnreadableFolders.h"
 
 using namespace brisvane;
 
@@ -53,6 +54,7 @@ const char *const kUsage =
     "  --direction DIR    with --sync: left-to-right, right-to-left or both (default)\n"
     "  --dry-run          with --sync: print the plan and copy nothing (the default)\n"
     "  --yes              with --sync: copy what the plan lists\n"
+    "  --allow-unreadable with --sync --yes: copy even when folders could not be read\n"
     "  --help             this text\n"
     "\n"
     "Exit status: 0 done, 1 the comparison could not run (message on standard error),\n"
@@ -63,7 +65,8 @@ const char *const kUsage =
     "With --content: 0 all pairs identical, 1 some differ, 2 trouble (bad arguments, the\n"
     "comparison could not run, a pair or a folder could not be read).\n"
     "With --sync: 0 done (or nothing to copy), 1 some copies failed (all others were\n"
-    "made), 2 bad arguments or folders.\n";
+    "made), 2 bad arguments or folders, 4 some folders could not be read (nothing is\n"
+    "copied then unless --allow-unreadable is given with --yes).\n";
 
 bool parseInt(const char *text, int low, int high, int &out) {
   char *end = nullptr;
@@ -182,12 +185,8 @@ int main(int argc, char **argv) {
     std::fputs("\n", stderr);
   // An incomplete comparison never passes for a complete one, quiet or not.
   const std::vector<UnreadableFolder> &unreadable = comparison.unreadableFolders();
-  if (!unreadable.empty()) {
-    std::fprintf(stderr, "brisvane-cli:%s:\n", unreadableFoldersText(unreadable.size()).c_str());
-    for (const UnreadableFolder &folder : unreadable)
-      std::fprintf(stderr, "%s\n", folder.path.c_str());
-  }
-  const int done = unreadable.empty() ? 0 : 4;
+  writeUnreadableFolders(unreadable);
+  const int done = unreadable.empty() ? 0 : kUnreadableFoldersExit;
   SortGrid(comparison.grid(), static_cast<SortOrder>(sort), !descending, format);
   if (content) {
     const int differ = writeContentLines(std::cout, comparison.grid(), comparison.LeftRoot(),

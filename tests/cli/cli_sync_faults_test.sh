@@ -75,5 +75,34 @@ two.txt" "$(cd "$P/R" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)"
 check "unreadable/unwritable: nothing partial" "" "$(partials "$P")"
 check "unreadable/unwritable: sources untouched" "$left" "$(state "$P/L")"
 
+# A folder that cannot be listed looks empty: its files would be planned as
+# missing. Here nobody may write into R/blind (and so replace its newer
+# x.txt) but not list it. Nothing is copied unless --allow-unreadable comes
+# with --yes, and even then the file the plan did not see is left alone.
+U=$work/U
+kb "$U/L/a.txt" 1; mkdir -p "$U/L/blind" "$U/R/blind"
+printf 'old left' > "$U/L/blind/x.txt"; touch -d "2020-01-01" "$U/L/blind/x.txt"
+printf 'newer right' > "$U/R/blind/x.txt"
+[ "$(id -u)" = 0 ] && chown -R 65534:65534 "$U"
+chmod 300 "$U/R/blind"
+trees=$(state "$U/L"; chmod 700 "$U/R/blind"; state "$U/R"; chmod 300 "$U/R/blind")
+sync_u() { "${as_user[@]}" "$prog" --quiet --left "$U/L" --right "$U/R" --subdirs --sync "$@"; }
+out=$(sync_u 2>"$work/err"); code=$?
+check "unreadable: plan exit" 4 $code
+check "unreadable: folder named" "brisvane-cli: 1 folders could not be read:
+$U/R/blind/" "$(head -n 2 "$work/err")"
+check "unreadable: plan shown" "L->R a.txt
+L->R blind/x.txt" "$(printf '%s\n' "$out" | grep -- '->')"
+out=$(sync_u --yes 2>"$work/err"); code=$?
+check "unreadable: --yes exit" 4 $code
+check "unreadable: --yes refuses" 1 "$(grep -c 'allow-unreadable' "$work/err")"
+check "unreadable: --yes copies nothing" "$trees" "$(state "$U/L"; chmod 700 "$U/R/blind"; state "$U/R"; chmod 300 "$U/R/blind")"
+out=$(sync_u --yes --allow-unreadable 2>"$work/err"); code=$?
+check "unreadable allowed: exit" 1 $code
+check "unreadable allowed: unseen file named" "Unable to copy file $U/L/blind/x.txt" "$(grep '^Unable' "$work/err")"
+chmod 700 "$U/R/blind"
+check "unreadable allowed: unseen file kept" "newer right" "$(cat "$U/R/blind/x.txt")"
+check "unreadable allowed: others copied" ok "$(cmp -s "$U/L/a.txt" "$U/R/a.txt" && echo ok)"
+
 [ $fails -eq 0 ] && echo "all sync fault checks passed"
 exit $fails

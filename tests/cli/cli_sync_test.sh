@@ -133,7 +133,7 @@ bad_args "dry run and yes" --left "$T/L" --right "$T/R" --sync --dry-run --yes
 bad_args "missing folder" --left "$T/L" --right "$work/none" --sync --yes
 bad_args "same folder" --left "$T/L" --right "$T/L" --sync --yes
 [ -e "$work/x.csv" ] && { echo "FAIL: a refused run wrote a report"; fails=$((fails + 1)); }
-"$cli" --help | grep -q -- '--dry-run'; check "help names the sync options" 0 $?
+"$cli" --help | grep -q -- '--allow-unreadable'; check "help names the sync options" 0 $?
 
 [ $fails -eq 0 ] && echo "all sync checks passed"
 exit $fails
