@@ -37,9 +37,32 @@ QPixmap headerTickPicture() {
   return pixmap;
 }
 
-GridModel::GridModel(ComparisonGrid &grid, QObject *parent)
-    : QAbstractTableModel(parent), grid_(grid), tick_(headerTickPicture()) {
+GridModel::GridModel(Comparison &comparison, QObject *parent)
+    : QAbstractTableModel(parent), comparison_(comparison), grid_(comparison.grid()), tick_(headerTickPicture()) {
   setColours(Preferences{});
+}
+
+void GridModel::installResult(ComparisonResult result, const DisplayFormat &format, const RunObserver &observer) {
+  const bool complete = !result.cancelled;
+  {
+    const ResetGuard reset(*this);
+    setFormat(format);
+    comparison_.install(std::move(result), observer);
+  }
+  if (complete) {
+    for (Side side : kBothSides)
+      emit totalsChanged(side);
+  }
+}
+
+void GridModel::sortRows(SortOrder order, bool ascending) {
+  const ResetGuard reset(*this);
+  SortGrid(grid_, order, ascending, format());
+}
+
+void GridModel::recount(Side side) {
+  UpdateTotals(grid_, comparison_.totals(), side);
+  emit totalsChanged(side);
 }
 
 int GridModel::rowCount(const QModelIndex &parent) const {
@@ -65,10 +88,11 @@ void GridModel::setActiveSide(Side side) {
 }
 
 void GridModel::checksChanged(Side side) {
-  if (grid_.rowCount() == 0)
-    return;
-  const int c = col::onSide(col::LeftCheck, side);
-  emit dataChanged(index(0, c), index(rowCount() - 1, c), {Qt::CheckStateRole});
+  if (grid_.rowCount() > 0) {
+    const int c = col::onSide(col::LeftCheck, side);
+    emit dataChanged(index(0, c), index(rowCount() - 1, c), {Qt::CheckStateRole});
+  }
+  recount(side);
 }
 
 QString GridModel::cellString(int row, int column) const {
@@ -152,7 +176,7 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     return false;
   row.setChecked(side, value.value<Qt::CheckState>() == Qt::Checked);
   emit dataChanged(index, index, {Qt::CheckStateRole});
-  emit checkToggled(side);
+  recount(side);
   return true;
 }
 
@@ -170,7 +194,7 @@ void GridModel::toggleChecks(Side side, const QList<int> &rows) {
     changed = true;
   }
   if (changed)
-    emit checkToggled(side);
+    recount(side);
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex &index) const {

@@ -2,15 +2,23 @@
 // columns, check boxes in columns 0 and 13, the difference colours, and the
 // tick picture in the header of the active side's check column. Every cell
 // text is produced on request for the rows on screen only.
+//
+// Every change of the rows goes through the model (a run, a re-read, a
+// result, a sort, check marks), which tells its views and recounts the
+// totals itself; the window only asks for changes and shows totals.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QBrush>
 #include <QPixmap>
 
+#include <utility>
+
 #include "engine/CellFormatter.h"
+#include "engine/Comparison.h"
 #include "engine/ComparisonGrid.h"
 #include "engine/DisplayFormat.h"
+#include "engine/SortGrid.h"
 #include "ui/Preferences.h"
 
 namespace brisvane {
@@ -18,7 +26,7 @@ namespace brisvane {
 class GridModel final : public QAbstractTableModel {
   Q_OBJECT
 public:
-  explicit GridModel(ComparisonGrid &grid, QObject *parent = nullptr);
+  explicit GridModel(Comparison &comparison, QObject *parent = nullptr);
 
   int rowCount(const QModelIndex &parent = {}) const override;
   int columnCount(const QModelIndex &parent = {}) const override;
@@ -28,9 +36,17 @@ public:
   Qt::ItemFlags flags(const QModelIndex &index) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-  // The rows are about to change wholesale (run, re-read, clear, sort).
-  void beginChange() { beginResetModel(); }
-  void endChange() { endResetModel(); }
+  // Runs a wholesale change of the rows (a run or re-read starting, the grid
+  // cleared) and tells the views; returns what the change returns.
+  template <typename Change> auto changeRows(Change &&change) {
+    const ResetGuard reset(*this);
+    return std::forward<Change>(change)();
+  }
+  // Installs a finished run's result, made with `format`; a complete one
+  // reports the totals of both sides.
+  void installResult(ComparisonResult result, const DisplayFormat &format, const RunObserver &observer);
+  // Puts the rows in a sort order of the sort panel.
+  void sortRows(SortOrder order, bool ascending);
 
   // The format the rows' texts are made with; fixed for one comparison.
   void setFormat(const DisplayFormat &format) { cells_ = CellFormatter(format); }
@@ -39,7 +55,8 @@ public:
   void setColours(const Preferences &prefs);
   void setDividerBrush(const QBrush &brush) { divider_ = brush; }
   void setActiveSide(Side side);
-  // Tells the view that the check marks of one side changed.
+  // The check marks of one side changed outside the model (a selection
+  // command): recounts that side's totals and tells the views.
   void checksChanged(Side side);
   // Toggles the check boxes of one side in the given rows (rows without a
   // file on that side have none), then reports it as a click would.
@@ -48,10 +65,20 @@ public:
   QString cellString(int row, int column) const;
 
 signals:
-  // A check box was clicked: recount that side.
-  void checkToggled(brisvane::Side side);
+  // The totals of one side were recounted.
+  void totalsChanged(brisvane::Side side);
 
 private:
+  struct ResetGuard {
+    explicit ResetGuard(GridModel &m) : model(m) { model.beginResetModel(); }
+    ~ResetGuard() { model.endResetModel(); }
+    ResetGuard(const ResetGuard &) = delete;
+    ResetGuard &operator=(const ResetGuard &) = delete;
+    GridModel &model;
+  };
+  void recount(Side side);
+
+  Comparison &comparison_;
   ComparisonGrid &grid_;
   CellFormatter cells_{DisplayFormat{}};
   QBrush sizeF_, sizeB_, newerF_, newerB_, olderF_, olderB_, divider_;

@@ -195,7 +195,7 @@ void TfrmMain::createControls() {
   sortPanel->setEnabled(false);
 
   grid_ = named(new GridView(central), "Grid1");
-  gridModel_ = new GridModel(comparison_.grid(), this);
+  gridModel_ = new GridModel(comparison_, this);
   grid_->setModel(gridModel_);
 
   totalsPanel = named(new QFrame(central), "Panel3");
@@ -341,10 +341,7 @@ void TfrmMain::connectHandlers() {
   connect(leftUpButton, &QToolButton::clicked, this, [this] { btnUpLevelClick(Side::Left); });
   connect(rightUpButton, &QToolButton::clicked, this, [this] { btnUpLevelClick(Side::Right); });
 
-  connect(gridModel_, &GridModel::checkToggled, this, [this](Side side) {
-    UpdateTotals(comparison_.grid(), comparison_.totals(), side);
-    showTotals(side);
-  });
+  connect(gridModel_, &GridModel::totalsChanged, this, &TfrmMain::showTotals);
   connect(grid_, &GridView::sideChosen, this, &TfrmMain::setActiveSide);
   connect(grid_, &GridView::toggleChecksRequested, this, [this] {
     if (!running_)

@@ -158,7 +158,6 @@ private:
   void buildFinished();
   void setRunning(bool running);
   void showHistories();
-  void showTotals();
   void showTotals(Side side);
   void clearTotalsPanels();
   void resetSortControls();

@@ -78,9 +78,7 @@ void TfrmMain::RunComparison() {
     return;
   ComparisonInputs inputs = currentInputs();
   RunObserver here{[this](int panel, const std::string &text) { relay_->showNow(panel, QString::fromStdString(text)); }};
-  gridModel_->beginChange();
-  const std::optional<std::string> error = comparison_.beginRun(inputs, here);
-  gridModel_->endChange();
+  const std::optional<std::string> error = gridModel_->changeRows([&] { return comparison_.beginRun(inputs, here); });
   if (error) {
     messages_->show(MessageKind::Error, textOf(*error));
     return;
@@ -96,9 +94,7 @@ void TfrmMain::RereadComparison() {
   if (running_)
     return;
   RunObserver here{[this](int panel, const std::string &text) { relay_->showNow(panel, QString::fromStdString(text)); }};
-  gridModel_->beginChange();
-  const bool started = comparison_.beginReread(here);
-  gridModel_->endChange();
+  const bool started = gridModel_->changeRows([&] { return comparison_.beginReread(here); });
   if (!started)
     return;
   clearTotalsPanels();
@@ -124,13 +120,9 @@ void TfrmMain::buildFinished() {
   ComparisonResult result = watcher_.future().takeResult();
   const bool cancelled = result.cancelled;
   RunObserver here{[this](int panel, const std::string &text) { relay_->showNow(panel, QString::fromStdString(text)); }};
-  gridModel_->beginChange();
-  gridModel_->setFormat(format_);
-  comparison_.install(std::move(result), here);
-  gridModel_->endChange();
+  gridModel_->installResult(std::move(result), format_, here);
   showUnreadableFolders();
   if (!cancelled) {
-    showTotals();
     sortUsable_ = true;
     resetSortControls();
     grid_->setFocus();
@@ -171,9 +163,7 @@ void TfrmMain::showHistories() {
 void TfrmMain::ClearGrid() {
   if (running_)
     return;
-  gridModel_->beginChange();
-  comparison_.ClearGrid();
-  gridModel_->endChange();
+  gridModel_->changeRows([this] { comparison_.ClearGrid(); });
   clearTotalsPanels();
 }
 
@@ -185,11 +175,6 @@ void TfrmMain::clearTotalsPanels() {
 void TfrmMain::showTotals(Side side) {
   QLabel *panel = side == Side::Left ? leftTotalsLabel : rightTotalsLabel;
   panel->setText(QString::fromStdString(totalsText(comparison_.totals().side(side), format_)));
-}
-
-void TfrmMain::showTotals() {
-  for (Side side : kBothSides)
-    showTotals(side);
 }
 
 void TfrmMain::resetSortControls() {
@@ -227,10 +212,7 @@ void TfrmMain::showUnreadableFolders() {
 void TfrmMain::SortGrid() {
   if (running_)
     return;
-  gridModel_->beginChange();
-  brisvane::SortGrid(comparison_.grid(), static_cast<SortOrder>(sortOrderBox->currentIndex()),
-                     ascendingButton->isChecked(), gridModel_->format());
-  gridModel_->endChange();
+  gridModel_->sortRows(static_cast<SortOrder>(sortOrderBox->currentIndex()), ascendingButton->isChecked());
   showSortIndicator(headerOfSortOrder(sortOrderBox->currentIndex()));
   selectGridRow(0);
 }
@@ -252,8 +234,6 @@ void TfrmMain::runSelection(SelectionCommand command) {
   if (running_)
     return;
   applySelection(comparison_.grid(), activeSide_, command, gridModel_->format());
-  UpdateTotals(comparison_.grid(), comparison_.totals(), activeSide_);
-  showTotals(activeSide_);
   gridModel_->checksChanged(activeSide_);
 }
 
@@ -264,8 +244,6 @@ void TfrmMain::SelectbyFileSpecification1Click() {
   if (dialog.exec() != QDialog::Accepted)
     return;
   selectByMasks(comparison_.grid(), activeSide_, splitSelectionMasks(bytesOf(dialog.fileSpecification())));
-  UpdateTotals(comparison_.grid(), comparison_.totals(), activeSide_);
-  showTotals(activeSide_);
   gridModel_->checksChanged(activeSide_);
 }
 

@@ -48,8 +48,6 @@ void TfrmMain::SelectDifferentContent1Click() {
                          statusBar_->setPanelText(0, QString());
                          if (!result.cancelled) {
                            applyContentVerdicts(comparison_.grid(), side, pairs, result.verdicts);
-                           UpdateTotals(comparison_.grid(), comparison_.totals(), side);
-                           showTotals(side);
                            gridModel_->checksChanged(side);
                            if (!result.problems.empty()) {
                              statusBar_->setPanelText(
