@@ -63,41 +63,37 @@ Scheme schemeOf(const Design &d, int index) {
   const double h = d.hue, s = d.saturation;
   Scheme c;
   double need = 4.6;
+  // The tinted kinds: each colour is the design's hue at a share of its
+  // saturation and a lightness of its own.
+  struct Tone {
+    double saturation, lightness;
+  };
+  struct Tones {
+    Tone window, base, button, highlight, text, border;
+    bool gradient;
+  };
+  static constexpr Tones kTinted[] = {
+      /* Light */ {{0.35, 0.93}, {0.30, 0.985}, {0.45, 0.86}, {0.60, 0.38}, {0.50, 0.14}, {0.30, 0.62}, false},
+      /* Classic */ {{0.25, 0.86}, {0.20, 0.97}, {0.55, 0.74}, {0.70, 0.32}, {0.60, 0.10}, {0.45, 0.40}, true},
+      /* Dark */ {{0.22, 0.17}, {0.22, 0.11}, {0.28, 0.25}, {0.60, 0.62}, {0.20, 0.92}, {0.25, 0.38}, false},
+      /* Night */ {{0.55, 0.11}, {0.50, 0.06}, {0.55, 0.21}, {0.85, 0.48}, {0.70, 0.86}, {0.60, 0.40}, true},
+  };
+  auto tinted = [&](const Tone &t) { return hsl(h, t.saturation * s, t.lightness); };
   switch (d.kind) {
   case Kind::Light:
-    c.window = hsl(h, 0.35 * s, 0.93);
-    c.base = hsl(h, 0.30 * s, 0.985);
-    c.button = hsl(h, 0.45 * s, 0.86);
-    c.highlight = hsl(h, 0.60 * s, 0.38);
-    c.text = hsl(h, 0.50 * s, 0.14);
-    c.border = hsl(h, 0.30 * s, 0.62);
-    break;
   case Kind::Classic:
-    c.window = hsl(h, 0.25 * s, 0.86);
-    c.base = hsl(h, 0.20 * s, 0.97);
-    c.button = hsl(h, 0.55 * s, 0.74);
-    c.highlight = hsl(h, 0.70 * s, 0.32);
-    c.text = hsl(h, 0.60 * s, 0.10);
-    c.border = hsl(h, 0.45 * s, 0.40);
-    c.gradient = true;
-    break;
   case Kind::Dark:
-    c.window = hsl(h, 0.22 * s, 0.17);
-    c.base = hsl(h, 0.22 * s, 0.11);
-    c.button = hsl(h, 0.28 * s, 0.25);
-    c.highlight = hsl(h, 0.60 * s, 0.62);
-    c.text = hsl(h, 0.20 * s, 0.92);
-    c.border = hsl(h, 0.25 * s, 0.38);
+  case Kind::Night: {
+    const Tones &t = kTinted[static_cast<int>(d.kind)];
+    c.window = tinted(t.window);
+    c.base = tinted(t.base);
+    c.button = tinted(t.button);
+    c.highlight = tinted(t.highlight);
+    c.text = tinted(t.text);
+    c.border = tinted(t.border);
+    c.gradient = t.gradient;
     break;
-  case Kind::Night:
-    c.window = hsl(h, 0.55 * s, 0.11);
-    c.base = hsl(h, 0.50 * s, 0.06);
-    c.button = hsl(h, 0.55 * s, 0.21);
-    c.highlight = hsl(h, 0.85 * s, 0.48);
-    c.text = hsl(h, 0.70 * s, 0.86);
-    c.border = hsl(h, 0.60 * s, 0.40);
-    c.gradient = true;
-    break;
+  }
   case Kind::Neutral:
     c.window = d.background;
     c.base = d.background.lightnessF() >= 0.5 ? d.background.lighter(106) : d.background.darker(130);

@@ -87,13 +87,12 @@ QList<PaletteEntry> paletteEntries(QStringView body) {
   return entries;
 }
 
-// Splits at top-level occurrences of sep (outside brackets, parentheses and quotes).
-QStringList splitTopLevel(const QString &text, QChar sep) {
-  QStringList parts;
+// Calls visit(i) for each character of text from `from` on that stands
+// outside quotes, brackets and parentheses; a visit returning false ends it.
+template <typename Visit> void forEachTopLevel(const QString &text, qsizetype from, Visit visit) {
   int depth = 0;
   QChar quote;
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
+  for (qsizetype i = from; i < text.size(); ++i) {
     const QChar c = text[i];
     if (!quote.isNull()) {
       if (c == quote)
@@ -104,11 +103,23 @@ QStringList splitTopLevel(const QString &text, QChar sep) {
       ++depth;
     } else if (c == u']' || c == u')') {
       --depth;
-    } else if (c == sep && depth == 0) {
+    } else if (depth == 0 && !visit(i)) {
+      return;
+    }
+  }
+}
+
+// Splits at top-level occurrences of sep (outside brackets, parentheses and quotes).
+QStringList splitTopLevel(const QString &text, QChar sep) {
+  QStringList parts;
+  qsizetype start = 0;
+  forEachTopLevel(text, 0, [&](qsizetype i) {
+    if (text[i] == sep) {
       parts << text.mid(start, i - start);
       start = i + 1;
     }
-  }
+    return true;
+  });
   parts << text.mid(start);
   return parts;
 }
@@ -119,37 +130,20 @@ QString scopeSelector(QString selector, const QString &condition) {
     return selector;
   // The subject is the compound after the last combinator.
   qsizetype subject = 0;
-  int depth = 0;
-  QChar quote;
-  for (qsizetype i = 0; i < selector.size(); ++i) {
+  forEachTopLevel(selector, 0, [&](qsizetype i) {
     const QChar c = selector[i];
-    if (!quote.isNull()) {
-      if (c == quote)
-        quote = QChar();
-    } else if (c == u'"' || c == u'\'') {
-      quote = c;
-    } else if (c == u'[' || c == u'(') {
-      ++depth;
-    } else if (c == u']' || c == u')') {
-      --depth;
-    } else if (depth == 0 && (c.isSpace() || c == u'>' || c == u'+' || c == u'~')) {
+    if (c.isSpace() || c == u'>' || c == u'+' || c == u'~')
       subject = i + 1;
-    }
-  }
+    return true;
+  });
   // Before the first pseudo-state or sub-control of the subject.
   qsizetype at = selector.size();
-  depth = 0;
-  for (qsizetype i = subject; i < selector.size(); ++i) {
-    const QChar c = selector[i];
-    if (c == u'[' || c == u'(')
-      ++depth;
-    else if (c == u']' || c == u')')
-      --depth;
-    else if (c == u':' && depth == 0) {
-      at = i;
-      break;
-    }
-  }
+  forEachTopLevel(selector, subject, [&](qsizetype i) {
+    if (selector[i] != u':')
+      return true;
+    at = i;
+    return false;
+  });
   if (at == subject) // a bare ":hover" means "*:hover"
     selector.insert(at, u'*');
   selector.insert(at == subject ? at + 1 : at, condition);

@@ -11,6 +11,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "ui/OkCancelRow.h"
+
 namespace brisvane {
 
 TfrmAnywhere::TfrmAnywhere(QWidget *parent) : QDialog(parent) {
@@ -49,27 +51,20 @@ TfrmAnywhere::TfrmAnywhere(QWidget *parent) : QDialog(parent) {
   }
   modes_[0]->setChecked(true);
 
-  cmdOK = new QPushButton(QStringLiteral("OK"), this);
-  cmdOK->setObjectName(QStringLiteral("cmdOK"));
-  cmdOK->setDefault(true);
-  cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-  cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+  const OkCancelRow buttons = makeOkCancelRow(this, QStringLiteral("OK"), QStringLiteral("&Cancel"));
+  cmdOK = buttons.ok;
+  cmdCancel = buttons.cancel;
 
   auto *top = new QHBoxLayout;
   top->addWidget(lblHeading, 1);
   top->addWidget(cmdNewFolder);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(cmdOK);
-  buttons->addWidget(cmdCancel);
   auto *column = new QVBoxLayout(this);
   column->addLayout(top);
   column->addWidget(Dir1, 1);
   column->addWidget(grpCreate);
-  column->addLayout(buttons);
+  column->addLayout(buttons.row);
 
   connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(cmdNewFolder, &QPushButton::clicked, this, &TfrmAnywhere::cmdNewFolderClick);
   connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfrmAnywhere::updateOk);
   updateOk();

@@ -10,6 +10,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include "ui/OkCancelRow.h"
+
 namespace brisvane {
 
 TfrmFileDate::TfrmFileDate(const QString &scopeText, QWidget *parent) : QDialog(parent) {
@@ -42,23 +44,14 @@ TfrmFileDate::TfrmFileDate(const QString &scopeText, QWidget *parent) : QDialog(
   pickers->addRow(QStringLiteral("Date"), txtDate);
   pickers->addRow(QStringLiteral("Time"), txtTime);
 
-  auto *ok = new QPushButton(QStringLiteral("OK"), this);
-  ok->setObjectName(QStringLiteral("cmdOK"));
-  ok->setDefault(true);
-  auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  cancel->setObjectName(QStringLiteral("cmdCancel"));
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  const OkCancelRow buttons = makeOkCancelRow(this);
 
   auto *column = new QVBoxLayout(this);
   column->addWidget(lblHeading);
   column->addWidget(grpType);
   column->addLayout(pickers);
-  column->addLayout(buttons);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  column->addLayout(buttons.row);
+  connect(buttons.ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 bool TfrmFileDate::useMatchingFile() const { return types_[0]->isChecked(); }

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "ui/MessageSink.h"
+#include "ui/OkCancelRow.h"
 
 namespace brisvane {
 
@@ -75,21 +76,12 @@ TfrmPreferences::TfrmPreferences(Preferences &prefs, ColourPicker picker, QWidge
   note->setContentsMargins(20, 0, 0, 0);
   layout->addWidget(note);
 
-  auto *row = new QHBoxLayout;
-  auto *cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-  cmdOK->setObjectName(QStringLiteral("cmdOK"));
-  cmdOK->setDefault(true);
-  auto *cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-  cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-  row->addStretch();
-  row->addWidget(cmdOK);
-  row->addWidget(cmdCancel);
-  layout->addLayout(row);
+  const OkCancelRow okCancel = makeOkCancelRow(this, QStringLiteral("&OK"), QStringLiteral("&Cancel"));
+  layout->addLayout(okCancel.row);
 
   connect(cmdForeground, &QPushButton::clicked, this, [this] { cmdForegroundClick(true); });
   connect(cmdBackground, &QPushButton::clicked, this, [this] { cmdForegroundClick(false); });
-  connect(cmdOK, &QPushButton::clicked, this, &TfrmPreferences::cmdOKClick);
-  connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(okCancel.ok, &QPushButton::clicked, this, &TfrmPreferences::cmdOKClick);
 
   setFixedSize(sizeHint().expandedTo(QSize(336, 268)));
   if (const QScreen *screen = QGuiApplication::primaryScreen())

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/OkCancelRow.h"
+
 namespace brisvane {
 
 TfrmRename::TfrmRename(const QString &oldPath, RenameHandler handler, QWidget *parent)
@@ -17,27 +19,17 @@ TfrmRename::TfrmRename(const QString &oldPath, RenameHandler handler, QWidget *p
   lblOldName->setTextFormat(Qt::PlainText);
   txtNewName = new QLineEdit(this);
   txtNewName->setObjectName(QStringLiteral("txtNewName"));
-  auto *ok = new QPushButton(QStringLiteral("OK"), this);
-  ok->setObjectName(QStringLiteral("cmdOK"));
-  ok->setDefault(true);
-  auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  cancel->setObjectName(QStringLiteral("cmdCancel"));
-
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  const OkCancelRow buttons = makeOkCancelRow(this);
   auto *column = new QVBoxLayout(this);
   column->addWidget(new QLabel(QStringLiteral("Current name:"), this));
   column->addWidget(lblOldName);
   column->addSpacing(8);
   column->addWidget(new QLabel(QStringLiteral("New name (cannot include directory path):"), this));
   column->addWidget(txtNewName);
-  column->addLayout(buttons);
+  column->addLayout(buttons.row);
   setMinimumWidth(400);
 
-  connect(ok, &QPushButton::clicked, this, &TfrmRename::cmdOKClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(buttons.ok, &QPushButton::clicked, this, &TfrmRename::cmdOKClick);
   connect(this, &QDialog::rejected, txtNewName, &QLineEdit::clear);
 }
 

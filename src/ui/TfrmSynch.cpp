@@ -6,6 +6,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "ui/OkCancelRow.h"
+
 namespace brisvane {
 
 namespace {
@@ -42,20 +44,11 @@ TfrmSynch::TfrmSynch(QWidget *parent) : QDialog(parent) {
   groups->addWidget(radioGroup(this, "grpFiles", QStringLiteral(" Files to Copy "), fileItems, files_, 0));
   groups->addWidget(radioGroup(this, "grpDirection", QStringLiteral(" DIrection "), directionItems, directions_, 2));
 
-  auto *ok = new QPushButton(QStringLiteral("OK"), this);
-  ok->setObjectName(QStringLiteral("cmdOK"));
-  ok->setDefault(true);
-  auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  cancel->setObjectName(QStringLiteral("cmdCancel"));
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  const OkCancelRow buttons = makeOkCancelRow(this);
   auto *column = new QVBoxLayout(this);
   column->addLayout(groups);
-  column->addLayout(buttons);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  column->addLayout(buttons.row);
+  connect(buttons.ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void TfrmSynch::showEvent(QShowEvent *event) {

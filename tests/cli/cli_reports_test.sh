@@ -4,23 +4,14 @@
 # earlier file as it was and no partial file.
 set -u
 cli=$1
-work=$(mktemp -d)
+. "$(dirname "$0")/common.sh"
 full=""
-cleanup() { [ -n "$full" ] && umount "$full" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-export HOME=$work/home TMPDIR=$work LC_ALL=C TZ=UTC XDG_RUNTIME_DIR=$work/run
+cleanup_more() { [ -n "$full" ] && umount "$full" 2>/dev/null; }
+export XDG_RUNTIME_DIR=$work/run
 mkdir -m 700 "$work/run"
-fails=0
-check() { # name expected actual
-  if [ "$2" != "$3" ]; then
-    echo "FAIL: $1"; echo "--- expected"; printf '%s\n' "$2"; echo "--- actual"; printf '%s\n' "$3"
-    fails=$((fails + 1))
-  fi
-}
 has() { # name file text
   grep -qF -- "$3" "$2" || { echo "FAIL: $1: '$3' not in $2"; fails=$((fails + 1)); }
 }
-mk() { mkdir -p "$(dirname "$1")"; head -c "$2" /dev/zero > "$1"; touch -d "$3" "$1"; }
 
 L=$work/L R=$work/R
 mk "$L/a&b.txt" 10 "2024-01-31 09:05:07"

@@ -5,21 +5,9 @@
 # left and no source changes.
 set -u
 cli=$1
-work=$(mktemp -d)
+. "$(dirname "$0")/common.sh"
 mounted=
-cleanup() {
-  [ -n "$mounted" ] && umount "$mounted" 2>/dev/null
-  chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work"
-}
-trap cleanup EXIT
-export HOME=$work/home TMPDIR=$work LC_ALL=C TZ=UTC
-fails=0
-check() { # name expected actual
-  if [ "$2" != "$3" ]; then
-    echo "FAIL: $1"; echo "--- expected"; printf '%s\n' "$2"; echo "--- actual"; printf '%s\n' "$3"
-    fails=$((fails + 1))
-  fi
-}
+cleanup_more() { [ -n "$mounted" ] && umount "$mounted" 2>/dev/null; }
 state() { (cd "$1" && find . -print0 | LC_ALL=C sort -z | xargs -0 stat -c '%n %a %s %Y' && \
   find . -type f -print0 | LC_ALL=C sort -z | xargs -0 -r sha256sum); }
 kb() { mkdir -p "$(dirname "$1")"; head -c "$(($2 * 1024))" /dev/urandom > "$1"; }

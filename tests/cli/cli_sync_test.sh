@@ -4,16 +4,7 @@
 # strange names, arguments and exit statuses.
 set -u
 cli=$1
-work=$(mktemp -d)
-trap 'chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work"' EXIT
-export HOME=$work/home TMPDIR=$work LC_ALL=C TZ=UTC
-fails=0
-check() { # name expected actual
-  if [ "$2" != "$3" ]; then
-    echo "FAIL: $1"; echo "--- expected"; printf '%s\n' "$2"; echo "--- actual"; printf '%s\n' "$3"
-    fails=$((fails + 1))
-  fi
-}
+. "$(dirname "$0")/common.sh"
 mk() { mkdir -p "$(dirname "$1")"; printf '%s' "$2" > "$1"; touch -d "$3" "$1"; }
 # Every file and folder of a tree with its contents, mode and time.
 state() { (cd "$1" && find . -print0 | LC_ALL=C sort -z | xargs -0 stat -c '%n %a %s %Y' && \

@@ -2,17 +2,7 @@
 # End-to-end checks of brisvane-cli: CSV output for options, and errors.
 set -u
 cli=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME=$work/home TMPDIR=$work LC_ALL=C TZ=UTC
-fails=0
-check() { # name expected actual
-  if [ "$2" != "$3" ]; then
-    echo "FAIL: $1"; echo "--- expected"; printf '%s\n' "$2"; echo "--- actual"; printf '%s\n' "$3"
-    fails=$((fails + 1))
-  fi
-}
-mk() { mkdir -p "$(dirname "$1")"; head -c "$2" /dev/zero > "$1"; touch -d "$3" "$1"; }
+. "$(dirname "$0")/common.sh"
 
 L=$work/L R=$work/R
 mk "$L/a.txt" 10 "2024-01-31 09:05:07"

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <memory>
 
+#include "UiTestFiles.h"
 #include "UiTestMain.h"
 #include "engine/GridLayout.h"
 #include "ui/ContentJobs.h"
@@ -31,17 +32,9 @@
 #include "ui/TfrmVersion.h"
 
 using namespace brisvane;
+using uitest::RecordingSink;
 
 namespace {
-
-struct RecordingSink final : MessageSink {
-  QList<QPair<MessageKind, QString>> messages;
-  void show(MessageKind kind, const QString &text) override { messages.append({kind, text}); }
-  bool ask(MessageKind kind, const QString &text) override {
-    messages.append({kind, text});
-    return true;
-  }
-};
 
 void writeBytes(const QString &path, const QByteArray &bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());

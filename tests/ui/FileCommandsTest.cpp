@@ -22,6 +22,7 @@
 #include <fstream>
 #include <memory>
 
+#include "UiTestFiles.h"
 #include "UiTestMain.h"
 #include "engine/GridLayout.h"
 #include "ui/GridModel.h"
@@ -32,6 +33,8 @@
 #include "ui/TfrmMain.h"
 
 using namespace brisvane;
+using uitest::kBase;
+using uitest::writeFile;
 
 namespace {
 
@@ -45,15 +48,6 @@ struct ScriptedSink final : MessageSink {
     return answer ? answer(text) : true;
   }
 };
-
-constexpr long long kBase = 1706691908; // 2024-01-31 09:05:08 UTC
-
-void writeFile(const QString &path, const std::string &contents, long long mtime = kBase) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  std::ofstream(path.toStdString(), std::ios::binary) << contents;
-  const timeval times[2] = {{static_cast<time_t>(mtime), 0}, {static_cast<time_t>(mtime), 0}};
-  utimes(QFile::encodeName(path).constData(), times);
-}
 
 QString readFile(const QString &path) {
   QFile f(path);

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <memory>
 
+#include "UiTestFiles.h"
 #include "UiTestMain.h"
 #include "support/Unprivileged.h"
 #include "ui/CutTextHint.h"
@@ -34,27 +35,11 @@
 #include "ui/TfrmMain.h"
 
 using namespace brisvane;
+using uitest::kBase;
+using uitest::RecordingSink;
+using uitest::writeFile;
 
 namespace {
-
-struct RecordingSink final : MessageSink {
-  QList<QPair<MessageKind, QString>> messages;
-  void show(MessageKind kind, const QString &text) override { messages.append({kind, text}); }
-  bool ask(MessageKind kind, const QString &text) override {
-    messages.append({kind, text});
-    return true;
-  }
-  QString last() const { return messages.isEmpty() ? QString() : messages.last().second; }
-};
-
-constexpr long long kBase = 1706691908; // 2024-01-31 09:05:08 UTC
-
-void writeFile(const QString &path, int size, long long mtime) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  std::ofstream(path.toStdString(), std::ios::binary) << std::string(static_cast<std::size_t>(size), 'x');
-  const timeval times[2] = {{static_cast<time_t>(mtime), 0}, {static_cast<time_t>(mtime), 0}};
-  utimes(path.toLocal8Bit().constData(), times);
-}
 
 // Picks an entry the way a user does (the box reports the pick).
 void pick(QComboBox *box, int index) {

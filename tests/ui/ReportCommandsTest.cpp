@@ -14,12 +14,15 @@
 #include <fstream>
 #include <memory>
 
+#include "UiTestFiles.h"
 #include "UiTestMain.h"
 #include "ui/MessageSink.h"
 #include "ui/StatusPanels.h"
 #include "ui/TfrmMain.h"
 
 using namespace brisvane;
+using uitest::kBase;
+using uitest::writeFile;
 
 namespace {
 
@@ -32,15 +35,6 @@ struct RecordingSink final : MessageSink {
     return answer;
   }
 };
-
-constexpr long long kBase = 1706691908; // 2024-01-31 09:05:08 UTC
-
-void writeFile(const QString &path, int size, long long mtime) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  std::ofstream(path.toStdString(), std::ios::binary) << std::string(static_cast<std::size_t>(size), 'x');
-  const timeval times[2] = {{static_cast<time_t>(mtime), 0}, {static_cast<time_t>(mtime), 0}};
-  utimes(path.toLocal8Bit().constData(), times);
-}
 
 QString readAll(const QString &path) {
   QFile f(path);

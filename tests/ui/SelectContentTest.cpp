@@ -16,6 +16,7 @@
 #include <fstream>
 #include <memory>
 
+#include "UiTestFiles.h"
 #include "UiTestMain.h"
 #include "engine/GridLayout.h"
 #include "ui/GridModel.h"
@@ -23,17 +24,10 @@
 #include "ui/TfrmMain.h"
 
 using namespace brisvane;
+using uitest::kBase;
+using uitest::writeFile;
 
 namespace {
-
-constexpr long long kBase = 1706691908; // 2024-01-31 09:05:08 UTC
-
-void writeFile(const QString &path, const std::string &bytes, long long mtime) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  std::ofstream(path.toStdString(), std::ios::binary) << bytes;
-  const timeval times[2] = {{static_cast<time_t>(mtime), 0}, {static_cast<time_t>(mtime), 0}};
-  utimes(path.toLocal8Bit().constData(), times);
-}
 
 } // namespace
 

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <memory>
 
+#include "UiTestFiles.h"
 #include "UiTestMain.h"
 #include "engine/GridLayout.h"
 #include "ui/GridModel.h"
@@ -34,6 +35,7 @@
 #include "ui/TfrmSkinMsg.h"
 
 using namespace brisvane;
+using uitest::writeFile;
 
 namespace {
 
@@ -72,13 +74,6 @@ QMap<QString, QColor> paletteOfSkin(const QByteArray &text) {
       if (e.group != QPalette::Disabled)
         roles[paletteRoleName(e.role)] = e.colour;
   return roles;
-}
-
-void writeFile(const QString &path, int size, long long mtime) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  std::ofstream(path.toStdString(), std::ios::binary) << std::string(static_cast<std::size_t>(size), 'x');
-  const timeval times[2] = {{static_cast<time_t>(mtime), 0}, {static_cast<time_t>(mtime), 0}};
-  utimes(path.toLocal8Bit().constData(), times);
 }
 
 qint64 mtimeOf(const QString &path) { return QFileInfo(path).lastModified().toMSecsSinceEpoch(); }

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <memory>
 
+#include "UiTestFiles.h"
 #include "UiTestMain.h"
 #include "ui/GridModel.h"
 #include "ui/MessageSink.h"
@@ -24,19 +25,9 @@
 #include "ui/TfrmSpecs.h"
 
 using namespace brisvane;
+using uitest::RecordingSink;
 
 namespace {
-
-struct RecordingSink final : MessageSink {
-  QList<QPair<MessageKind, QString>> messages;
-  bool answer = true;
-  void show(MessageKind kind, const QString &text) override { messages.append({kind, text}); }
-  bool ask(MessageKind kind, const QString &text) override {
-    messages.append({kind, text});
-    return answer;
-  }
-  QString last() const { return messages.isEmpty() ? QString() : messages.last().second; }
-};
 
 // Runs answer on the next modal dialog and checks that it ran.
 struct Modal {
