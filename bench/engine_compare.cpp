@@ -18,11 +18,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "BenchTrees.h"
 #include "engine/Comparison.h"
 #include "engine/SortGrid.h"
 
@@ -44,49 +44,6 @@ long statusKb(const char *field) {
     if (line.compare(0, n, field) == 0)
       return std::atol(line.c_str() + n + 1);
   return 0;
-}
-
-void writeFile(const fs::path &p, std::size_t size, std::time_t mtime) {
-  FILE *f = std::fopen(p.c_str(), "wb");
-  if (!f) {
-    std::perror(p.c_str());
-    std::exit(1);
-  }
-  if (size)
-    std::fseek(f, static_cast<long>(size - 1), SEEK_SET), std::fputc(0, f);
-  std::fclose(f);
-  struct timespec t[2] = {{mtime, 0}, {mtime, 0}};
-  utimensat(AT_FDCWD, p.c_str(), t, 0);
-}
-
-// Both trees: N names per side nested 3-4 levels, about 5% one-sided on
-// each side, 5% newer on one side, 5% resized.
-void generate(const fs::path &root, long files) {
-  std::mt19937 rng(42);
-  const fs::path left = root / "left", right = root / "right";
-  const long perLeaf = 50;
-  const long leaves = (files + perLeaf - 1) / perLeaf;
-  long made = 0;
-  for (long leaf = 0; leaf < leaves && made < files; ++leaf) {
-    const bool deep = leaf % 3 == 0;
-    std::string rel = "d" + std::to_string(leaf % 10) + "/e" + std::to_string(leaf % 97) + "/f" +
-                      std::to_string(leaf);
-    if (deep)
-      rel += "/g" + std::to_string(leaf % 7);
-    fs::create_directories(left / rel);
-    fs::create_directories(right / rel);
-    for (long i = 0; i < perLeaf && made < files; ++i, ++made) {
-      const std::string name = "file_" + std::to_string(made) + (i % 4 == 0 ? ".txt" : i % 4 == 1 ? ".dat" : ".c");
-      const std::size_t size = rng() % 2048;
-      const std::time_t t = 1600000000 + static_cast<std::time_t>(rng() % 100000000);
-      const int kind = static_cast<int>(rng() % 20);
-      if (kind != 0)
-        writeFile(left / rel / name, size, t);
-      if (kind != 1)
-        writeFile(right / rel / (kind == 2 ? "Only_" + name : name), kind == 3 ? size + 1 : size,
-                  kind == 4 ? t + 3600 : t);
-    }
-  }
 }
 
 double timeFind(const fs::path &root) {
@@ -153,12 +110,9 @@ int main(int argc, char **argv) {
       root = argv[++i];
   }
   root /= std::to_string(files);
-  if (!fs::exists(root / "done")) {
-    std::printf("generating 2 x %ld files in %s ...\n", files, root.c_str());
-    fs::remove_all(root);
-    generate(root, files);
-    std::ofstream(root / "done") << "ok\n";
-  }
+  bench::TreeShape shape;
+  shape.files = files;
+  bench::ensureTrees(root, shape);
 
   timeFind(root); // warm the cache
   Measure best;

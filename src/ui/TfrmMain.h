@@ -137,6 +137,8 @@ public:
 signals:
   // A comparison or re-read has been installed (or cancelled).
   void comparisonFinished();
+  // The rows are in the order the sort controls name.
+  void gridSorted();
 
 protected:
   void closeEvent(QCloseEvent *event) override;

@@ -215,6 +215,7 @@ void TfrmMain::SortGrid() {
   gridModel_->sortRows(static_cast<SortOrder>(sortOrderBox->currentIndex()), ascendingButton->isChecked());
   showSortIndicator(headerOfSortOrder(sortOrderBox->currentIndex()));
   selectGridRow(0);
+  emit gridSorted();
 }
 
 void TfrmMain::selectGridRow(int row) {

@@ -1,0 +1,24 @@
+// Two generated folder trees for the comparison benchmarks: the same names
+// on both sides nested three or four levels deep, with about 5% of the names
+// on one side only, 5% newer and 5% resized on the right. Files are sparse
+// (their size without data blocks), so a million of them cost only inodes.
+#pragma once
+
+#include <filesystem>
+
+namespace brisvane::bench {
+
+struct TreeShape {
+  long files = 200000;   // names per side
+  long perFolder = 50;   // files in each leaf folder
+  long maxSize = 2048;   // sizes drawn from [0, maxSize)...
+  long fixedSize = -1;   // ...unless this is 0 or more
+};
+
+// Makes root/left and root/right (root itself is emptied first).
+void generateTrees(const std::filesystem::path &root, const TreeShape &shape);
+
+// Generates the trees unless root holds a finished generation already.
+void ensureTrees(const std::filesystem::path &root, const TreeShape &shape);
+
+} // namespace brisvane::bench
