@@ -7,7 +7,7 @@
 // the longest freeze of the real main window (offscreen) while it sorts,
 // seen by a 5 ms timer.
 //
-//   bench_cli_compare [--files N[,N...]] [--dir FOLDER] [--runs N] [--no-cold] [--no-window]
+//   bench_cli_compare [--files N[,N...]] [--dir FOLDER] [--runs N] [--no-cold] [--no-window] [--no-tools]
 //
 // Trees (default 200000 and 1000000 files a side; 10-byte sparse files, 20
 // to a folder) are generated once into FOLDER (default
@@ -280,7 +280,7 @@ int main(int argc, char **argv) {
   const char *tmp = std::getenv("TMPDIR");
   fs::path base = fs::path(tmp && *tmp ? tmp : "/tmp") / "brisvane-bench-cli";
   int rounds = 5;
-  bool cold = true, window = true;
+  bool cold = true, window = true, withTools = true;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--files" && i + 1 < argc) {
@@ -299,8 +299,10 @@ int main(int argc, char **argv) {
       cold = false;
     } else if (arg == "--no-window") {
       window = false;
+    } else if (arg == "--no-tools") {
+      withTools = false;
     } else {
-      std::printf("usage: bench_cli_compare [--files N[,N...]] [--dir FOLDER] [--runs N] [--no-cold] [--no-window]\n");
+      std::printf("usage: bench_cli_compare [--files N[,N...]] [--dir FOLDER] [--runs N] [--no-cold] [--no-window] [--no-tools]\n");
       return arg == "--help" || arg == "-h" ? 0 : 2;
     }
   }
@@ -323,7 +325,9 @@ int main(int argc, char **argv) {
     const fs::path out = base / "out";
     fs::create_directories(out);
     const std::string left = (root / "left").string(), right = (root / "right").string();
-    std::vector<Tool> tools = {
+    std::vector<Tool> tools;
+    if (withTools)
+      tools = {
         {"brisvane-cli --subdirs --csv FILE", {BRISVANE_CLI, "--quiet", "--left", left, "--right", right, "--subdirs", "--csv", (out / "cli.csv").string()}, "", {}},
         {"find -printf '%s %T@ %p\\n' > FILE", {"find", left, right, "-printf", "%s %T@ %p\n"}, (out / "find.txt").string(), {}},
         {"rsync -rn L/ R/", {"rsync", "-rn", left + "/", right + "/"}, "", {}},
@@ -333,15 +337,17 @@ int main(int argc, char **argv) {
     std::printf("\n=== 2 x %ld files (%s) ===\n", files, root.c_str());
     for (Tool &t : tools) // warm the cache
       runProcess(t.args, t.out);
-    measureTools(tools, rounds, false);
-    printTools(tools, fileCount, "warm cache, end to end");
-    if (canDrop) {
+    if (withTools) {
+      measureTools(tools, rounds, false);
+      printTools(tools, fileCount, "warm cache, end to end");
+    }
+    if (withTools && canDrop) {
       std::vector<Tool> coldTools(tools.begin(), tools.begin() + 2);
       for (Tool &t : coldTools)
         t.runs.clear();
       measureTools(coldTools, std::min(rounds, 3), true);
       printTools(coldTools, fileCount, "cold cache (page cache dropped before each run)");
-    } else if (cold) {
+    } else if (withTools && cold) {
       std::printf("\ncold cache: skipped (dropping the page cache needs root)\n");
     }
 

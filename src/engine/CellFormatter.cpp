@@ -13,12 +13,21 @@ CellFormatter::CellFormatter(DisplayFormat format)
       timeText_("c", format_) {}
 
 DateTimeTexts CellFormatter::dateTimeTexts(std::int64_t timeKey) const {
-  const std::string text = gridPattern_.format(LocalDateTime::fromKey(timeKey));
   DateTimeTexts result;
-  result.date = text.substr(0, std::min<std::size_t>(8, text.size()));
-  if (text.size() > 8)
-    result.time = text.substr(8, 13);
+  dateTimeTexts(timeKey, result.date, result.time);
   return result;
+}
+
+void CellFormatter::dateTimeTexts(std::int64_t timeKey, std::string &date, std::string &time) const {
+  // The whole text is made in `date`, then split after its 8th byte.
+  date.clear();
+  gridPattern_.appendTo(date, LocalDateTime::fromKey(timeKey));
+  if (date.size() > 8) {
+    time.assign(date, 8, 13);
+    date.resize(8);
+  } else {
+    time.clear();
+  }
 }
 
 std::string CellFormatter::text(const ComparisonGrid &grid, const GridRow &row, int column) const {

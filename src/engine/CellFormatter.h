@@ -22,6 +22,8 @@ public:
   std::string text(const ComparisonGrid &grid, const GridRow &row, int column) const;
   CellColour colour(const ComparisonGrid &grid, const GridRow &row, int column) const;
   DateTimeTexts dateTimeTexts(std::int64_t timeKey) const;
+  // The same texts into the caller's strings, reusing their capacity.
+  void dateTimeTexts(std::int64_t timeKey, std::string &date, std::string &time) const;
   // The "c" form: short date, and the long time unless it is midnight.
   std::string timeText(std::int64_t timeKey) const { return timeText_.format(LocalDateTime::fromKey(timeKey)); }
 

@@ -124,7 +124,10 @@ bool ComparisonGrid::populate(std::shared_ptr<const FileTable> table, const std:
   return true;
 }
 
-void ComparisonGrid::clear() { rows_.clear(); }
+void ComparisonGrid::clear() {
+  std::vector<GridRow>().swap(rows_);
+  table_.reset();
+}
 
 bool sizesDiffer(const ComparisonGrid &grid, const GridRow &row) {
   return row.isPair() && grid.file(row, Side::Left)->size != grid.file(row, Side::Right)->size;

@@ -61,6 +61,8 @@ public:
   // seen during the first pass.
   bool populate(std::shared_ptr<const FileTable> table, const std::atomic<bool> *cancel = nullptr,
                 const StatusFn &status = {});
+  // Removes every row and lets go of the table (its memory goes back when
+  // no other user holds it).
   void clear();
   // Removes the rows the filter does not want; when none remains the grid
   // keeps one empty row.

@@ -17,6 +17,12 @@ bool startsWithFolded(std::string_view text, std::size_t at, std::string_view wh
 }
 
 void appendDigits(std::string &out, int value, int width) {
+  if (value >= 0 && value < 100 && width <= 2) { // days, months, hours, minutes, seconds
+    const char pair[2] = {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+    const bool both = value >= 10 || width == 2;
+    out.append(pair + (both ? 0 : 1), both ? 2 : 1);
+    return;
+  }
   if (value < 0) {
     out += '-';
     value = -value;

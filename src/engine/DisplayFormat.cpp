@@ -121,7 +121,61 @@ std::string formatThousands(double value, const DisplayFormat &f) {
   return out;
 }
 
+namespace {
+
+// Up to this size a double holds every whole number, so "%.0f" of the size
+// is its decimal digits and size / 1024 is exact.
+constexpr std::int64_t kExactInDouble = std::int64_t{1} << 53;
+
+// Decimal digits of v into the end of buf; returns where they begin.
+char *digitsBefore(char *end, std::uint64_t v) {
+  do {
+    *--end = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  return end;
+}
+
+} // namespace
+
+void appendSizeText(std::string &out, std::int64_t size, const DisplayFormat &f) {
+  if (size < 0 || size >= kExactInDouble) {
+    out += formatSize(size, f);
+    return;
+  }
+  char buf[32];
+  char *const end = buf + sizeof buf;
+  if (f.sizeInKB) {
+    // "%.1f" of size / 1024: tenths rounded to nearest, ties to even, as
+    // printf rounds the exact value.
+    const auto scaled = static_cast<std::uint64_t>(size) * 10;
+    std::uint64_t tenths = scaled / 1024;
+    const std::uint64_t rest = scaled % 1024;
+    if (rest > 512 || (rest == 512 && (tenths & 1)))
+      ++tenths;
+    const char *whole = digitsBefore(end, tenths / 10);
+    out.append(whole, static_cast<std::size_t>(end - whole));
+    out += f.decimalSeparator;
+    out += static_cast<char>('0' + tenths % 10);
+    out += " KB";
+    return;
+  }
+  const char *digits = digitsBefore(end, static_cast<std::uint64_t>(size));
+  const auto n = static_cast<std::size_t>(end - digits);
+  for (std::size_t i = 0; i < n; ++i) {
+    out += digits[i];
+    const std::size_t left = n - i - 1;
+    if (left > 0 && left % 3 == 0)
+      out += f.thousandsSeparator;
+  }
+}
+
 std::string formatSize(std::int64_t size, const DisplayFormat &f) {
+  if (size >= 0 && size < kExactInDouble) {
+    std::string text;
+    appendSizeText(text, size, f);
+    return text;
+  }
   if (f.sizeInKB) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(size) / 1024.0);

@@ -40,6 +40,8 @@ std::string formatDateTime(std::string_view pattern, const LocalDateTime &t, con
 
 // The size column: "%.1f KB" of size/1024 with sizeInKB, else "%.0n".
 std::string formatSize(std::int64_t size, const DisplayFormat &f);
+// The same text appended to out, without printf for sizes below 2^53.
+void appendSizeText(std::string &out, std::int64_t size, const DisplayFormat &f);
 // "%.0n": rounded to a whole number with thousands separators.
 std::string formatThousands(double value, const DisplayFormat &f);
 

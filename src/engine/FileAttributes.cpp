@@ -4,15 +4,19 @@ namespace brisvane {
 
 std::string attributeLetters(std::uint32_t attr) {
   std::string letters;
-  if (attr & faReadOnly)
-    letters += 'r';
-  if (attr & faHidden)
-    letters += 'h';
-  if (attr & faSysFile)
-    letters += 's';
-  if (attr & faArchive)
-    letters += 'a';
+  appendAttributeLetters(letters, attr);
   return letters;
+}
+
+void appendAttributeLetters(std::string &out, std::uint32_t attr) {
+  if (attr & faReadOnly)
+    out += 'r';
+  if (attr & faHidden)
+    out += 'h';
+  if (attr & faSysFile)
+    out += 's';
+  if (attr & faArchive)
+    out += 'a';
 }
 
 } // namespace brisvane

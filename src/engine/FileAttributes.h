@@ -16,5 +16,6 @@ constexpr std::uint32_t faMatchMask = 0x37; // the bits that take part in matchi
 
 // "r", "h", "s", "a" in this order, only the ones set.
 std::string attributeLetters(std::uint32_t attr);
+void appendAttributeLetters(std::string &out, std::uint32_t attr);
 
 } // namespace brisvane

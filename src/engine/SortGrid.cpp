@@ -58,7 +58,12 @@ void sortByKey(std::vector<KeyedRow> &items, std::vector<KeyedRow> &scratch) {
 } // namespace
 
 void SortGrid(ComparisonGrid &grid, SortOrder order, bool ascending, const DisplayFormat &format) {
-  auto &rows = grid.rows();
+  applyRowOrder(grid, sortedRowOrder(grid, order, ascending, format));
+}
+
+std::vector<std::uint32_t> sortedRowOrder(const ComparisonGrid &grid, SortOrder order, bool ascending,
+                                          const DisplayFormat &format) {
+  const auto &rows = grid.rows();
   const CellFormatter cells(format);
   const int key = sortKeyColumn(order);
   std::vector<std::uint32_t> byRow(rows.size());
@@ -123,9 +128,14 @@ void SortGrid(ComparisonGrid &grid, SortOrder order, bool ascending, const Displ
     }
   }
 
+  return byRow;
+}
+
+void applyRowOrder(ComparisonGrid &grid, const std::vector<std::uint32_t> &order) {
+  auto &rows = grid.rows();
   std::vector<GridRow> sorted;
   sorted.reserve(rows.size());
-  for (std::uint32_t r : byRow)
+  for (std::uint32_t r : order)
     sorted.push_back(rows[r]);
   rows.swap(sorted);
 }

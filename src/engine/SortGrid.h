@@ -4,6 +4,9 @@
 // to the right, as the grid's multi-column sort does.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/ComparisonGrid.h"
 
 namespace brisvane {
@@ -19,5 +22,12 @@ const char *sortOrderText(SortOrder order);
 int sortKeyColumn(SortOrder order);
 
 void SortGrid(ComparisonGrid &grid, SortOrder order, bool ascending, const DisplayFormat &format);
+
+// SortGrid in two steps, so a window can work out the order on a worker
+// thread (reading a copy of the grid) and only put the rows in place on its
+// own: the row numbers in their sorted order, then the rows moved into it.
+std::vector<std::uint32_t> sortedRowOrder(const ComparisonGrid &grid, SortOrder order, bool ascending,
+                                          const DisplayFormat &format);
+void applyRowOrder(ComparisonGrid &grid, const std::vector<std::uint32_t> &order);
 
 } // namespace brisvane

@@ -3,13 +3,18 @@
 #include <cstdio>
 
 #include "engine/TextRules.h"
+#include "reports/OrderedChunks.h"
 #include "reports/ReplacingFile.h"
 #include "reports/ReportRows.h"
 
 namespace brisvane {
 
+namespace {
+bool needsQuotes(std::string_view text);
+} // namespace
+
 std::string csvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+  if (!needsQuotes(text))
     return std::string(text);
   std::string quoted = "\"";
   for (char c : text) {
@@ -23,8 +28,15 @@ std::string csvField(std::string_view text) {
 
 namespace {
 
+bool needsQuotes(std::string_view text) {
+  bool found = false;
+  for (char c : text)
+    found |= c == ',' || c == '"' || c == '\r' || c == '\n';
+  return found;
+}
+
 void appendField(std::string &out, std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+  if (!needsQuotes(text))
     out.append(text);
   else
     out.append(csvField(text));
@@ -38,10 +50,13 @@ void appendSize(std::string &out, const std::string &size, const DisplayFormat &
     return;
   }
   const std::size_t start = out.size();
-  for (char c : size)
+  bool quote = false;
+  for (char c : size) {
     if (c != ',')
       out += c;
-  if (out.find_first_of("\"\r\n", start) != std::string::npos) {
+    quote |= c == '"' || c == '\r' || c == '\n';
+  }
+  if (quote) {
     const std::string plain = out.substr(start);
     out.resize(start);
     out.append(csvField(plain));
@@ -77,21 +92,22 @@ bool writeCsv(ReportOutput &out, const CsvExportInput &in) {
   out << ",,,,,,,,,,Different,Left,Right" << eol;
   out << csvField(in.leftRoot) << ",,,,," << csvField(in.rightRoot) << ",,,,,Size,Newer,Newer" << eol;
   out << eol;
-  const ReportRowReader rows(*in.grid, f);
-  ReportRow row;
-  std::string &bytes = out.bytes();
-  for (std::size_t r = 0; r < rows.rowCount(); ++r) {
-    if (!rows.read(r, row))
-      continue;
-    appendSide(bytes, row.left, f);
-    appendSide(bytes, row.right, f);
-    bytes += row.marks.sizesDiffer ? "Y," : ",";
-    bytes += row.marks.leftNewer ? "Y" : ",";
-    bytes += row.marks.rightNewer ? "Y" : "";
-    bytes += eol;
-    if (!out.pace())
-      return false;
-  }
+  const bool written = writeRowsInOrder(out, in.grid->rowCount(), [&](std::size_t begin, std::size_t end, std::string &bytes) {
+    const ReportRowReader rows(*in.grid, f);
+    ReportRow row;
+    for (std::size_t r = begin; r < end; ++r) {
+      if (!rows.read(r, row))
+        continue;
+      appendSide(bytes, row.left, f);
+      appendSide(bytes, row.right, f);
+      bytes += row.marks.sizesDiffer ? "Y," : ",";
+      bytes += row.marks.leftNewer ? "Y" : ",";
+      bytes += row.marks.rightNewer ? "Y" : "";
+      bytes += eol;
+    }
+  });
+  if (!written)
+    return false;
   out << eol;
   out << "Files:," << std::to_string(in.totals->left.fileCount) << ",,,,Files:,"
       << std::to_string(in.totals->right.fileCount) << eol;

@@ -1,5 +1,6 @@
 #include "reports/HtmlExport.h"
 
+#include "reports/OrderedChunks.h"
 #include "reports/ReplacingFile.h"
 
 namespace brisvane {
@@ -199,15 +200,15 @@ bool writeHtml(ReportOutput &out, const HtmlExportInput &in) {
   out << rootEnd << "</TR>\r\n";
 
   const HtmlRowWriter writer(in.colours);
-  const ReportRowReader rows(*in.grid, f);
-  ReportRow row;
-  for (std::size_t r = 0; r < rows.rowCount(); ++r) {
-    if (!rows.read(r, row))
-      continue;
-    writer.row(bytes, row);
-    if (!out.pace())
-      return false;
-  }
+  const bool written = writeRowsInOrder(out, in.grid->rowCount(), [&](std::size_t begin, std::size_t end, std::string &chunk) {
+    const ReportRowReader rows(*in.grid, f);
+    ReportRow row;
+    for (std::size_t r = begin; r < end; ++r)
+      if (rows.read(r, row))
+        writer.row(chunk, row);
+  });
+  if (!written)
+    return false;
   out << "</TABLE>\r\n</BODY>\r\n</HTML>\r\n";
   return out.pace();
 }

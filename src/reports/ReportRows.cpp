@@ -50,11 +50,11 @@ void ReportRowReader::readSide(const GridRow &row, Side side, ReportSide &out) c
     return;
   }
   out.name.assign(f->fileName());
-  out.size = formatSize(f->size, cells_.format());
-  DateTimeTexts dt = cells_.dateTimeTexts(f->time);
-  out.date = std::move(dt.date);
-  out.time = std::move(dt.time);
-  out.attr = attributeLetters(f->attr);
+  out.size.clear();
+  appendSizeText(out.size, f->size, cells_.format());
+  cells_.dateTimeTexts(f->time, out.date, out.time);
+  out.attr.clear();
+  appendAttributeLetters(out.attr, f->attr);
   out.timeKey = f->time;
 }
 

@@ -55,9 +55,9 @@ void GridModel::installResult(ComparisonResult result, const DisplayFormat &form
   }
 }
 
-void GridModel::sortRows(SortOrder order, bool ascending) {
+void GridModel::placeRows(const std::vector<std::uint32_t> &rowOrder) {
   const ResetGuard reset(*this);
-  SortGrid(grid_, order, ascending, format());
+  applyRowOrder(grid_, rowOrder);
 }
 
 void GridModel::recount(Side side) {

@@ -45,8 +45,8 @@ public:
   // Installs a finished run's result, made with `format`; a complete one
   // reports the totals of both sides.
   void installResult(ComparisonResult result, const DisplayFormat &format, const RunObserver &observer);
-  // Puts the rows in a sort order of the sort panel.
-  void sortRows(SortOrder order, bool ascending);
+  // Puts the rows in the order that sortedRowOrder worked out for them.
+  void placeRows(const std::vector<std::uint32_t> &rowOrder);
 
   // The format the rows' texts are made with; fixed for one comparison.
   void setFormat(const DisplayFormat &format) { cells_ = CellFormatter(format); }

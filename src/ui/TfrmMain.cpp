@@ -321,6 +321,7 @@ void TfrmMain::connectHandlers() {
   connect(relay_, &StatusRelay::panelText, statusBar_, &StatusPanels::setPanelText);
   connect(statusBar_, &StatusPanels::cancelPressed, this, [this] { comparison_.CancelRequested() = true; });
   connect(&watcher_, &QFutureWatcher<ComparisonResult>::finished, this, &TfrmMain::buildFinished);
+  connect(&sortWatcher_, &QFutureWatcher<std::vector<std::uint32_t>>::finished, this, &TfrmMain::sortFinished);
 
   connect(compareButton, &QToolButton::clicked, this, &TfrmMain::cmdCompareClick);
   connect(printButton, &QToolButton::clicked, this, &TfrmMain::PrintListing);

@@ -158,6 +158,7 @@ private:
   ComparisonInputs currentInputs() const;
   void startBuild(const ComparisonInputs &inputs, bool cancellable);
   void buildFinished();
+  void sortFinished();
   void setRunning(bool running);
   void showHistories();
   void showTotals(Side side);
@@ -210,6 +211,10 @@ private:
   QList<QPointer<QAction>> pausedActions_; // disabled while it runs
   StatusRelay *relay_ = nullptr;
   QFutureWatcher<ComparisonResult> watcher_;
+  // The rows' sort order, worked out on a worker from a copy of the grid.
+  QFutureWatcher<std::vector<std::uint32_t>> sortWatcher_;
+  bool sorting_ = false;   // from the start of a sort until its rows are in place
+  bool sortAgain_ = false; // the sort controls changed meanwhile
   bool running_ = false;
   bool shownOnce_ = false;
   bool sortUsable_ = false;  // a run has completed

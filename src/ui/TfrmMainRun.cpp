@@ -210,10 +210,35 @@ void TfrmMain::showUnreadableFolders() {
 }
 
 void TfrmMain::SortGrid() {
-  if (running_)
+  if (running_) {
+    // A sort in flight sorts again by the controls as they are when it ends.
+    if (sorting_)
+      sortAgain_ = true;
     return;
-  gridModel_->sortRows(static_cast<SortOrder>(sortOrderBox->currentIndex()), ascendingButton->isChecked());
-  showSortIndicator(headerOfSortOrder(sortOrderBox->currentIndex()));
+  }
+  // The order is worked out on a worker from a copy of the rows, so the
+  // window keeps painting while a million rows sort; running_ holds back
+  // every command that would change the rows meanwhile.
+  running_ = sorting_ = true;
+  const auto order = static_cast<SortOrder>(sortOrderBox->currentIndex());
+  const bool ascending = ascendingButton->isChecked();
+  sortWatcher_.setFuture(QtConcurrent::run(
+      [grid = comparison_.grid(), order, ascending, format = gridModel_->format()] {
+        return sortedRowOrder(grid, order, ascending, format);
+      }));
+}
+
+void TfrmMain::sortFinished() {
+  gridModel_->placeRows(sortWatcher_.future().takeResult());
+  running_ = sorting_ = false;
+  if (sortAgain_) {
+    sortAgain_ = false;
+    SortGrid();
+    return;
+  }
+  // A header click has shown its own column already (date and time share an order).
+  const int sortOrder = sortOrderBox->currentIndex();
+  showSortIndicator(sortOrderOfHeader(sortHeader_) == sortOrder ? sortHeader_ : headerOfSortOrder(sortOrder));
   selectGridRow(0);
   emit gridSorted();
 }

@@ -106,6 +106,13 @@ TEST(RunComparison, PairsTheTwoTreesAndRecordsTheInputs) {
   EXPECT_EQ(r.comparison.totals().right.byteTotal, 4);
   EXPECT_EQ(r.statuses.front(), " Reading directories");
   EXPECT_EQ(r.statuses.back(), "");
+
+  // The next run lets go of this result before it reads anything, so two
+  // results are never held at once.
+  ASSERT_NE(r.comparison.grid().table(), nullptr);
+  ASSERT_FALSE(r.comparison.beginRun(r.inputs, {}));
+  EXPECT_EQ(r.comparison.grid().table(), nullptr);
+  EXPECT_EQ(r.comparison.grid().rows().capacity(), 0u);
 }
 
 // Folders that cannot be read are named in the result and in the status

@@ -160,3 +160,43 @@ TEST(Totals, CountBothSidesAndTheCheckedFiles) {
   EXPECT_EQ(t.left.selectedCount, 2);
   EXPECT_EQ(t.right.selectedCount, 1);
 }
+
+// Size texts are made without printf; they must stay the texts that
+// "%.0f" with grouping and "%.1f KB" give, ties of the KB form included
+// (printf rounds them to even), and above 2^53 where doubles round.
+TEST(CellTexts, SizeTextsMatchThePrintfForms) {
+  auto printfForm = [](std::int64_t size, const DisplayFormat &f) {
+    char buf[64];
+    if (f.sizeInKB) {
+      std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(size) / 1024.0);
+      std::string s(buf);
+      s.replace(s.find('.'), 1, f.decimalSeparator);
+      return s + " KB";
+    }
+    std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(size));
+    std::string digits(buf), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+      out += digits[i];
+      if (const std::size_t left = digits.size() - i - 1; left > 0 && left % 3 == 0)
+        out += f.thousandsSeparator;
+    }
+    return out;
+  };
+  std::vector<std::int64_t> sizes;
+  for (std::int64_t s = 0; s < 70000; ++s)
+    sizes.push_back(s);
+  for (std::int64_t s = 100000; s < (std::int64_t{1} << 62); s = s * 3 + 7)
+    sizes.push_back(s);
+  for (std::int64_t near : {std::int64_t{1} << 53, (std::int64_t{1} << 53) + 1, std::int64_t{999999999999}})
+    for (std::int64_t d = -2; d <= 2; ++d)
+      sizes.push_back(near + d);
+  DisplayFormat de;
+  de.thousandsSeparator = ".";
+  de.decimalSeparator = ",";
+  for (DisplayFormat f : {DisplayFormat{}, de})
+    for (bool kb : {false, true}) {
+      f.sizeInKB = kb;
+      for (std::int64_t size : sizes)
+        ASSERT_EQ(formatSize(size, f), printfForm(size, f)) << size << (kb ? " KB" : "");
+    }
+}

@@ -433,16 +433,25 @@ void MainWindowTest::sortingReordersRows() {
   typeFolders(left_, right_);
   compare();
   QComboBox *sort = child<QComboBox>("cboSort");
+  // Rows sort on a worker thread; gridSorted says they are in place.
+  QSignalSpy sorted(window_.get(), &TfrmMain::gridSorted);
   pick(sort, 4); // Size (Left)
+  QVERIFY(sorted.wait(10000));
   QCOMPARE(names(col::LeftName), QStringList({"", "docs/Report.txt", "a.txt", "b.txt"}));
   child<QRadioButton>("optDescending")->click();
+  QVERIFY(sorted.wait(10000));
   QCOMPARE(names(col::LeftName), QStringList({"b.txt", "a.txt", "docs/Report.txt", ""}));
   QCOMPARE(window_->grid()->currentIndex().row(), 0);
+  // A change of the controls while a sort runs sorts again by the new ones.
   pick(sort, 0);
+  child<QRadioButton>("optAscending")->click();
+  QVERIFY(sorted.wait(10000));
+  QCOMPARE(sorted.count(), 3);
   QCOMPARE(names(col::LeftName), QStringList({"docs/Report.txt", "", "b.txt", "a.txt"}));
   // Picking the entry already shown sorts again and makes row 1 current.
   window_->grid()->setCurrentIndex(window_->gridModel()->index(2, col::LeftName));
   pick(sort, 0);
+  QVERIFY(sorted.wait(10000));
   QCOMPARE(window_->grid()->currentIndex().row(), 0);
   // A new comparison returns the controls to Original Order, Ascending.
   compare();
@@ -938,15 +947,21 @@ void MainWindowTest::headerClicksSortLikeTheSortPanel() {
   };
   QComboBox *sort = child<QComboBox>("cboSort");
   QRadioButton *up = child<QRadioButton>("optAscending");
+  QSignalSpy sorted(window_.get(), &TfrmMain::gridSorted);
   // The orders the sort panel gives.
   pick(sort, 4);
+  QVERIFY(sorted.wait(10000));
   const QStringList bySizeUp = names(col::LeftName);
   child<QRadioButton>("optDescending")->click();
+  QVERIFY(sorted.wait(10000));
   const QStringList bySizeDown = names(col::LeftName);
   pick(sort, 0);
+  QVERIFY(sorted.wait(10000));
   up->click();
+  QVERIFY(sorted.wait(10000));
 
   clickHeader(col::LeftSize);
+  QVERIFY(sorted.wait(10000));
   QCOMPARE(sort->currentIndex(), 4);
   QVERIFY(up->isChecked());
   QCOMPARE(names(col::LeftName), bySizeUp);
@@ -954,6 +969,7 @@ void MainWindowTest::headerClicksSortLikeTheSortPanel() {
   QCOMPARE(header->sortIndicatorSection(), int(col::LeftSize));
   QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
   clickHeader(col::LeftSize); // the same header again reverses
+  QVERIFY(sorted.wait(10000));
   QVERIFY(!up->isChecked());
   QCOMPARE(names(col::LeftName), bySizeDown);
   QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
@@ -963,6 +979,7 @@ void MainWindowTest::headerClicksSortLikeTheSortPanel() {
                                           {col::RightTime, 10}};
   for (const auto &[column, order] : headers) {
     clickHeader(column);
+    QVERIFY(sorted.wait(10000));
     QCOMPARE(sort->currentIndex(), order);
     QVERIFY(up->isChecked());
     QCOMPARE(header->sortIndicatorSection(), column);

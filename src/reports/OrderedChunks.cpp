@@ -1,0 +1,112 @@
+#include "reports/OrderedChunks.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace brisvane {
+
+namespace {
+
+// The chunks in flight: chunk c is formatted into slot c % slots.size() and
+// may start only once chunk c - slots.size() has been written.
+class ChunkQueue {
+public:
+  ChunkQueue(std::size_t rowCount, std::size_t chunkRows, std::size_t slots, const FormatRows &format)
+      : rowCount_(rowCount), chunkRows_(chunkRows), chunks_((rowCount + chunkRows - 1) / chunkRows),
+        slots_(slots), format_(format) {}
+
+  // Worker threads: format chunks until there are no more or writing stopped.
+  void work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return stopped_ || next_ >= chunks_ || next_ < written_ + slots_.size(); });
+      if (stopped_ || next_ >= chunks_)
+        return;
+      formatNext(lock);
+    }
+  }
+
+  // The calling thread: writes chunks in order, formatting one itself
+  // whenever the next to write is not ready and there is one to take.
+  bool write(ReportOutput &out) {
+    std::unique_lock lock(mutex_);
+    while (written_ < chunks_) {
+      Slot &slot = slots_[written_ % slots_.size()];
+      if (slot.ready) {
+        lock.unlock();
+        out.bytes().append(slot.bytes);
+        const bool ok = out.pace();
+        lock.lock();
+        slot.ready = false;
+        ++written_;
+        changed_.notify_all();
+        if (!ok) {
+          stopped_ = true;
+          changed_.notify_all();
+          return false;
+        }
+      } else if (next_ < chunks_ && next_ < written_ + slots_.size()) {
+        formatNext(lock);
+      } else {
+        changed_.wait(lock);
+      }
+    }
+    return true;
+  }
+
+private:
+  struct Slot {
+    std::string bytes;
+    bool ready = false;
+  };
+
+  // Takes chunk next_ and formats it without the lock.
+  void formatNext(std::unique_lock<std::mutex> &lock) {
+    const std::size_t chunk = next_++;
+    Slot &slot = slots_[chunk % slots_.size()];
+    lock.unlock();
+    slot.bytes.clear();
+    const std::size_t begin = chunk * chunkRows_;
+    format_(begin, std::min(rowCount_, begin + chunkRows_), slot.bytes);
+    lock.lock();
+    slot.ready = true;
+    changed_.notify_all();
+  }
+
+  const std::size_t rowCount_, chunkRows_, chunks_;
+  std::vector<Slot> slots_;
+  const FormatRows &format_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t next_ = 0, written_ = 0;
+  bool stopped_ = false;
+};
+
+} // namespace
+
+bool writeRowsInOrder(ReportOutput &out, std::size_t rowCount, const FormatRows &format, std::size_t chunkRows) {
+  chunkRows = std::max<std::size_t>(1, chunkRows);
+  const std::size_t chunks = (rowCount + chunkRows - 1) / chunkRows;
+  const std::size_t workers = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1, 7);
+  if (workers == 0 || chunks < 2) {
+    for (std::size_t begin = 0; begin < rowCount; begin += chunkRows) {
+      format(begin, std::min(rowCount, begin + chunkRows), out.bytes());
+      if (!out.pace())
+        return false;
+    }
+    return true;
+  }
+  ChunkQueue queue(rowCount, chunkRows, 2 * (workers + 1), format);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < std::min(workers, chunks - 1); ++i)
+    threads.emplace_back([&] { queue.work(); });
+  const bool ok = queue.write(out);
+  for (std::thread &t : threads)
+    t.join();
+  return ok;
+}
+
+} // namespace brisvane
