@@ -447,6 +447,9 @@ void MainWindowTest::sortingReordersRows() {
   child<QRadioButton>("optAscending")->click();
   QVERIFY(sorted.wait(10000));
   QCOMPARE(sorted.count(), 3);
+  QCOMPARE(names(col::LeftName), QStringList({"a.txt", "b.txt", "", "docs/Report.txt"}));
+  child<QRadioButton>("optDescending")->click();
+  QVERIFY(sorted.wait(10000));
   QCOMPARE(names(col::LeftName), QStringList({"docs/Report.txt", "", "b.txt", "a.txt"}));
   // Picking the entry already shown sorts again and makes row 1 current.
   window_->grid()->setCurrentIndex(window_->gridModel()->index(2, col::LeftName));
