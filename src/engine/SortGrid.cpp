@@ -58,11 +58,11 @@ void sortByKey(std::vector<KeyedRow> &items, std::vector<KeyedRow> &scratch) {
 } // namespace
 
 void SortGrid(ComparisonGrid &grid, SortOrder order, bool ascending, const DisplayFormat &format) {
-  applyRowOrder(grid, sortedRowOrder(grid, order, ascending, format));
+  RowOrder sorted = sortedRowOrder(grid, order, ascending, format);
+  applyRowOrder(grid, sorted);
 }
 
-std::vector<std::uint32_t> sortedRowOrder(const ComparisonGrid &grid, SortOrder order, bool ascending,
-                                          const DisplayFormat &format) {
+RowOrder sortedRowOrder(const ComparisonGrid &grid, SortOrder order, bool ascending, const DisplayFormat &format) {
   const auto &rows = grid.rows();
   const CellFormatter cells(format);
   const int key = sortKeyColumn(order);
@@ -128,16 +128,15 @@ std::vector<std::uint32_t> sortedRowOrder(const ComparisonGrid &grid, SortOrder 
     }
   }
 
-  return byRow;
+  return {std::move(byRow), std::vector<GridRow>(rows.size())};
 }
 
-void applyRowOrder(ComparisonGrid &grid, const std::vector<std::uint32_t> &order) {
+void applyRowOrder(ComparisonGrid &grid, RowOrder &order) {
   auto &rows = grid.rows();
-  std::vector<GridRow> sorted;
-  sorted.reserve(rows.size());
-  for (std::uint32_t r : order)
-    sorted.push_back(rows[r]);
-  rows.swap(sorted);
+  order.room.resize(rows.size());
+  for (std::size_t i = 0; i < order.rows.size(); ++i)
+    order.room[i] = rows[order.rows[i]];
+  rows.swap(order.room);
 }
 
 } // namespace brisvane

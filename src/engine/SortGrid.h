@@ -24,10 +24,14 @@ int sortKeyColumn(SortOrder order);
 void SortGrid(ComparisonGrid &grid, SortOrder order, bool ascending, const DisplayFormat &format);
 
 // SortGrid in two steps, so a window can work out the order on a worker
-// thread (reading a copy of the grid) and only put the rows in place on its
-// own: the row numbers in their sorted order, then the rows moved into it.
-std::vector<std::uint32_t> sortedRowOrder(const ComparisonGrid &grid, SortOrder order, bool ascending,
-                                          const DisplayFormat &format);
-void applyRowOrder(ComparisonGrid &grid, const std::vector<std::uint32_t> &order);
+// thread and only move the rows on its own: the row numbers in sorted
+// order, with room for the moved rows made (and its memory touched) on the
+// worker too; then the rows gathered into that room.
+struct RowOrder {
+  std::vector<std::uint32_t> rows; // row numbers in their sorted order
+  std::vector<GridRow> room;       // as many rows; holds the old rows afterwards
+};
+RowOrder sortedRowOrder(const ComparisonGrid &grid, SortOrder order, bool ascending, const DisplayFormat &format);
+void applyRowOrder(ComparisonGrid &grid, RowOrder &order);
 
 } // namespace brisvane

@@ -55,7 +55,7 @@ void GridModel::installResult(ComparisonResult result, const DisplayFormat &form
   }
 }
 
-void GridModel::placeRows(const std::vector<std::uint32_t> &rowOrder) {
+void GridModel::placeRows(RowOrder rowOrder) {
   const ResetGuard reset(*this);
   applyRowOrder(grid_, rowOrder);
 }

@@ -46,7 +46,7 @@ public:
   // reports the totals of both sides.
   void installResult(ComparisonResult result, const DisplayFormat &format, const RunObserver &observer);
   // Puts the rows in the order that sortedRowOrder worked out for them.
-  void placeRows(const std::vector<std::uint32_t> &rowOrder);
+  void placeRows(RowOrder rowOrder);
 
   // The format the rows' texts are made with; fixed for one comparison.
   void setFormat(const DisplayFormat &format) { cells_ = CellFormatter(format); }

@@ -116,6 +116,8 @@ TfrmMain::TfrmMain(const QString &storePath, QWidget *parent)
 }
 
 TfrmMain::~TfrmMain() {
+  if (sorting_)
+    sortWatcher_.waitForFinished(); // it reads the rows
   saveWindowState();
   if (running_) {
     comparison_.CancelRequested() = true;
@@ -321,7 +323,7 @@ void TfrmMain::connectHandlers() {
   connect(relay_, &StatusRelay::panelText, statusBar_, &StatusPanels::setPanelText);
   connect(statusBar_, &StatusPanels::cancelPressed, this, [this] { comparison_.CancelRequested() = true; });
   connect(&watcher_, &QFutureWatcher<ComparisonResult>::finished, this, &TfrmMain::buildFinished);
-  connect(&sortWatcher_, &QFutureWatcher<std::vector<std::uint32_t>>::finished, this, &TfrmMain::sortFinished);
+  connect(&sortWatcher_, &QFutureWatcher<RowOrder>::finished, this, &TfrmMain::sortFinished);
 
   connect(compareButton, &QToolButton::clicked, this, &TfrmMain::cmdCompareClick);
   connect(printButton, &QToolButton::clicked, this, &TfrmMain::PrintListing);

@@ -211,8 +211,8 @@ private:
   QList<QPointer<QAction>> pausedActions_; // disabled while it runs
   StatusRelay *relay_ = nullptr;
   QFutureWatcher<ComparisonResult> watcher_;
-  // The rows' sort order, worked out on a worker from a copy of the grid.
-  QFutureWatcher<std::vector<std::uint32_t>> sortWatcher_;
+  // The rows' sort order, worked out on a worker that reads the grid.
+  QFutureWatcher<RowOrder> sortWatcher_;
   bool sorting_ = false;   // from the start of a sort until its rows are in place
   bool sortAgain_ = false; // the sort controls changed meanwhile
   bool running_ = false;

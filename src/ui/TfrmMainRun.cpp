@@ -216,14 +216,16 @@ void TfrmMain::SortGrid() {
       sortAgain_ = true;
     return;
   }
-  // The order is worked out on a worker from a copy of the rows, so the
-  // window keeps painting while a million rows sort; running_ holds back
-  // every command that would change the rows meanwhile.
+  // The order is worked out on a worker that reads the rows, so the window
+  // keeps painting while a million rows sort; running_ holds back every
+  // command that would change the rows meanwhile (check marks may change:
+  // the order does not read them), and the window waits for the worker
+  // before the rows go.
   running_ = sorting_ = true;
   const auto order = static_cast<SortOrder>(sortOrderBox->currentIndex());
   const bool ascending = ascendingButton->isChecked();
   sortWatcher_.setFuture(QtConcurrent::run(
-      [grid = comparison_.grid(), order, ascending, format = gridModel_->format()] {
+      [&grid = std::as_const(comparison_.grid()), order, ascending, format = gridModel_->format()] {
         return sortedRowOrder(grid, order, ascending, format);
       }));
 }
