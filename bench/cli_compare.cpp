@@ -308,6 +308,7 @@ int main(int argc, char **argv) {
   }
   if (sizes.empty())
     sizes = {200000, 1000000};
+  std::setvbuf(stdout, nullptr, _IOLBF, 0); // figures show as they come, also into a file
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   const bool canDrop = cold && ::access("/proc/sys/vm/drop_caches", W_OK) == 0;
   double load[3] = {};

@@ -14,7 +14,12 @@ std::string AddTrailingSeparator(std::string_view text) {
 
 int compareFolded(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
+  // Equal bytes fold alike, so whole equal blocks (the shared folder part of
+  // two paths) are passed without folding.
+  std::size_t i = 0;
+  while (i + 8 <= n && std::memcmp(a.data() + i, b.data() + i, 8) == 0)
+    i += 8;
+  for (; i < n; ++i) {
     const unsigned char ca = foldLower(static_cast<unsigned char>(a[i]));
     const unsigned char cb = foldLower(static_cast<unsigned char>(b[i]));
     if (ca != cb)
