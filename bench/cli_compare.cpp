@@ -13,6 +13,7 @@
 // to a folder) are generated once into FOLDER (default
 // $TMPDIR/brisvane-bench-cli) and reused.
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,6 +56,20 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
+long statusKb(const char *field) {
+  FILE *f = std::fopen("/proc/self/status", "r");
+  char line[256];
+  long kb = 0;
+  const std::size_t n = std::strlen(field);
+  while (f && std::fgets(line, sizeof line, f))
+    if (!std::strncmp(line, field, n) && line[n] == ':')
+      kb = std::atol(line + n + 1);
+  if (f)
+    std::fclose(f);
+  return kb;
+}
 
 struct Run {
   double wall = 0;
@@ -218,6 +233,8 @@ void measureWindowFreeze(const fs::path &root, int argc, char **argv) {
   window.findChild<QComboBox *>(QStringLiteral("cboDir1"))->setEditText(QString::fromStdString((root / "left").string()));
   window.findChild<QComboBox *>(QStringLiteral("cboDir2"))->setEditText(QString::fromStdString((root / "right").string()));
   window.findChild<QCheckBox *>(QStringLiteral("chkSub"))->setChecked(true);
+  ::malloc_trim(0); // what earlier measurements freed leaves the resident figure
+  const long rssBefore = statusKb("VmRSS");
   bool done = false;
   QObject::connect(&window, &TfrmMain::comparisonFinished, &window, [&] { done = true; }, Qt::SingleShotConnection);
   window.cmdCompareClick();
@@ -244,7 +261,10 @@ void measureWindowFreeze(const fs::path &root, int argc, char **argv) {
     while (t.elapsed() < ms)
       app.processEvents(QEventLoop::WaitForMoreEvents, 5);
   };
-  std::printf("\nwindow: %d rows; sorting while a 5 ms timer ticks\n", window.gridModel()->rowCount());
+  const int rows = window.gridModel()->rowCount();
+  std::printf("\nwindow: %d rows, %.0f bytes per row (memory growth with the grid filled; goal <= 350)\n", rows,
+              static_cast<double>(statusKb("VmRSS") - rssBefore) * 1024.0 / std::max(1, rows));
+  std::printf("sorting while a 5 ms timer ticks\n");
   qint64 worst = 0;
   for (int order = 1; order < kSortOrderCount; ++order)
     for (bool down : {false, true}) {
