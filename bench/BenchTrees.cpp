@@ -67,4 +67,14 @@ void ensureTrees(const fs::path &root, const TreeShape &shape) {
   std::ofstream(root / "done") << "ok\n";
 }
 
+bool dropPageCache() {
+  ::sync();
+  const int fd = ::open("/proc/sys/vm/drop_caches", O_WRONLY);
+  if (fd < 0)
+    return false;
+  const bool ok = ::write(fd, "3", 1) == 1;
+  ::close(fd);
+  return ok;
+}
+
 } // namespace brisvane::bench

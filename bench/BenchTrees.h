@@ -21,4 +21,8 @@ void generateTrees(const std::filesystem::path &root, const TreeShape &shape);
 // Generates the trees unless root holds a finished generation already.
 void ensureTrees(const std::filesystem::path &root, const TreeShape &shape);
 
+// Writes dirty pages out and drops the page cache, so the next run reads the
+// trees from disk; false without the right to (root only).
+bool dropPageCache();
+
 } // namespace brisvane::bench

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchReports.h"
 #include "BenchTrees.h"
 #include "engine/Comparison.h"
 #include "engine/SortGrid.h"
@@ -104,16 +105,6 @@ Run runProcess(const std::vector<std::string> &args, const std::string &out) {
   return r;
 }
 
-bool dropCaches() {
-  ::sync();
-  const int fd = ::open("/proc/sys/vm/drop_caches", O_WRONLY);
-  if (fd < 0)
-    return false;
-  const bool ok = ::write(fd, "3", 1) == 1;
-  ::close(fd);
-  return ok;
-}
-
 struct Tool {
   const char *name;
   std::vector<std::string> args;
@@ -134,7 +125,7 @@ void measureTools(std::vector<Tool> &tools, int rounds, bool cold) {
     for (std::size_t k = 0; k < tools.size(); ++k) {
       Tool &t = tools[(k + static_cast<std::size_t>(round)) % tools.size()];
       if (cold)
-        dropCaches();
+        bench::dropPageCache();
       t.runs.push_back(runProcess(t.args, t.out));
     }
 }
@@ -161,24 +152,9 @@ void printTools(const std::vector<Tool> &tools, long files, const char *title) {
 
 // The exports in this process, into memory, so the figure is the formatting.
 void measureExports(const Comparison &comparison, const DisplayFormat &format, double compareSeconds) {
-  CsvExportInput csv;
-  csv.grid = &comparison.grid();
-  csv.totals = &comparison.totals();
-  csv.format = format;
-  csv.filespecText = "*.*";
-  csv.filterText = "All Files";
-  csv.leftRoot = comparison.LeftRoot();
-  csv.rightRoot = comparison.RightRoot();
-  csv.today = localTime(std::time(nullptr));
-  HtmlExportInput html;
-  html.grid = &comparison.grid();
-  html.format = format;
-  html.filespecText = "*.*";
-  html.filterText = "All Files";
-  html.sortText = "Original Order";
-  html.leftRoot = comparison.LeftRoot();
-  html.rightRoot = comparison.RightRoot();
-  html.now = csv.today;
+  const LocalDateTime now = localTime(std::time(nullptr));
+  const CsvExportInput csv = bench::csvInputOf(comparison, format, now);
+  const HtmlExportInput html = bench::htmlInputOf(comparison, format, now);
   auto time = [](const std::function<bool(ReportOutput &)> &write, std::size_t &bytes) {
     double best = 1e9;
     for (int round = 0; round < 3; ++round) {

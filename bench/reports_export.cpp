@@ -24,6 +24,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchReports.h"
 #include "engine/Comparison.h"
 #include "reports/CsvExport.h"
 #include "reports/HtmlExport.h"
@@ -124,24 +125,8 @@ int main(int argc, char **argv) {
   const fs::path out = dir / "out";
   fs::create_directories(out);
 
-  CsvExportInput csv;
-  csv.grid = &grid;
-  csv.totals = &comparison.totals();
-  csv.format = format;
-  csv.filespecText = "*.*";
-  csv.filterText = "All Files";
-  csv.leftRoot = comparison.LeftRoot();
-  csv.rightRoot = comparison.RightRoot();
-  csv.today = now;
-  HtmlExportInput html;
-  html.grid = &grid;
-  html.format = format;
-  html.filespecText = "*.*";
-  html.filterText = "All Files";
-  html.sortText = "Original Order";
-  html.leftRoot = comparison.LeftRoot();
-  html.rightRoot = comparison.RightRoot();
-  html.now = now;
+  const CsvExportInput csv = bench::csvInputOf(comparison, format, now);
+  const HtmlExportInput html = bench::htmlInputOf(comparison, format, now);
 
   // Wall time, and the process's CPU time: on a loaded machine the wall time
   // includes waiting for a core.

@@ -22,6 +22,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchTrees.h"
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -54,16 +56,6 @@ std::string captured(const std::string &command) {
     ::pclose(p);
   }
   return out;
-}
-
-bool dropCaches() {
-  ::sync();
-  const int fd = ::open("/proc/sys/vm/drop_caches", O_WRONLY);
-  if (fd < 0)
-    return false;
-  const bool ok = ::write(fd, "3", 1) == 1;
-  ::close(fd);
-  return ok;
 }
 
 void writeFile(const fs::path &path, const std::vector<char> &bytes, std::size_t size) {
@@ -162,18 +154,18 @@ int main(int argc, char **argv) {
   std::printf("  %-34s %8.3f s   ratio %.2f (goal <= 0.60)\n\n", "brisvane-cli --content", bestCli, bestCli / bestDiff);
 
   if (cold) {
-    if (!dropCaches()) {
+    if (!brisvane::bench::dropPageCache()) {
       std::printf("cold cache: skipped, the page cache cannot be dropped here (needs root and a writable "
                   "/proc/sys/vm/drop_caches)\n");
     } else {
       double bestCat = 1e30, bestColdCli = 1e30, bestColdDiff = 1e30;
       const int coldRuns = std::max(1, runs - 1);
       for (int r = 0; r < coldRuns; ++r) {
-        dropCaches();
+        brisvane::bench::dropPageCache();
         bestCat = std::min(bestCat, timed(cat));
-        dropCaches();
+        brisvane::bench::dropPageCache();
         bestColdCli = std::min(bestColdCli, timed(cli + " > /dev/null"));
-        dropCaches();
+        brisvane::bench::dropPageCache();
         bestColdDiff = std::min(bestColdDiff, timed(diff + " > /dev/null"));
       }
       std::printf("cold cache (page cache dropped before each), best of %d\n", coldRuns);
