@@ -9,7 +9,8 @@ packages=(build-essential cmake ninja-build pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
           fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
           xvfb xauth poppler-utils
-          rsync)  # rsync: reference of the sync benchmark only
+          rsync   # rsync: reference of the sync benchmark only
+          locales)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
@@ -18,6 +19,19 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The display-format tests also run under a German and a British locale.
+need_locale_gen=
+for loc in de_DE.UTF-8 en_GB.UTF-8; do
+  if ! locale -a 2>/dev/null | grep -qix "${loc%.UTF-8}.utf8"; then
+    sed -i "s/^# *\($loc UTF-8\)/\1/" /etc/locale.gen
+    grep -qx "$loc UTF-8" /etc/locale.gen || echo "$loc UTF-8" >> /etc/locale.gen
+    need_locale_gen=1
+  fi
+done
+if [ -n "$need_locale_gen" ]; then
+  locale-gen
 fi
 
 build_type=${BUILD_TYPE:-RelWithDebInfo}
