@@ -356,7 +356,7 @@ int main(int argc, char **argv) {
     double compareSeconds = 1e9;
     for (int round = 0; round < 2; ++round) {
       const auto a = Clock::now();
-      comparison.RunComparison(inputs);
+      (void)comparison.RunComparison(inputs);
       compareSeconds = std::min(compareSeconds, seconds(a, Clock::now()));
     }
     std::printf("\nengine comparison in this process: %.3f s (best of 2)\n", compareSeconds);

@@ -75,9 +75,12 @@ Measure measureInChild(const fs::path &root) {
     ReadOptions options;
     options.subfolders = true;
     const auto a = Clock::now();
-    ComparisonResult result = Comparison::buildComparison((root / "left").string() + "/",
-                                                          (root / "right").string() + "/", options,
-                                                          DisplayFilter::AllFiles, cancel, {}, true);
+    Result<ComparisonResult> built = Comparison::buildComparison((root / "left").string() + "/",
+                                                                 (root / "right").string() + "/", options,
+                                                                 DisplayFilter::AllFiles, cancel, {}, true);
+    if (!built)
+      std::exit(1);
+    ComparisonResult &result = *built;
     Totals totals;
     UpdateTotals(result.grid, totals);
     m.seconds = seconds(a, Clock::now());
@@ -136,9 +139,14 @@ int main(int argc, char **argv) {
   std::atomic<bool> cancel{false};
   ReadOptions options;
   options.subfolders = true;
-  ComparisonResult result = Comparison::buildComparison((root / "left").string() + "/",
-                                                        (root / "right").string() + "/", options,
-                                                        DisplayFilter::AllFiles, cancel, {}, true);
+  Result<ComparisonResult> built = Comparison::buildComparison((root / "left").string() + "/",
+                                                               (root / "right").string() + "/", options,
+                                                               DisplayFilter::AllFiles, cancel, {}, true);
+  if (!built) {
+    std::fprintf(stderr, "the comparison failed: %s\n", describe(built.error()).c_str());
+    return 1;
+  }
+  ComparisonResult &result = *built;
   DisplayFormat format;
   std::printf("\nsorting %zu rows (goal: each under %.3f s, a tenth of the comparison)\n",
               result.grid.rowCount(), best.seconds / 10);
@@ -162,8 +170,8 @@ int main(int argc, char **argv) {
       requested = Clock::now();
       stop = true;
     });
-    Comparison::buildComparison((root / "left").string() + "/", (root / "right").string() + "/", options,
-                                DisplayFilter::AllFiles, stop, {}, true);
+    (void)Comparison::buildComparison((root / "left").string() + "/", (root / "right").string() + "/", options,
+                                      DisplayFilter::AllFiles, stop, {}, true);
     const auto done = Clock::now();
     canceller.join();
     worstCancel = std::max(worstCancel, seconds(requested, done));

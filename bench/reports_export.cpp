@@ -140,13 +140,13 @@ int main(int argc, char **argv) {
   for (int round = 0; round < 3; ++round) {
     const double cpu0 = cpuNow();
     const auto a = Clock::now();
-    const std::string status = exportCsvFile((out / "listing.csv").string(), csv);
+    const Result<void> csvDone = exportCsvFile((out / "listing.csv").string(), csv);
     const auto b = Clock::now();
     const double cpu1 = cpuNow();
-    const std::string status2 = exportHtmlFile((out / "listing.htm").string(), html);
+    const Result<void> htmlDone = exportHtmlFile((out / "listing.htm").string(), html);
     const auto c = Clock::now();
     const double cpu2 = cpuNow();
-    if (status.rfind(" Export", 0) != 0 || status2.rfind(" Export", 0) != 0) {
+    if (!csvDone || !htmlDone) {
       std::fprintf(stderr, "export failed\n");
       return 1;
     }

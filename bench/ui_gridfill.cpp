@@ -113,7 +113,7 @@ int main(int argc, char **argv) {
     inputs.subfolders = true;
     QElapsedTimer t;
     t.start();
-    comparison.RunComparison(inputs);
+    (void)comparison.RunComparison(inputs);
     return std::pair(seconds(t), comparison.grid().rowCount());
   };
   const std::size_t engineRows = engineRun().second;

@@ -12,6 +12,7 @@
 #include "reports/CsvExport.h"
 #include "reports/HtmlExport.h"
 #include "reports/ListingPrinter.h"
+#include "reports/ReplacingFile.h"
 
 namespace brisvane {
 
@@ -29,10 +30,13 @@ int writeCliReports(const CliReports &r, const Comparison &comparison, const Com
   const std::string filterText = displayFilterText(inputs.filter);
   const std::string sortText = sortOrderText(sort);
   bool failed = false;
-  auto report = [&](const std::string &status) {
-    failed |= status.rfind(" Error", 0) == 0;
+  auto report = [&](bool done, const std::string &status) {
+    failed |= !done;
     if (!r.quiet)
       std::fprintf(stderr, "%s\n", status.c_str());
+  };
+  auto exported = [&](const std::string &path, const Result<void> &done) {
+    report(done.ok(), exportStatusText(path, done));
   };
 
   CsvExportInput csv;
@@ -46,8 +50,10 @@ int writeCliReports(const CliReports &r, const Comparison &comparison, const Com
   csv.today = now;
   if (!r.any())
     return writeCsv(std::cout, csv) ? 0 : 3;
-  if (!r.csvPath.empty())
-    report(exportCsvFile(fullPath(r.csvPath), csv));
+  if (!r.csvPath.empty()) {
+    const std::string path = fullPath(r.csvPath);
+    exported(path, exportCsvFile(path, csv));
+  }
 
   if (!r.htmlPath.empty()) {
     HtmlExportInput html;
@@ -60,7 +66,8 @@ int writeCliReports(const CliReports &r, const Comparison &comparison, const Com
     html.rightRoot = comparison.RightRoot();
     html.now = now;
     html.hideGridLines = r.htmlNoGridLines;
-    report(exportHtmlFile(fullPath(r.htmlPath), html));
+    const std::string path = fullPath(r.htmlPath);
+    exported(path, exportHtmlFile(path, html));
   }
 
   if (!r.pdfPath.empty()) {
@@ -84,7 +91,7 @@ int writeCliReports(const CliReports &r, const Comparison &comparison, const Com
       if (!r.quiet && !text.empty())
         std::fprintf(stderr, "%s\r", text.c_str());
     });
-    report(printed ? " Printed to " + path : std::string(" Error printing to ") + path);
+    report(printed, printed ? " Printed to " + path : std::string(" Error printing to ") + path);
   }
   return failed ? 3 : 0;
 }

@@ -9,6 +9,7 @@
 
 #include "cli/SyncProgress.h"
 #include "cli/UnreadableFolders.h"
+#include "engine/ComparisonErrorText.h"
 #include "engine/PathForm.h"
 #include "fileops/ShellFileOperation.h"
 
@@ -167,12 +168,15 @@ int runSyncCommand(ComparisonInputs inputs, const SyncRequest &request, const Sy
         std::fprintf(stderr, "\r%s\033[K", text.c_str());
     };
   Comparison comparison;
-  std::string message;
-  const RunOutcome outcome = comparison.RunComparison(inputs, observer, &message);
+  const Result<RunOutcome> outcome = comparison.RunComparison(inputs, observer);
   if (showProgress)
     std::fputs("\r\033[K", stderr);
-  if (outcome != RunOutcome::Completed) {
-    std::fprintf(stderr, "%s\n", message.empty() ? "brisvane-cli: the comparison did not finish" : message.c_str());
+  if (!outcome) {
+    std::fprintf(stderr, "%s\n", comparisonErrorText(outcome.error()).c_str());
+    return kSyncBadArguments;
+  }
+  if (*outcome != RunOutcome::Completed) {
+    std::fputs("brisvane-cli: the comparison did not finish\n", stderr);
     return kSyncBadArguments;
   }
 

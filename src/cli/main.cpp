@@ -1,5 +1,6 @@
 // brisvane-cli: runs a comparison exactly as the Compare command does and
 // writes its reports (CSV, HTML, PDF). For scripts and for measuring.
+#include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "engine/Comparison.h"
+#include "engine/ComparisonErrorText.h"
 #include "engine/SortGrid.h"
 #include "cli/CliReports.h"
 #include "cli/ContentLines.h"
@@ -170,15 +172,19 @@ int main(int argc, char **argv) {
   format.sizeInKB = sizeInKB;
 
   RunObserver observer;
+  std::atomic<bool> progressShown{false}; // both reading threads report
   if (!quiet)
-    observer.status = [](int panel, const std::string &text) {
-      if (panel == 0 && !text.empty())
+    observer.status = [&progressShown](int panel, const std::string &text) {
+      if (panel == 0 && !text.empty()) {
         std::fprintf(stderr, "%s\r", text.c_str());
+        progressShown = true;
+      }
     };
   Comparison comparison;
-  std::string message;
-  if (comparison.RunComparison(inputs, observer, &message) == RunOutcome::Invalid) {
-    std::fprintf(stderr, "%s\n", message.c_str());
+  if (const Result<RunOutcome> run = comparison.RunComparison(inputs, observer); !run) {
+    if (progressShown)
+      std::fputs("\n", stderr);
+    std::fprintf(stderr, "%s\n", comparisonErrorText(run.error()).c_str());
     return content ? kContentTrouble : 1;
   }
   if (!quiet)

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <exception>
 #include <thread>
 
 #include "engine/TextRules.h"
@@ -23,18 +24,18 @@ ReadOptions readOptionsOf(const ComparisonInputs &inputs) {
   return ReadOptions{inputs.filespec, inputs.subfolders, inputs.levelsIndex};
 }
 
-std::string Comparison::validateFolders(const std::string &leftText, const std::string &rightText) {
+Result<void> Comparison::validateFolders(const std::string &leftText, const std::string &rightText) {
   if (trimControl(leftText).empty() || trimControl(rightText).empty())
-    return "You must select a directory on each side";
+    return Errc::NoFolder;
   struct stat left {}, right {};
   if (!isDirectory(leftText, left))
-    return "The directory " + leftText + " does not exist";
+    return Error(Errc::FolderMissing, leftText);
   if (!isDirectory(rightText, right))
-    return "The directory " + rightText + " does not exist";
+    return Error(Errc::FolderMissing, rightText);
   // Another spelling ("/a/", a link, a bind mount) of one folder is still
   // one folder: file commands would act on both sides at once.
   if (leftText == rightText || (left.st_dev == right.st_dev && left.st_ino == right.st_ino))
-    return "You cannot select the same directory on both sides";
+    return Errc::SameFolder;
   return {};
 }
 
@@ -42,9 +43,9 @@ std::string unreadableFoldersText(std::size_t count) {
   return count == 0 ? std::string() : " " + std::to_string(count) + " folders could not be read";
 }
 
-std::optional<std::string> Comparison::beginRun(ComparisonInputs &inputs, const RunObserver &observer) {
-  if (std::string message = validateFolders(inputs.leftText, inputs.rightText); !message.empty())
-    return message;
+Result<void> Comparison::beginRun(ComparisonInputs &inputs, const RunObserver &observer) {
+  if (Result<void> valid = validateFolders(inputs.leftText, inputs.rightText); !valid)
+    return valid;
   cancelRequested_ = false;
   leftRoot_ = AddTrailingSeparator(inputs.leftText);
   rightRoot_ = AddTrailingSeparator(inputs.rightText);
@@ -56,7 +57,7 @@ std::optional<std::string> Comparison::beginRun(ComparisonInputs &inputs, const 
   rightHistory_.push(rightRoot_);
   filespecHistory_.push(inputs.filespec);
   ClearGrid();
-  return std::nullopt;
+  return {};
 }
 
 bool Comparison::beginReread(const RunObserver &observer) {
@@ -68,10 +69,10 @@ bool Comparison::beginReread(const RunObserver &observer) {
   return true;
 }
 
-ComparisonResult Comparison::buildComparison(const std::string &leftRoot, const std::string &rightRoot,
-                                             const ReadOptions &options, DisplayFilter filter,
-                                             const std::atomic<bool> &cancel,
-                                             const RunObserver &observer, bool cancellable) {
+Result<ComparisonResult> Comparison::buildComparison(const std::string &leftRoot, const std::string &rightRoot,
+                                                     const ReadOptions &options, DisplayFilter filter,
+                                                     const std::atomic<bool> &cancel, const RunObserver &observer,
+                                                     bool cancellable, const SideReader &read) try {
   ComparisonResult result;
   static const std::atomic<bool> never{false};
   const std::atomic<bool> &stop = cancellable ? cancel : never;
@@ -84,11 +85,29 @@ ComparisonResult Comparison::buildComparison(const std::string &leftRoot, const 
 
   // Both sides are read at once; each reader has its own records, so the
   // table's order does not depend on which one finishes first.
+  // A reader that fails stops the other one; the right reader's thread is
+  // joined however the left one ends.
   SideRecords left, right;
-  std::vector<std::string> rightUnreadable;
-  std::thread rightReader([&] { rightUnreadable = ReadSide(Side::Right, rightRoot, options, right, progress); });
-  const std::vector<std::string> leftUnreadable = ReadSide(Side::Left, leftRoot, options, left, progress);
-  rightReader.join();
+  std::vector<std::string> leftUnreadable, rightUnreadable;
+  std::exception_ptr rightFailure;
+  {
+    std::jthread rightReader([&] {
+      try {
+        rightUnreadable = read(Side::Right, rightRoot, options, right, progress);
+      } catch (...) {
+        rightFailure = std::current_exception();
+        progress.failed = true;
+      }
+    });
+    try {
+      leftUnreadable = read(Side::Left, leftRoot, options, left, progress);
+    } catch (...) {
+      progress.failed = true;
+      throw;
+    }
+  }
+  if (rightFailure)
+    std::rethrow_exception(rightFailure);
   for (const std::string &path : leftUnreadable)
     result.unreadable.push_back({Side::Left, path});
   for (const std::string &path : rightUnreadable)
@@ -110,6 +129,8 @@ ComparisonResult Comparison::buildComparison(const std::string &leftRoot, const 
   }
   result.grid.applyDisplayFilter(filter);
   return result;
+} catch (...) {
+  return errorFromException(std::current_exception());
 }
 
 void Comparison::install(ComparisonResult result, const RunObserver &observer) {
@@ -125,26 +146,35 @@ void Comparison::install(ComparisonResult result, const RunObserver &observer) {
   report(observer, 1, "");
 }
 
-RunOutcome Comparison::RunComparison(ComparisonInputs &inputs, const RunObserver &observer,
-                                     std::string *message) {
-  if (auto error = beginRun(inputs, observer)) {
-    if (message)
-      *message = *error;
-    return RunOutcome::Invalid;
+Result<RunOutcome> Comparison::installBuild(Result<ComparisonResult> built, const RunObserver &observer) {
+  if (!built) {
+    ComparisonResult nothing;
+    nothing.cancelled = true;
+    install(std::move(nothing), observer);
+    return std::move(built).error();
   }
-  ComparisonResult result = buildComparison(leftRoot_, rightRoot_, readOptionsOf(inputs), inputs.filter,
-                                            cancelRequested_, observer, true);
-  const bool cancelled = result.cancelled;
-  install(std::move(result), observer);
+  const bool cancelled = built->cancelled;
+  install(*std::move(built), observer);
   return cancelled ? RunOutcome::Cancelled : RunOutcome::Completed;
 }
 
-void Comparison::RereadComparison(const ComparisonInputs &inputs, const RunObserver &observer) {
+Result<RunOutcome> Comparison::RunComparison(ComparisonInputs &inputs, const RunObserver &observer) {
+  if (Result<void> started = beginRun(inputs, observer); !started)
+    return std::move(started).error();
+  return installBuild(buildComparison(leftRoot_, rightRoot_, readOptionsOf(inputs), inputs.filter,
+                                      cancelRequested_, observer, true),
+                      observer);
+}
+
+Result<void> Comparison::RereadComparison(const ComparisonInputs &inputs, const RunObserver &observer) {
   if (!beginReread(observer))
-    return;
-  install(buildComparison(leftRoot_, rightRoot_, readOptionsOf(inputs), inputs.filter, cancelRequested_,
-                          observer, false),
-          observer);
+    return {};
+  Result<RunOutcome> done = installBuild(buildComparison(leftRoot_, rightRoot_, readOptionsOf(inputs),
+                                                         inputs.filter, cancelRequested_, observer, false),
+                                         observer);
+  if (!done)
+    return std::move(done).error();
+  return {};
 }
 
 } // namespace brisvane

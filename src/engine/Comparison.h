@@ -10,13 +10,14 @@
 
 #include <atomic>
 #include <memory>
-#include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/ComparisonGrid.h"
 #include "engine/History.h"
 #include "engine/ReadSide.h"
+#include "engine/Result.h"
 #include "engine/Totals.h"
 
 namespace brisvane {
@@ -53,31 +54,42 @@ struct ComparisonResult {
   std::vector<UnreadableFolder> unreadable; // left side first, each in walk order
 };
 
-enum class RunOutcome { Completed, Cancelled, Invalid };
+enum class RunOutcome { Completed, Cancelled };
+
+// Reads one side's tree (ReadSide; tests put in readers that fail).
+using SideReader = std::function<std::vector<std::string>(Side side, const std::string &root,
+                                                          const ReadOptions &options, SideRecords &out,
+                                                          ReadProgress &progress)>;
 
 class Comparison {
 public:
-  // The four checks of the folder texts; an empty result means they pass.
-  static std::string validateFolders(const std::string &leftText, const std::string &rightText);
+  // The four checks of the folder texts, in order: Errc::NoFolder,
+  // FolderMissing (subject: the folder text), SameFolder.
+  static Result<void> validateFolders(const std::string &leftText, const std::string &rightText);
 
   // Validates, fixes the roots, fills an empty file specification with
-  // "*.*", records the histories and clears the rows. Returns the message
-  // of a failed check (nothing changed then).
-  std::optional<std::string> beginRun(ComparisonInputs &inputs, const RunObserver &observer);
+  // "*.*", records the histories and clears the rows. A failed check
+  // changes nothing.
+  Result<void> beginRun(ComparisonInputs &inputs, const RunObserver &observer);
   // False when no run has passed validation yet (a re-read does nothing then).
   bool beginReread(const RunObserver &observer);
 
-  // Reads both sides (concurrently), pairs and filters. Pure: reads only its arguments.
-  static ComparisonResult buildComparison(const std::string &leftRoot, const std::string &rightRoot,
-                                          const ReadOptions &options, DisplayFilter filter,
-                                          const std::atomic<bool> &cancel, const RunObserver &observer,
-                                          bool cancellable);
+  // Reads both sides (concurrently), pairs and filters. Pure: reads only its
+  // arguments. Whatever ends the work early (out of memory, a reader that
+  // throws) comes back as an Error, with both reading threads ended; a
+  // failing reader stops the other one.
+  static Result<ComparisonResult> buildComparison(const std::string &leftRoot, const std::string &rightRoot,
+                                                  const ReadOptions &options, DisplayFilter filter,
+                                                  const std::atomic<bool> &cancel, const RunObserver &observer,
+                                                  bool cancellable, const SideReader &read = ReadSide);
   // Takes the rows of a finished build (none when cancelled) and recounts the totals.
   void install(ComparisonResult result, const RunObserver &observer);
 
-  RunOutcome RunComparison(ComparisonInputs &inputs, const RunObserver &observer = {},
-                           std::string *message = nullptr);
-  void RereadComparison(const ComparisonInputs &inputs, const RunObserver &observer = {});
+  // A failed validation or build comes back as its Error; after a failed
+  // build the rows are empty, as after a cancelled one.
+  Result<RunOutcome> RunComparison(ComparisonInputs &inputs, const RunObserver &observer = {});
+  // Does nothing before the first run.
+  Result<void> RereadComparison(const ComparisonInputs &inputs, const RunObserver &observer = {});
   // Removes every row; totals and roots stay.
   void ClearGrid() { grid_.clear(); }
 
@@ -95,6 +107,9 @@ public:
   const std::vector<UnreadableFolder> &unreadableFolders() const { return unreadable_; }
 
 private:
+  // Installs a build, or no rows when it failed.
+  Result<RunOutcome> installBuild(Result<ComparisonResult> built, const RunObserver &observer);
+
   std::string leftRoot_, rightRoot_;
   History leftHistory_, rightHistory_, filespecHistory_;
   ComparisonGrid grid_;

@@ -1,5 +1,8 @@
 #include "engine/Error.h"
 
+#include <filesystem>
+#include <new>
+
 namespace brisvane {
 
 namespace {
@@ -29,6 +32,27 @@ public:
 const std::error_category &brisvaneCategory() noexcept {
   static const Category category;
   return category;
+}
+
+Error errorFromException(std::exception_ptr exception) {
+  try {
+    std::rethrow_exception(exception);
+  } catch (const std::bad_alloc &) {
+    return Error(Errc::OutOfMemory);
+  } catch (const std::filesystem::filesystem_error &e) {
+    return Error(e.code(), e.path1().string());
+  } catch (const std::system_error &e) {
+    // what() is "<what it was doing>: <the code's message>"; keep the first part.
+    std::string what = e.what();
+    if (const std::string reason = ": " + e.code().message();
+        what.size() >= reason.size() && what.compare(what.size() - reason.size(), reason.size(), reason) == 0)
+      what.resize(what.size() - reason.size());
+    return Error(e.code(), what);
+  } catch (const std::exception &e) {
+    return Error(Errc::WorkerFailed, e.what());
+  } catch (...) {
+    return Error(Errc::WorkerFailed);
+  }
 }
 
 std::string describe(const Error &error) {

@@ -9,6 +9,7 @@
 //   if (error.code == std::errc::permission_denied) ...
 #pragma once
 
+#include <exception>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -51,6 +52,11 @@ struct Error {
 
   bool is(Errc e) const noexcept { return code == make_error_code(e); }
 };
+
+// The error a caught exception stands for: out of memory, a system error
+// with its code, or a failure carrying the exception's text. Work that runs
+// on another thread turns whatever ends it into one of these.
+Error errorFromException(std::exception_ptr exception);
 
 // A short text for logs and tests (the system's reason for errno codes);
 // windows and the command line make their own texts from the code.

@@ -29,7 +29,10 @@ std::vector<std::string> ReadSide(Side side, const std::string &root, const Read
   // The finder hands out folders in their full form; the first folder it
   // enters is the root itself, so its length is what every folder loses.
   std::size_t rootLength = std::string::npos;
-  auto cancelled = [&] { return progress.cancel && progress.cancel->load(std::memory_order_relaxed); };
+  auto cancelled = [&] {
+    return (progress.cancel && progress.cancel->load(std::memory_order_relaxed)) ||
+           progress.failed.load(std::memory_order_relaxed);
+  };
 
   finder.OnFolderChange = [&](TFindFile &sender, std::string_view folder, TFolderIgnore &) {
     if (sender.CurrentLevel() == 1)

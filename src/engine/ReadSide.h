@@ -23,6 +23,7 @@ struct ReadOptions {
 struct ReadProgress {
   std::atomic<long long> filesRead{0};
   const std::atomic<bool> *cancel = nullptr;
+  std::atomic<bool> failed{false}; // the other reader failed: stop too
   StatusFn status; // " Reading directories: N files processed" every 100 files
 };
 

@@ -55,6 +55,13 @@ public:
     return std::get<1>(std::move(state_));
   }
 
+  // Equal to a value when it holds an equal one (never when it holds an error).
+  template <typename U>
+    requires(!std::is_same_v<std::remove_cvref_t<U>, Result> && !std::is_same_v<std::remove_cvref_t<U>, Error>)
+  friend bool operator==(const Result &result, const U &value) {
+    return result.ok() && *result == value;
+  }
+
 private:
   T &checked() {
     assert(ok());

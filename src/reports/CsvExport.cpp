@@ -126,7 +126,7 @@ bool writeCsv(std::ostream &stream, const CsvExportInput &input) {
   return ok && static_cast<bool>(stream);
 }
 
-std::string exportCsvFile(const std::string &path, const CsvExportInput &input) {
+Result<void> exportCsvFile(const std::string &path, const CsvExportInput &input) {
   return exportReportFile(path, [&](ReportOutput &out) { return writeCsv(out, input); });
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ComparisonGrid.h"
 #include "engine/DisplayFormat.h"
 #include "engine/LocalDateTime.h"
+#include "engine/Result.h"
 #include "engine/Totals.h"
 #include "reports/ReportOutput.h"
 
@@ -31,9 +32,9 @@ std::string csvField(std::string_view text);
 bool writeCsv(ReportOutput &out, const CsvExportInput &input);
 bool writeCsv(std::ostream &out, const CsvExportInput &input);
 
-// Writes the export to a file through a temporary file renamed into place
-// and returns the status text: " Export to <path> completed" or
-// " Error exporting to file" (an earlier file of that name is then untouched).
-std::string exportCsvFile(const std::string &path, const CsvExportInput &input);
+// Writes the export to a file through a temporary file renamed into place;
+// after a failure an earlier file of that name is untouched (exportStatusText
+// in ReplacingFile.h makes the status text).
+Result<void> exportCsvFile(const std::string &path, const CsvExportInput &input);
 
 } // namespace brisvane

@@ -224,7 +224,7 @@ std::string htmlText(const HtmlExportInput &input) {
   return page;
 }
 
-std::string exportHtmlFile(const std::string &path, const HtmlExportInput &input) {
+Result<void> exportHtmlFile(const std::string &path, const HtmlExportInput &input) {
   return exportReportFile(path, [&](ReportOutput &out) { return writeHtml(out, input); });
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ComparisonGrid.h"
 #include "engine/DisplayFormat.h"
 #include "engine/LocalDateTime.h"
+#include "engine/Result.h"
 #include "reports/ReportOutput.h"
 #include "reports/ReportRows.h"
 
@@ -33,8 +34,8 @@ void appendHtmlText(std::string &out, std::string_view text);
 bool writeHtml(ReportOutput &out, const HtmlExportInput &input);
 std::string htmlText(const HtmlExportInput &input);
 
-// Writes the page through a temporary file renamed into place; returns
-// " Export to <path> completed" or " Error exporting to file".
-std::string exportHtmlFile(const std::string &path, const HtmlExportInput &input);
+// Writes the page through a temporary file renamed into place (see
+// exportCsvFile).
+Result<void> exportHtmlFile(const std::string &path, const HtmlExportInput &input);
 
 } // namespace brisvane

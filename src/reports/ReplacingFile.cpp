@@ -49,11 +49,11 @@ bool ReplacingFile::open(const std::string &path) {
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   if (base.empty())
-    return false;
+    return failed(EISDIR);
   std::string pattern = folder + "." + base + ".XXXXXX";
   fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd_ < 0)
-    return false;
+    return failed(errno);
   tempPath_ = pattern;
   // An export is an ordinary document: the mode a newly created file gets.
   ::fchmod(fd_, 0666 & ~currentUmask());
@@ -68,7 +68,7 @@ bool ReplacingFile::write(std::string_view bytes) {
     if (n < 0) {
       if (errno == EINTR)
         continue;
-      return false;
+      return failed(errno);
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -81,21 +81,30 @@ bool ReplacingFile::commit() {
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 || ::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+    const int err = errno;
     discard();
-    return false;
+    return failed(err);
   }
   tempPath_.clear();
   return true;
 }
 
-std::string exportReportFile(const std::string &path, const std::function<bool(ReportOutput &)> &write) {
+bool ReplacingFile::failed(int err) {
+  if (error_ == 0)
+    error_ = err;
+  return false;
+}
+
+Result<void> exportReportFile(const std::string &path, const std::function<bool(ReportOutput &)> &write) {
   ReplacingFile file;
-  if (!file.open(path))
-    return " Error exporting to file";
   ReportOutput out([&](std::string_view block) { return file.write(block); });
-  if (!write(out) || !out.finish() || !file.commit())
-    return " Error exporting to file";
-  return " Export to " + path + " completed";
+  if (!file.open(path) || !write(out) || !out.finish() || !file.commit())
+    return Error::fromErrno(file.error() != 0 ? file.error() : EIO, path);
+  return {};
+}
+
+std::string exportStatusText(const std::string &path, const Result<void> &done) {
+  return done ? " Export to " + path + " completed" : " Error exporting to file";
 }
 
 } // namespace brisvane

@@ -322,7 +322,7 @@ void TfrmMain::createMenus() {
 void TfrmMain::connectHandlers() {
   connect(relay_, &StatusRelay::panelText, statusBar_, &StatusPanels::setPanelText);
   connect(statusBar_, &StatusPanels::cancelPressed, this, [this] { comparison_.CancelRequested() = true; });
-  connect(&watcher_, &QFutureWatcher<ComparisonResult>::finished, this, &TfrmMain::buildFinished);
+  connect(&watcher_, &QFutureWatcher<Result<ComparisonResult>>::finished, this, &TfrmMain::buildFinished);
   connect(&sortWatcher_, &QFutureWatcher<RowOrder>::finished, this, &TfrmMain::sortFinished);
 
   connect(compareButton, &QToolButton::clicked, this, &TfrmMain::cmdCompareClick);

@@ -65,6 +65,8 @@ public:
   void setSaveFilePicker(SaveFilePicker picker) { saveFilePicker_ = std::move(picker); }
   void setPrinterSetup(PrinterSetup setup) { printerSetup_ = std::move(setup); }
   void setFileOpener(FileOpener opener) { fileOpener_ = std::move(opener); }
+  // Reads a side's tree for a comparison (tests put in readers that fail).
+  void setSideReader(SideReader reader) { sideReader_ = std::move(reader); }
 
   // Run-time state other parts read.
   Side ActiveSide() const { return activeSide_; }
@@ -210,7 +212,8 @@ private:
   bool fileBusy_ = false;                  // file work is running
   QList<QPointer<QAction>> pausedActions_; // disabled while it runs
   StatusRelay *relay_ = nullptr;
-  QFutureWatcher<ComparisonResult> watcher_;
+  QFutureWatcher<Result<ComparisonResult>> watcher_;
+  SideReader sideReader_ = ReadSide;
   // The rows' sort order, worked out on a worker that reads the grid.
   QFutureWatcher<RowOrder> sortWatcher_;
   bool sorting_ = false;   // from the start of a sort until its rows are in place

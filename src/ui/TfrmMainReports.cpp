@@ -11,6 +11,7 @@
 #include "reports/CsvExport.h"
 #include "reports/HtmlExport.h"
 #include "reports/ListingPrinter.h"
+#include "reports/ReplacingFile.h"
 #include "ui/HistoryBox.h"
 #include "ui/MessageSink.h"
 #include "ui/StatusPanels.h"
@@ -48,7 +49,8 @@ void TfrmMain::ExporttoCSVFile1Click() {
   in.leftRoot = comparison_.LeftRoot();
   in.rightRoot = comparison_.RightRoot();
   in.today = localTime(std::time(nullptr));
-  statusBar_->setPanelText(0, statusText(exportCsvFile(pathBytes(path), in)));
+  const std::string file = pathBytes(path);
+  statusBar_->setPanelText(0, statusText(exportStatusText(file, exportCsvFile(file, in))));
 }
 
 void TfrmMain::ExporttoHTML1Click() {
@@ -70,9 +72,10 @@ void TfrmMain::ExporttoHTML1Click() {
   in.now = localTime(std::time(nullptr));
   in.colours = coloursOf(prefs_);
   in.hideGridLines = prefs_.hideHTMLGridLines;
-  const std::string status = exportHtmlFile(pathBytes(path), in);
-  statusBar_->setPanelText(0, statusText(status));
-  if (status.rfind(" Error", 0) == 0)
+  const std::string file = pathBytes(path);
+  const Result<void> done = exportHtmlFile(file, in);
+  statusBar_->setPanelText(0, statusText(exportStatusText(file, done)));
+  if (!done)
     return;
   if (messages_->ask(MessageKind::Confirmation, QStringLiteral("Do you want to view %1?").arg(path)) &&
       !fileOpener_(path))

@@ -12,6 +12,9 @@
 #include <QToolButton>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <optional>
+
+#include "engine/ComparisonErrorText.h"
 #include "selection/WildcardMatch.h"
 #include "ui/GridModel.h"
 #include "ui/GridView.h"
@@ -78,9 +81,9 @@ void TfrmMain::RunComparison() {
     return;
   ComparisonInputs inputs = currentInputs();
   RunObserver here{[this](int panel, const std::string &text) { relay_->showNow(panel, QString::fromStdString(text)); }};
-  const std::optional<std::string> error = gridModel_->changeRows([&] { return comparison_.beginRun(inputs, here); });
-  if (error) {
-    messages_->show(MessageKind::Error, textOf(*error));
+  const Result<void> started = gridModel_->changeRows([&] { return comparison_.beginRun(inputs, here); });
+  if (!started) {
+    messages_->show(MessageKind::Error, textOf(comparisonErrorText(started.error())));
     return;
   }
   statusBar_->repaint();
@@ -110,14 +113,31 @@ void TfrmMain::startBuild(const ComparisonInputs &inputs, bool cancellable) {
   const DisplayFilter filter = inputs.filter;
   const std::atomic<bool> &cancel = comparison_.CancelRequested();
   StatusRelay *relay = relay_;
-  watcher_.setFuture(QtConcurrent::run([=, &cancel] {
+  watcher_.setFuture(QtConcurrent::run([=, &cancel, read = sideReader_] {
     RunObserver observer{[relay](int panel, const std::string &text) { relay->post(panel, text); }};
-    return Comparison::buildComparison(left, right, options, filter, cancel, observer, cancellable);
+    return Comparison::buildComparison(left, right, options, filter, cancel, observer, cancellable, read);
   }));
 }
 
 void TfrmMain::buildFinished() {
-  ComparisonResult result = watcher_.future().takeResult();
+  // The build returns its failures; anything else that escapes the worker is
+  // caught here, so that nothing unwinds through the event loop. A failed
+  // build leaves no rows, as a cancelled one does, and says why.
+  Result<ComparisonResult> built = [this]() -> Result<ComparisonResult> {
+    try {
+      return watcher_.future().takeResult();
+    } catch (...) {
+      return errorFromException(std::current_exception());
+    }
+  }();
+  std::optional<Error> failure;
+  ComparisonResult result;
+  if (built)
+    result = *std::move(built);
+  else {
+    failure = built.error();
+    result.cancelled = true;
+  }
   const bool cancelled = result.cancelled;
   RunObserver here{[this](int panel, const std::string &text) { relay_->showNow(panel, QString::fromStdString(text)); }};
   gridModel_->installResult(std::move(result), format_, here);
@@ -131,6 +151,8 @@ void TfrmMain::buildFinished() {
   if (QApplication::overrideCursor())
     QApplication::restoreOverrideCursor();
   setRunning(false);
+  if (failure)
+    messages_->show(MessageKind::Error, textOf(comparisonErrorText(*failure)));
   emit comparisonFinished();
 }
 

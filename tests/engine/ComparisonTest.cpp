@@ -7,9 +7,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <chrono>
+#include <functional>
 #include <mutex>
+#include <new>
+#include <stdexcept>
+#include <thread>
 
 #include "engine/Comparison.h"
+#include "engine/ComparisonErrorText.h"
 #include "support/GridBuilder.h"
 #include "support/TempTree.h"
 #include "support/Unprivileged.h"
@@ -35,14 +41,14 @@ struct TwoTrees {
     inputs.rightText = tree.path("R");
     inputs.filespec = "*.*";
   }
-  RunOutcome run(std::string *message = nullptr) {
+  Result<RunOutcome> run() {
     RunObserver observer;
     observer.status = [this](int panel, const std::string &text) {
       std::lock_guard<std::mutex> hold(lock);
       if (panel == 0)
         statuses.push_back(text);
     };
-    return comparison.RunComparison(inputs, observer, message);
+    return comparison.RunComparison(inputs, observer);
   }
   V left() const { return column(comparison.grid(), col::LeftName); }
   V right() const { return column(comparison.grid(), col::RightName); }
@@ -72,16 +78,19 @@ TEST(RunComparison, ValidationMessagesInOrder) {
       {a, t.path("A/../a"), same},
       {a, t.path("A"), ""}, // letter case makes another folder
   };
-  for (const auto &c : cases)
-    EXPECT_EQ(Comparison::validateFolders(c.left, c.right), c.message) << c.left << " | " << c.right;
+  for (const auto &c : cases) {
+    const Result<void> valid = Comparison::validateFolders(c.left, c.right);
+    EXPECT_EQ(valid ? "" : comparisonErrorText(valid.error()), c.message) << c.left << " | " << c.right;
+  }
 }
 
 TEST(RunComparison, FailedValidationChangesNothing) {
   TwoTrees r;
   r.inputs.rightText = r.tree.path("missing");
-  std::string message;
-  EXPECT_EQ(r.run(&message), RunOutcome::Invalid);
-  EXPECT_EQ(message, "The directory " + r.inputs.rightText + " does not exist");
+  const Result<RunOutcome> run = r.run();
+  ASSERT_FALSE(run);
+  EXPECT_TRUE(run.error().is(Errc::FolderMissing));
+  EXPECT_EQ(run.error().subject, r.inputs.rightText);
   EXPECT_TRUE(r.comparison.LeftRoot().empty());
   EXPECT_TRUE(r.comparison.folderHistory(Side::Left).items().empty());
 }
@@ -110,7 +119,7 @@ TEST(RunComparison, PairsTheTwoTreesAndRecordsTheInputs) {
   // The next run lets go of this result before it reads anything, so two
   // results are never held at once.
   ASSERT_NE(r.comparison.grid().table(), nullptr);
-  ASSERT_FALSE(r.comparison.beginRun(r.inputs, {}));
+  ASSERT_TRUE(r.comparison.beginRun(r.inputs, {}));
   EXPECT_EQ(r.comparison.grid().table(), nullptr);
   EXPECT_EQ(r.comparison.grid().rows().capacity(), 0u);
 }
@@ -143,7 +152,7 @@ TEST(RunComparison, UnreadableFoldersAreListedAndCounted) {
   ::chmod(r.tree.path("R").c_str(), 0755);
   ::chmod(r.tree.path("L/sub").c_str(), 0755);
   r.statuses.clear();
-  r.comparison.RereadComparison(r.inputs, {[&](int panel, const std::string &text) {
+  (void)r.comparison.RereadComparison(r.inputs, {[&](int panel, const std::string &text) {
                                   if (panel == 0)
                                     r.statuses.push_back(text);
                                 }});
@@ -245,7 +254,7 @@ TEST(ReadSide, RootTypedRelativeOrWithDotSegments) {
   ASSERT_EQ(::chdir(r.tree.root().c_str()), 0);
   r.inputs.leftText = "./L/sub/../sub/";
   r.inputs.rightText = "R";
-  const RunOutcome outcome = r.run();
+  const Result<RunOutcome> outcome = r.run();
   ASSERT_EQ(::chdir(cwd.c_str()), 0);
   ASSERT_EQ(outcome, RunOutcome::Completed);
   EXPECT_EQ(r.left(), (V{"x.txt"}));
@@ -345,19 +354,70 @@ TEST(RunComparison, CancelLeavesNoRowsAndRereadIsNotCancellable) {
   EXPECT_EQ(r.comparison.grid().rowCount(), 0u);
 
   r.comparison.CancelRequested() = true; // a stale request
-  r.comparison.RereadComparison(r.inputs);
+  EXPECT_TRUE(r.comparison.RereadComparison(r.inputs));
   EXPECT_EQ(r.comparison.grid().rowCount(), 50u);
 }
 
 TEST(RunComparison, RereadUsesTheStoredRootsAndIsANoOpBeforeTheFirstRun) {
   TwoTrees r;
   r.tree.file("L/one");
-  r.comparison.RereadComparison(r.inputs);
+  EXPECT_TRUE(r.comparison.RereadComparison(r.inputs));
   EXPECT_EQ(r.comparison.grid().rowCount(), 0u);
   ASSERT_EQ(r.run(), RunOutcome::Completed);
   r.tree.file("L/two");
   r.inputs.leftText = "/edited/but/not/run";
   r.inputs.filter = DisplayFilter::DifferentNames;
-  r.comparison.RereadComparison(r.inputs);
+  EXPECT_TRUE(r.comparison.RereadComparison(r.inputs));
   EXPECT_EQ(r.left(), (V{"one", "two"}));
+}
+
+// A reader that throws ends the build with a typed error instead of taking
+// the process down: the other side's thread is stopped and joined whichever
+// side fails, and the failure keeps what it was (memory, a system error, a
+// message).
+TEST(BuildComparison, AReaderThatThrowsEndsTheBuildWithAnError) {
+  TempTree t;
+  t.dir("L");
+  t.dir("R");
+  const struct {
+    Side failing;
+    std::function<void()> fail;
+    std::error_code code;
+    std::string subject;
+  } cases[] = {
+      {Side::Left, [] { throw std::bad_alloc(); }, Errc::OutOfMemory, ""},
+      {Side::Right, [] { throw std::bad_alloc(); }, Errc::OutOfMemory, ""},
+      {Side::Left, [] { throw std::system_error(EIO, std::generic_category(), "reading"); },
+       std::make_error_code(std::errc::io_error), "reading"},
+      {Side::Right, [] { throw std::runtime_error("broken record"); }, Errc::WorkerFailed, "broken record"},
+  };
+  for (const auto &c : cases) {
+    std::atomic<bool> otherStopped{false};
+    // The side that does not fail reads until told to stop, as a large tree
+    // would; it gives up after ten seconds so that a fault cannot hang the suite.
+    SideReader reader = [&](Side side, const std::string &, const ReadOptions &, SideRecords &,
+                            ReadProgress &progress) -> std::vector<std::string> {
+      if (side == c.failing)
+        c.fail();
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!progress.failed && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      otherStopped = progress.failed.load();
+      return {};
+    };
+    std::atomic<bool> cancel{false};
+    const Result<ComparisonResult> built = Comparison::buildComparison(
+        t.path("L") + "/", t.path("R") + "/", ReadOptions{}, DisplayFilter::AllFiles, cancel, {}, true, reader);
+    ASSERT_FALSE(built) << sideNumber(c.failing);
+    EXPECT_EQ(built.error().code, c.code) << describe(built.error());
+    EXPECT_EQ(built.error().subject, c.subject);
+    EXPECT_TRUE(otherStopped) << sideNumber(c.failing);
+  }
+}
+
+TEST(BuildComparison, ErrorTextsOfAFailedRun) {
+  EXPECT_EQ(comparisonErrorText(Error(Errc::OutOfMemory)), "There is not enough memory to finish the comparison");
+  EXPECT_EQ(comparisonErrorText(Error(Errc::WorkerFailed, "broken record")), "The comparison stopped: broken record");
+  EXPECT_EQ(comparisonErrorText(Error::fromErrno(EIO, "/data/")),
+            "The comparison stopped: Input/output error (/data/)");
 }

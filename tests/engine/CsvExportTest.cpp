@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "reports/CsvExport.h"
+#include "reports/ReplacingFile.h"
 #include "support/GridBuilder.h"
 #include "support/TempTree.h"
 
@@ -76,10 +77,13 @@ TEST(CsvExport, EmptyGridAndWriteFailure) {
   CsvExportInput in;
   in.grid = &grid;
   in.totals = &totals;
-  EXPECT_EQ(exportCsvFile("/nonexistent-folder/x.csv", in), " Error exporting to file");
+  const Result<void> failed = exportCsvFile("/nonexistent-folder/x.csv", in);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().code, std::errc::no_such_file_or_directory);
+  EXPECT_EQ(exportStatusText("/nonexistent-folder/x.csv", failed), " Error exporting to file");
   testsupport::TempTree tree;
   const std::string path = tree.path("out.csv");
-  EXPECT_EQ(exportCsvFile(path, in), " Export to " + path + " completed");
+  EXPECT_EQ(exportStatusText(path, exportCsvFile(path, in)), " Export to " + path + " completed");
   std::ifstream written(path);
   std::string first;
   std::getline(written, first);

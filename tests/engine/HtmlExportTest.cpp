@@ -176,7 +176,7 @@ TEST(HtmlExport, HostileNamesInjectNoMarkup) {
   in.sortText = "</B>Sort";
   testsupport::TempTree tree;
   const std::string page = tree.path("page.htm");
-  ASSERT_EQ(exportHtmlFile(page, in), " Export to " + page + " completed");
+  ASSERT_TRUE(exportHtmlFile(page, in));
 
   const std::string script = tree.path("parse.py");
   std::ofstream(script) << R"(import sys

@@ -12,6 +12,7 @@
 
 #include "reports/CsvExport.h"
 #include "reports/HtmlExport.h"
+#include "reports/ReplacingFile.h"
 #include "support/GridBuilder.h"
 #include "support/TempTree.h"
 
@@ -76,16 +77,20 @@ TEST(ReportFile, FailedExportLeavesTheEarlierFileAndNoTemporary) {
   std::ofstream(csvPath) << "earlier csv";
   {
     FileSizeLimit limit(1 << 20);
-    EXPECT_EQ(exportHtmlFile(htmlPath, html), " Error exporting to file");
-    EXPECT_EQ(exportCsvFile(csvPath, csv), " Error exporting to file");
+    for (const Result<void> &done : {exportHtmlFile(htmlPath, html), exportCsvFile(csvPath, csv)}) {
+      ASSERT_FALSE(done);
+      EXPECT_EQ(done.error().code, std::errc::file_too_large);
+      EXPECT_EQ(exportStatusText("x", done), " Error exporting to file");
+    }
+    EXPECT_EQ(exportCsvFile(csvPath, csv).error().subject, csvPath);
   }
   EXPECT_EQ(contents(htmlPath), "earlier page");
   EXPECT_EQ(contents(csvPath), "earlier csv");
   EXPECT_EQ(entries(tree.root()), (std::vector<std::string>{"out.csv", "out.htm"}));
 
   // Without the limit the same exports replace the files whole.
-  EXPECT_EQ(exportHtmlFile(htmlPath, html), " Export to " + htmlPath + " completed");
-  EXPECT_EQ(exportCsvFile(csvPath, csv), " Export to " + csvPath + " completed");
+  EXPECT_EQ(exportStatusText(htmlPath, exportHtmlFile(htmlPath, html)), " Export to " + htmlPath + " completed");
+  EXPECT_TRUE(exportCsvFile(csvPath, csv));
   EXPECT_EQ(contents(htmlPath), htmlText(html));
   std::ostringstream direct;
   writeCsv(direct, csv);
@@ -93,7 +98,7 @@ TEST(ReportFile, FailedExportLeavesTheEarlierFileAndNoTemporary) {
   EXPECT_EQ(entries(tree.root()), (std::vector<std::string>{"out.csv", "out.htm"}));
   // A new export is an ordinary file (mkstemp alone would make it private).
   const mode_t savedMask = ::umask(022);
-  EXPECT_EQ(exportHtmlFile(htmlPath, html), " Export to " + htmlPath + " completed");
+  EXPECT_TRUE(exportHtmlFile(htmlPath, html));
   ::umask(savedMask);
   EXPECT_EQ(std::filesystem::status(htmlPath).permissions() & std::filesystem::perms::others_read,
             std::filesystem::perms::others_read);

@@ -4,6 +4,8 @@
 // that finds the remembered state again.
 #include <QtTest>
 
+#include <stdexcept>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -108,6 +110,7 @@ private slots:
   void keyboardMovesSelectTheRowTheyReach();
   void spaceTogglesTheActiveSidesCheckBoxes();
   void headerClicksSortLikeTheSortPanel();
+  void aReaderThatThrowsEndsTheRunWithAMessage();
 
 private:
   void typeFolders(const QString &left, const QString &right);
@@ -991,6 +994,32 @@ void MainWindowTest::headerClicksSortLikeTheSortPanel() {
   QCOMPARE(sort->currentIndex(), 10);
   compare(); // a new comparison shows the original order again
   QCOMPARE(header->sortIndicatorSection(), -1);
+}
+
+// The reading runs on worker threads; what one throws comes back to the
+// window as a message, leaves no rows and the window ready for the next run.
+void MainWindowTest::aReaderThatThrowsEndsTheRunWithAMessage() {
+  typeFolders(left_, right_);
+  compare();
+  const int rows = window_->gridModel()->rowCount();
+  QVERIFY(rows > 0);
+  window_->setSideReader([](Side side, const std::string &, const ReadOptions &, SideRecords &,
+                            ReadProgress &) -> std::vector<std::string> {
+    if (side == Side::Right)
+      throw std::runtime_error("the disk went away");
+    return {};
+  });
+  compare();
+  QCOMPARE(sink_.messages.size(), 1);
+  QCOMPARE(sink_.messages.last().first, MessageKind::Error);
+  QCOMPARE(sink_.last(), QStringLiteral("The comparison stopped: the disk went away"));
+  QCOMPARE(window_->gridModel()->rowCount(), 0);
+  QVERIFY(!window_->isRunning());
+  QVERIFY(child<QToolButton>("cmdCompare")->isEnabled());
+
+  window_->setSideReader(ReadSide);
+  compare();
+  QCOMPARE(window_->gridModel()->rowCount(), rows);
 }
 
 BRISVANE_UI_TEST_MAIN(MainWindowTest)
