@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -179,6 +180,14 @@ struct TFindFile::State {
   std::atomic<std::thread::id> abortThread{};
   bool destroying = false;
 
+  // Hand-offs between the worker and a thread that aborts it: the end of a
+  // handler wakes an Abort waiting for the handler lock, and the end of an
+  // Abort wakes a search end waiting for it.
+  std::mutex handoff;
+  std::condition_variable handoffChanged;
+  std::uint64_t handlersReturned = 0; // counted while lockWaiters > 0
+  std::atomic<int> lockWaiters{0};
+
   // The running search.
   std::unique_ptr<TargetSearch> search;
   const TargetFolder *target = nullptr;
@@ -316,12 +325,58 @@ struct TFindFile::State {
     return 0;
   }
 
-  // Waits for the lock, letting the owner's messages run meanwhile.
+  // The lock that handlers run under: taking it waits for a running handler.
+  class HandlerLock {
+  public:
+    explicit HandlerLock(State &state) : s_(state) { s_.lock.lock(); }
+    ~HandlerLock() {
+      s_.lock.unlock();
+      s_.handlerReturned();
+    }
+    HandlerLock(const HandlerLock &) = delete;
+    HandlerLock &operator=(const HandlerLock &) = delete;
+
+  private:
+    State &s_;
+  };
+
+  void handlerReturned() {
+    if (lockWaiters.load() == 0)
+      return;
+    {
+      std::lock_guard<std::mutex> held(handoff);
+      ++handlersReturned;
+    }
+    handoffChanged.notify_all();
+  }
+
+  // How often the owner's messages run while Abort waits for a handler.
+  static constexpr std::chrono::milliseconds kPumpInterval{5};
+
+  // Takes the handler lock for Abort. A handler may itself wait for the
+  // owner's thread, so with ProcessMessages set the owner's messages run
+  // while waiting; the wait ends as soon as the handler returns.
   void acquireLockPumping() {
-    while (!lock.try_lock()) {
-      if (owner.ProcessMessages)
-        owner.ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!owner.ProcessMessages) {
+      lock.lock();
+      return;
+    }
+    ++lockWaiters;
+    struct Leave {
+      std::atomic<int> &waiters;
+      ~Leave() { --waiters; }
+    } leave{lockWaiters};
+    for (;;) {
+      std::uint64_t seen = 0;
+      {
+        std::lock_guard<std::mutex> held(handoff);
+        seen = handlersReturned;
+      }
+      if (lock.try_lock())
+        return;
+      owner.ProcessMessages();
+      std::unique_lock<std::mutex> held(handoff);
+      handoffChanged.wait_for(held, kPumpInterval, [&] { return handlersReturned != seen; });
     }
   }
 
@@ -330,15 +385,27 @@ struct TFindFile::State {
   bool abortRunningHere() const {
     return abortInProgress && abortThread.load() == std::this_thread::get_id();
   }
-  void waitForAbortElsewhere() const {
-    while (abortInProgress && !abortRunningHere())
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+  void beginAbort() {
+    std::lock_guard<std::mutex> held(handoff);
+    abortThread = std::this_thread::get_id();
+    abortInProgress = true;
+  }
+  void endAbort() {
+    {
+      std::lock_guard<std::mutex> held(handoff);
+      abortInProgress = false;
+    }
+    handoffChanged.notify_all();
+  }
+  void waitForAbortElsewhere() {
+    std::unique_lock<std::mutex> held(handoff);
+    handoffChanged.wait(held, [&] { return !abortInProgress || abortRunningHere(); });
   }
 
   // Raises OnSearchFinish, drops the prepared search and leaves Busy.
   void endSearch() {
     waitForAbortElsewhere();
-    std::lock_guard<std::recursive_mutex> held(lock);
+    HandlerLock held(*this);
     ending = true;
     struct Reset {
       State &s;
@@ -351,7 +418,7 @@ struct TFindFile::State {
       }
     } reset{*this};
     if (workerError && owner.OnError && !destroying)
-      owner.OnError(owner, workerError);
+      owner.OnError(owner, errorFromException(workerError));
     owner.DoSearchFinish();
   }
 
@@ -459,14 +526,14 @@ void TFindFile::Abort() {
   if (!s.busy || s.aborted || s.ending)
     return;
   const std::uint64_t gen = s.generation;
-  s.abortThread = std::this_thread::get_id();
-  s.abortInProgress = true;
+  s.beginAbort();
   s.aborted = true;
   struct AbortDone {
     State &s;
     ~AbortDone() {
       s.lock.unlock();
-      s.abortInProgress = false;
+      s.handlerReturned();
+      s.endAbort();
     }
   };
   {
@@ -513,7 +580,7 @@ void TFindFile::DoSearchAbort() {
 TFolderIgnore TFindFile::DoFolderChange(std::string_view folder) {
   TFolderIgnore ignore = fiProcessAll;
   if (OnFolderChange && !state_->aborted) {
-    std::lock_guard<std::recursive_mutex> held(state_->lock);
+    State::HandlerLock held(*state_);
     OnFolderChange(*this, folder, ignore);
   }
   return ignore;
@@ -521,14 +588,14 @@ TFolderIgnore TFindFile::DoFolderChange(std::string_view folder) {
 
 void TFindFile::DoFolderError(std::string_view folder, int error) {
   if (OnFolderError && !state_->destroying) {
-    std::lock_guard<std::recursive_mutex> held(state_->lock);
+    State::HandlerLock held(*state_);
     OnFolderError(*this, folder, error);
   }
 }
 
 void TFindFile::DoFileMatch(std::string_view folder, const TSearchRec &entry) {
   if (OnFileMatch && !state_->aborted) {
-    std::lock_guard<std::recursive_mutex> held(state_->lock);
+    State::HandlerLock held(*state_);
     OnFileMatch(*this, folder, entry);
   }
 }

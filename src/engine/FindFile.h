@@ -12,13 +12,13 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/Error.h"
 #include "engine/FileAttributes.h"
 #include "engine/FindFileCriteria.h"
 #include "engine/LocalDateTime.h"
@@ -73,7 +73,7 @@ public:
   // Threaded mode: receives an error that ended the worker's search early,
   // just before OnSearchFinish and on the same thread. Without it the error
   // is dropped and the search simply ends.
-  std::function<void(TFindFile &sender, std::exception_ptr error)> OnError;
+  std::function<void(TFindFile &sender, const Error &error)> OnError;
 
   void Execute();        // ignored while Busy
   void Abort();          // ignored when idle or already aborted; safe from handlers

@@ -472,33 +472,40 @@ TEST_F(ThreadedFinderTest, RunsOnAWorkerAndWaitForEndsIt) {
   finder.WaitFor(); // idle: returns at once
 }
 
+// With ProcessMessages the owner's messages run while Abort waits; without
+// it Abort simply blocks until the handler returns.
 TEST_F(ThreadedFinderTest, AbortFromAnotherThreadWaitsForTheHandler) {
-  std::atomic<bool> inside{false};
-  std::atomic<bool> handlerDone{false};
-  std::atomic<int> matches{0};
-  std::atomic<int> pumped{0};
-  finder.ProcessMessages = [&] { ++pumped; };
-  finder.OnFileMatch = [&](TFindFile &, std::string_view, const TSearchRec &) {
-    if (++matches == 1) {
-      inside = true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      handlerDone = true;
-    }
-  };
-  finder.OnSearchAbort = [&](TFindFile &) {
-    EXPECT_TRUE(handlerDone.load()); // no handler runs any more
-    log("abort");
-  };
-  finder.Execute();
-  while (!inside)
-    std::this_thread::yield();
-  finder.Abort();
-  EXPECT_EQ(matches, 1);
-  EXPECT_GT(pumped, 0);
-  EXPECT_FALSE(finder.Busy());
-  EXPECT_TRUE(finder.Aborted());
-  EXPECT_EQ(std::vector<std::string>(events.end() - 2, events.end()),
-            (std::vector<std::string>{"abort", "finish"}));
+  for (const bool pumping : {true, false}) {
+    std::atomic<bool> inside{false};
+    std::atomic<bool> handlerDone{false};
+    std::atomic<int> matches{0};
+    std::atomic<int> pumped{0};
+    finder.ProcessMessages = nullptr;
+    if (pumping)
+      finder.ProcessMessages = [&] { ++pumped; };
+    finder.OnFileMatch = [&](TFindFile &, std::string_view, const TSearchRec &) {
+      if (++matches == 1) {
+        inside = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        handlerDone = true;
+      }
+    };
+    finder.OnSearchAbort = [&](TFindFile &) {
+      EXPECT_TRUE(handlerDone.load()); // no handler runs any more
+      log("abort");
+    };
+    finder.Execute();
+    while (!inside)
+      std::this_thread::yield();
+    finder.Abort();
+    EXPECT_EQ(matches, 1) << pumping;
+    EXPECT_EQ(pumped > 0, pumping);
+    EXPECT_FALSE(finder.Busy());
+    EXPECT_TRUE(finder.Aborted());
+    EXPECT_EQ(std::vector<std::string>(events.end() - 2, events.end()),
+              (std::vector<std::string>{"abort", "finish"}))
+        << pumping;
+  }
 }
 
 TEST_F(ThreadedFinderTest, AbortFromTheWorkersOwnHandler) {
@@ -592,12 +599,9 @@ TEST_F(ThreadedFinderTest, WorkerErrorReachesOnError) {
     throw std::runtime_error("handler failed");
   };
   std::string message;
-  finder.OnError = [&](TFindFile &, std::exception_ptr error) {
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-      message = e.what();
-    }
+  finder.OnError = [&](TFindFile &, const Error &error) {
+    EXPECT_TRUE(error.is(Errc::WorkerFailed));
+    message = error.subject;
   };
   finder.Execute();
   finder.WaitFor();
