@@ -43,7 +43,7 @@ void emitGroup(const std::vector<FileRecord> &records, std::size_t begin, std::s
   std::vector<std::int32_t> lefts, rights;
   for (std::size_t i = begin; i < end; ++i) {
     auto &list = records[i].side == 1 ? lefts : rights;
-    if (!list.empty() && records[list.back()].fileName() == records[i].fileName())
+    if (!list.empty() && records[static_cast<std::size_t>(list.back())].fileName() == records[i].fileName())
       list.back() = static_cast<std::int32_t>(i);
     else
       list.push_back(static_cast<std::int32_t>(i));
@@ -52,7 +52,8 @@ void emitGroup(const std::vector<FileRecord> &records, std::size_t begin, std::s
   std::vector<bool> rightUsed(rights.size(), false);
   for (std::size_t l = 0; l < lefts.size(); ++l)
     for (std::size_t r = 0; r < rights.size(); ++r)
-      if (!rightUsed[r] && records[lefts[l]].fileName() == records[rights[r]].fileName()) {
+      if (!rightUsed[r] && records[static_cast<std::size_t>(lefts[l])].fileName() ==
+                               records[static_cast<std::size_t>(rights[r])].fileName()) {
         partner[l] = static_cast<std::int32_t>(r);
         rightUsed[r] = true;
         break;
@@ -69,7 +70,7 @@ void emitGroup(const std::vector<FileRecord> &records, std::size_t begin, std::s
     }
   }
   for (std::size_t l = 0; l < lefts.size(); ++l)
-    rows.push_back(GridRow{lefts[l], partner[l] >= 0 ? rights[partner[l]] : -1});
+    rows.push_back(GridRow{lefts[l], partner[l] >= 0 ? rights[static_cast<std::size_t>(partner[l])] : -1});
   for (std::size_t r = 0; r < rights.size(); ++r)
     if (!rightUsed[r])
       rows.push_back(GridRow{-1, rights[r]});

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace brisvane {
 
@@ -14,14 +15,14 @@ namespace detail {
 constexpr ByteMap makeByteMap(bool lowerCase) {
   ByteMap map{};
   for (int i = 0; i < 256; ++i)
-    map[i] = static_cast<unsigned char>(lowerCase && i >= 'A' && i <= 'Z' ? i + 32 : i);
+    map[static_cast<std::size_t>(i)] = static_cast<unsigned char>(lowerCase && i >= 'A' && i <= 'Z' ? i + 32 : i);
   return map;
 }
 constexpr std::array<bool, 256> makeWordDelimiters() {
   std::array<bool, 256> set{};
   for (int i = 0; i < 256; ++i) {
     const bool alnum = (i >= '0' && i <= '9') || (i >= 'A' && i <= 'Z') || (i >= 'a' && i <= 'z');
-    set[i] = !alnum && i < 0x80;
+    set[static_cast<std::size_t>(i)] = !alnum && i < 0x80;
   }
   return set;
 }

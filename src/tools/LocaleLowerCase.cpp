@@ -70,14 +70,15 @@ LocaleLowerCase::LocaleLowerCase() {
   const char *codeset = nl_langinfo(CODESET);
   utf8_ = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
   for (int c = 0; c < 256; ++c) {
+    unsigned char &byte = bytes_[static_cast<std::size_t>(c)];
     if (utf8_) {
       const char32_t lower = c < 0x80 ? lowerCodePoint(static_cast<char32_t>(c)) : 0;
-      bytes_[c] = lower < 0x80 ? static_cast<unsigned char>(lower) : 0;
+      byte = lower < 0x80 ? static_cast<unsigned char>(lower) : 0;
     } else if (MB_CUR_MAX == 1) {
-      bytes_[c] = static_cast<unsigned char>(std::tolower(c));
+      byte = static_cast<unsigned char>(std::tolower(c));
     } else {
       // Another multi-byte code set: only A-Z are certain to be letters.
-      bytes_[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+      byte = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
     }
   }
 }
