@@ -1,5 +1,5 @@
 // An editable combo box whose list is the history of earlier values: the
-// folder boxes and the file-specification box of the main window.
+// folder boxes and the box of file masks of the main window.
 //
 // On Linux letter case makes another folder, so the box never replaces
 // typed text by an entry that differs from it: completion is case-sensitive

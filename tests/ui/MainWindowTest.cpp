@@ -796,7 +796,7 @@ void MainWindowTest::stateIsSavedOncePerShowing() {
 
 // On Linux r and R are two folders: typed text is never swapped for a
 // history entry that differs from it, nor completed inline; in the file
-// specification box only a pick from the list re-reads.
+// masks box only a pick from the list re-reads.
 void MainWindowTest::historyBoxesKeepWhatWasTyped() {
   const QString lower = root_ + "/case/r/", upper = root_ + "/case/R/";
   writeFile(lower + "lower.txt", 1, kBase);

@@ -166,7 +166,7 @@ void SpecsTest::damagedFileIsSetAsideBeforeTheNextWrite() {
   QVERIFY(!decodeSpecs(readAll(path)).damaged);
 
   // A later damaged file never replaces the first one: it gets a number.
-  const QByteArray second = "not a specification file";
+  const QByteArray second = "not a saved set-ups file";
   writeAll(path, second);
   table.load();
   QVERIFY(table.isEmpty());
