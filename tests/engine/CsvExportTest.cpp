@@ -6,6 +6,7 @@
 
 #include "reports/CsvExport.h"
 #include "reports/ReplacingFile.h"
+#include "support/CsvExportOf.h"
 #include "support/GridBuilder.h"
 #include "support/TempTree.h"
 
@@ -13,20 +14,7 @@ using namespace brisvane;
 
 namespace {
 std::string exportOf(const ComparisonGrid &grid, DisplayFormat format = {}) {
-  Totals totals;
-  UpdateTotals(grid, totals);
-  CsvExportInput in;
-  in.grid = &grid;
-  in.totals = &totals;
-  in.format = format;
-  in.filespecText = "*.*";
-  in.filterText = "All Files";
-  in.leftRoot = "/data/left/";
-  in.rightRoot = "/data/right/";
-  in.today = LocalDateTime{2024, 3, 7, 12, 0, 0};
-  std::ostringstream out;
-  EXPECT_TRUE(writeCsv(out, in));
-  return out.str();
+  return testsupport::csvExportOf(grid, format, "/data/left/", "/data/right/");
 }
 } // namespace
 

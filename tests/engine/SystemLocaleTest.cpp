@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "reports/CsvExport.h"
+#include "support/CsvExportOf.h"
 #include "support/GridBuilder.h"
 
 using namespace brisvane;
@@ -29,20 +30,7 @@ private:
 };
 
 std::string csvOf(const ComparisonGrid &grid, const DisplayFormat &format) {
-  Totals totals;
-  UpdateTotals(grid, totals);
-  CsvExportInput in;
-  in.grid = &grid;
-  in.totals = &totals;
-  in.format = format;
-  in.filespecText = "*.*";
-  in.filterText = "All Files";
-  in.leftRoot = "/l/";
-  in.rightRoot = "/r/";
-  in.today = LocalDateTime{2024, 3, 7, 12, 0, 0};
-  std::ostringstream out;
-  EXPECT_TRUE(writeCsv(out, in));
-  return out.str();
+  return testsupport::csvExportOf(grid, format, "/l/", "/r/");
 }
 
 } // namespace
