@@ -114,10 +114,10 @@ int main(int argc, char **argv) {
   const double zlibFileSeconds = bestOf(3, [&] { zlibFileValue = zlibFile(path); });
   std::printf("%-26s %10.3f %10.2f %10s\n", "read() + zlib crc32()", zlibFileSeconds,
               gbPerSecond(fileBytes, zlibFileSeconds), "1.00");
-  FileChecksum ours;
+  Result<std::uint32_t> ours = Errc::NotReadable;
   const double oursSeconds = bestOf(3, [&] { ours = FileCrc32(path); });
   std::printf("%-26s %10.3f %10.2f %10.2f%s\n", "FileCrc32", oursSeconds, gbPerSecond(fileBytes, oursSeconds),
-              zlibFileSeconds / oursSeconds, ours.Ok && ours.Crc == zlibFileValue ? "" : "  MISMATCH");
+              zlibFileSeconds / oursSeconds, ours == zlibFileValue ? "" : "  MISMATCH");
   ::unlink(path.c_str());
   return 0;
 }

@@ -35,11 +35,11 @@ double since(Clock::time_point start) { return std::chrono::duration<double>(Clo
 // The comparison as the window runs it; prints its edit count and phases.
 int runOurs(const char *file1, const char *file2) {
   const auto start = Clock::now();
-  const LoadedText one = LoadTextFile(file1), two = LoadTextFile(file2);
-  if (!one.Ok || !two.Ok)
+  const Result<TextLines> one = LoadTextFile(file1), two = LoadTextFile(file2);
+  if (!one || !two)
     return 2;
   const double loaded = since(start);
-  const LineClasses classes = ClassifyLines(one.Lines, two.Lines, {});
+  const LineClasses classes = ClassifyLines(*one, *two, {});
   const double classified = since(start);
   TDiff engine;
   if (!engine.CompareSequences(classes.A, classes.B))

@@ -76,9 +76,9 @@ void writeFiles(const std::string &file1, const std::string &file2) {
 
 double engineAlone(const std::string &file1, const std::string &file2, int &changes) {
   const auto start = Clock::now();
-  const LoadedText one = LoadTextFile(file1), two = LoadTextFile(file2);
+  const Result<TextLines> one = LoadTextFile(file1), two = LoadTextFile(file2);
   TDiff engine;
-  if (!one.Ok || !two.Ok || !CompareLoadedFiles(one.Lines, two.Lines, {}, engine))
+  if (!one || !two || !CompareLoadedFiles(*one, *two, {}, engine))
     std::exit(2);
   changes = engine.ChangeCount();
   return since(start);

@@ -102,10 +102,10 @@ bool FileContainsPhrase(const std::string &path, const TContentCriteria &content
   const std::size_t length = phrase.size();
   if (length == 0)
     return true;
-  std::string error;
-  RegularFile file = RegularFile::open(path, error); // never a FIFO or device
-  if (!file.isOpen() || file.size() < length)
+  Result<RegularFile> opened = RegularFile::open(path); // never a FIFO or device
+  if (!opened || opened->size() < length)
     return false;
+  RegularFile &file = *opened;
 
   const ByteMap &map = content.byteMap();
   const auto *wanted = reinterpret_cast<const unsigned char *>(phrase.data());
@@ -123,11 +123,11 @@ bool FileContainsPhrase(const std::string &path, const TContentCriteria &content
     if (!atEnd) {
       const std::size_t kept = buffer.size();
       buffer.resize(kept + blockSize);
-      const std::ptrdiff_t got = file.readFully(buffer.data() + kept, blockSize, error);
-      if (got < 0)
+      const Result<std::size_t> got = file.readFully(buffer.data() + kept, blockSize);
+      if (!got)
         return false;
-      buffer.resize(kept + static_cast<std::size_t>(got));
-      atEnd = static_cast<std::size_t>(got) < blockSize;
+      buffer.resize(kept + *got);
+      atEnd = *got < blockSize;
     }
     std::size_t pos = 0;
     bool needMore = false;

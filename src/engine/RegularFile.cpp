@@ -1,7 +1,6 @@
 #include "engine/RegularFile.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +9,6 @@
 namespace brisvane {
 
 namespace {
-
-std::string systemError(int code) { return std::strerror(code); }
 
 bool isRegular(const struct stat &info) { return S_ISREG(info.st_mode); }
 
@@ -37,32 +34,23 @@ RegularFile &RegularFile::operator=(RegularFile &&other) noexcept {
   return *this;
 }
 
-RegularFile RegularFile::open(const std::string &path, std::string &error) {
+Result<RegularFile> RegularFile::open(const std::string &path) {
   // Look before opening so that a FIFO or device is never opened at all.
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    error = systemError(errno);
-    return {};
-  }
-  if (S_ISDIR(info.st_mode)) {
-    error = systemError(EISDIR);
-    return {};
-  }
-  if (!isRegular(info)) {
-    error = "Not a regular file";
-    return {};
-  }
+  if (::stat(path.c_str(), &info) != 0)
+    return Error::fromErrno(errno, path);
+  if (S_ISDIR(info.st_mode))
+    return Error::fromErrno(EISDIR, path);
+  if (!isRegular(info))
+    return Error(Errc::NotReadable, path);
   // O_NONBLOCK keeps the open from hanging if the name was swapped for a
   // FIFO in between; the fstat below then refuses it.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    error = systemError(errno);
-    return {};
-  }
+  if (fd < 0)
+    return Error::fromErrno(errno, path);
   if (::fstat(fd, &info) != 0 || !isRegular(info)) {
     ::close(fd);
-    error = "Not a regular file";
-    return {};
+    return Error(Errc::NotReadable, path);
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0)
@@ -76,30 +64,28 @@ void RegularFile::adviseSequential() {
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
-std::ptrdiff_t RegularFile::read(void *buffer, std::size_t count, std::string &error) {
+Result<std::size_t> RegularFile::read(void *buffer, std::size_t count) {
   for (;;) {
     const ssize_t got = ::read(fd_, buffer, count);
     if (got >= 0)
-      return got;
-    if (errno != EINTR) {
-      error = systemError(errno);
-      return -1;
-    }
+      return static_cast<std::size_t>(got);
+    if (errno != EINTR)
+      return Error::fromErrno(errno);
   }
 }
 
-std::ptrdiff_t RegularFile::readFully(void *buffer, std::size_t count, std::string &error) {
+Result<std::size_t> RegularFile::readFully(void *buffer, std::size_t count) {
   auto *out = static_cast<char *>(buffer);
   std::size_t done = 0;
   while (done < count) {
-    const std::ptrdiff_t got = read(out + done, count - done, error);
-    if (got < 0)
-      return -1;
-    if (got == 0)
+    const Result<std::size_t> got = read(out + done, count - done);
+    if (!got)
+      return got;
+    if (*got == 0)
       break;
-    done += static_cast<std::size_t>(got);
+    done += *got;
   }
-  return static_cast<std::ptrdiff_t>(done);
+  return done;
 }
 
 bool RegularFile::readAt(std::uint64_t offset, void *buffer, std::size_t count) {
@@ -117,34 +103,29 @@ bool RegularFile::readAt(std::uint64_t offset, void *buffer, std::size_t count) 
   return true;
 }
 
-FileBytes readWholeFile(const std::string &path) {
-  FileBytes result;
-  RegularFile file = RegularFile::open(path, result.Error);
-  if (!file.isOpen())
-    return result;
+Result<ByteBuffer> readWholeFile(const std::string &path) {
+  Result<RegularFile> file = RegularFile::open(path);
+  if (!file)
+    return std::move(file).error();
   // One byte more than the size, so that a file that grew since it was
   // opened is noticed and read on.
-  ByteBuffer &bytes = result.Bytes;
-  bytes.resize(static_cast<std::size_t>(file.size()) + 1);
+  ByteBuffer bytes(static_cast<std::size_t>(file->size()) + 1);
   std::size_t used = 0;
   for (;;) {
-    const std::ptrdiff_t got = file.readFully(bytes.data() + used, bytes.size() - used, result.Error);
-    if (got < 0) {
-      bytes.clear();
-      return result;
-    }
-    used += static_cast<std::size_t>(got);
+    const Result<std::size_t> got = file->readFully(bytes.data() + used, bytes.size() - used);
+    if (!got)
+      return Error(got.error().code, path);
+    used += *got;
     if (used < bytes.size())
       break;
     bytes.resize(bytes.size() * 2);
   }
   bytes.resize(used);
-  result.Ok = true;
-  return result;
+  return bytes;
 }
 
-std::string fileErrorText(const std::string &path, const std::string &reason) {
-  return path + ": " + reason;
+std::string fileErrorText(const Error &error) {
+  return error.subject + ": " + (error.is(Errc::NotReadable) ? std::string("Not a regular file") : error.code.message());
 }
 
 } // namespace brisvane

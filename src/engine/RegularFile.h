@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Result.h"
+
 namespace brisvane {
 
 class RegularFile {
@@ -22,9 +24,10 @@ public:
   RegularFile(const RegularFile &) = delete;
   RegularFile &operator=(const RegularFile &) = delete;
 
-  // Opens `path` for reading. On failure the result is closed and `error`
-  // holds the reason ("Not a regular file", or the system's text).
-  static RegularFile open(const std::string &path, std::string &error);
+  // Opens `path` for reading. Fails with the system's errno (EISDIR for a
+  // folder) or Errc::NotReadable for anything else that is no regular file;
+  // the error's subject is `path`.
+  static Result<RegularFile> open(const std::string &path);
 
   bool isOpen() const { return fd_ >= 0; }
   // Size when the file was opened.
@@ -37,12 +40,13 @@ public:
   // reads ahead further.
   void adviseSequential();
 
-  // Reads up to `count` bytes at the current position. Returns the number of
-  // bytes read (0 at the end of the file) or -1 with `error` set.
-  std::ptrdiff_t read(void *buffer, std::size_t count, std::string &error);
-  // Reads until `count` bytes are in or the file ends. Returns the number
-  // read (fewer only at the end of the file) or -1 with `error` set.
-  std::ptrdiff_t readFully(void *buffer, std::size_t count, std::string &error);
+  // Reads up to `count` bytes at the current position: the number of bytes
+  // read (0 at the end of the file), or the errno of the failed read. The
+  // file keeps no name, so the error has no subject; callers add the path.
+  Result<std::size_t> read(void *buffer, std::size_t count);
+  // Reads until `count` bytes are in or the file ends: the number read
+  // (fewer only at the end of the file), or the error as read() gives it.
+  Result<std::size_t> readFully(void *buffer, std::size_t count);
   // Reads exactly `count` bytes at `offset`; false when the file ends
   // earlier or a read fails.
   bool readAt(std::uint64_t offset, void *buffer, std::size_t count);
@@ -72,19 +76,13 @@ template <typename T> struct UninitialisedAllocator : std::allocator<T> {
 
 using ByteBuffer = std::vector<char, UninitialisedAllocator<char>>;
 
-// The whole content of a file, or why it could not be read.
-struct FileBytes {
-  bool Ok = false;
-  std::string Error;
-  ByteBuffer Bytes;
-};
-
 // Reads a whole regular file; reads until the end even when the file grew
-// after it was opened.
-FileBytes readWholeFile(const std::string &path);
+// after it was opened. Errors are those of open(), with `path` as subject.
+Result<ByteBuffer> readWholeFile(const std::string &path);
 
 // "<path>: <reason>", the text the content tools show for a file they could
-// not read.
-std::string fileErrorText(const std::string &path, const std::string &reason);
+// not read: the error's subject and the system's reason, or "Not a regular
+// file" for Errc::NotReadable.
+std::string fileErrorText(const Error &error);
 
 } // namespace brisvane

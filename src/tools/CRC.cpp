@@ -32,25 +32,22 @@ std::uint32_t Crc32(const void *buffer, std::size_t count) {
   return ~crc;
 }
 
-FileChecksum FileCrc32(const std::string &path) {
-  FileChecksum result;
-  RegularFile file = RegularFile::open(path, result.Error);
-  if (!file.isOpen())
-    return result;
-  file.adviseSequential();
+Result<std::uint32_t> FileCrc32(const std::string &path) {
+  Result<RegularFile> file = RegularFile::open(path);
+  if (!file)
+    return std::move(file).error();
+  file->adviseSequential();
   std::unique_ptr<unsigned char[]> block(new unsigned char[FileBlockSize]);
   std::uint32_t crc = Crc32Initial;
   for (;;) {
-    const std::ptrdiff_t got = file.read(block.get(), FileBlockSize, result.Error);
-    if (got < 0)
-      return result;
-    if (got == 0)
+    const Result<std::size_t> got = file->read(block.get(), FileBlockSize);
+    if (!got)
+      return Error(got.error().code, path);
+    if (*got == 0)
       break;
-    UpdateCrc32(crc, block.get(), static_cast<std::size_t>(got));
+    UpdateCrc32(crc, block.get(), *got);
   }
-  result.Ok = true;
-  result.Crc = ~crc;
-  return result;
+  return ~crc;
 }
 
 } // namespace brisvane

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/Result.h"
+
 namespace brisvane {
 
 constexpr std::uint32_t Crc32Initial = 0xFFFFFFFFu;
@@ -19,15 +21,10 @@ void UpdateCrc32(std::uint32_t &crc, const void *buffer, std::size_t count);
 // Complete CRC-32 of a byte range ("123456789" gives 0xCBF43926).
 std::uint32_t Crc32(const void *buffer, std::size_t count);
 
-// Checksum of a file's whole content, or why it could not be read. A file
+// Checksum of a file's whole content, or why it could not be read (the
+// errors of RegularFile::open and of reading, with `path` as subject). A file
 // that cannot be read never yields a checksum: it is not the same as an
 // empty file.
-struct FileChecksum {
-  bool Ok = false;
-  std::uint32_t Crc = 0;
-  std::string Error; // reason when !Ok
-};
-
-FileChecksum FileCrc32(const std::string &path);
+Result<std::uint32_t> FileCrc32(const std::string &path);
 
 } // namespace brisvane

@@ -9,12 +9,12 @@
 namespace brisvane {
 
 struct ContentCheck {
-  FileChecksum Left;
-  FileChecksum Right;
+  Result<std::uint32_t> Left;
+  Result<std::uint32_t> Right;
 
-  bool bothRead() const { return Left.Ok && Right.Ok; }
+  bool bothRead() const { return Left.ok() && Right.ok(); }
   // True only when both files were read and their checksums are equal.
-  bool identical() const { return bothRead() && Left.Crc == Right.Crc; }
+  bool identical() const { return bothRead() && *Left == *Right; }
 };
 
 // Checksums the left file completely, then the right file.

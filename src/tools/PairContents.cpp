@@ -17,18 +17,18 @@ bool cancelled(const std::atomic<bool> *cancel) { return cancel && cancel->load(
 PairContent CompareFileContents(const std::string &leftPath, const std::string &rightPath, PairBuffers &buffers,
                                 std::string &error, std::atomic<std::uint64_t> *bytesRead,
                                 const std::atomic<bool> *cancel) {
-  std::string reason;
   // Opening refuses folders, FIFOs and devices before they are opened.
-  RegularFile left = RegularFile::open(leftPath, reason);
-  if (!left.isOpen()) {
-    error = fileErrorText(leftPath, reason);
+  Result<RegularFile> openedLeft = RegularFile::open(leftPath);
+  if (!openedLeft) {
+    error = fileErrorText(openedLeft.error());
     return PairContent::Unreadable;
   }
-  RegularFile right = RegularFile::open(rightPath, reason);
-  if (!right.isOpen()) {
-    error = fileErrorText(rightPath, reason);
+  Result<RegularFile> openedRight = RegularFile::open(rightPath);
+  if (!openedRight) {
+    error = fileErrorText(openedRight.error());
     return PairContent::Unreadable;
   }
+  RegularFile &left = *openedLeft, &right = *openedRight;
   if (left.size() != right.size())
     return PairContent::Different;
   if (left.device() == right.device() && left.inode() == right.inode())
@@ -48,22 +48,21 @@ PairContent CompareFileContents(const std::string &leftPath, const std::string &
       return PairContent::Unreadable;
     }
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, block));
-    const std::ptrdiff_t gotLeft = left.readFully(buffers.left.data(), want, reason);
-    if (gotLeft < 0) {
-      error = fileErrorText(leftPath, reason);
+    const Result<std::size_t> gotLeft = left.readFully(buffers.left.data(), want);
+    if (!gotLeft) {
+      error = fileErrorText(Error(gotLeft.error().code, leftPath));
       return PairContent::Unreadable;
     }
-    const std::ptrdiff_t gotRight = right.readFully(buffers.right.data(), want, reason);
-    if (gotRight < 0) {
-      error = fileErrorText(rightPath, reason);
+    const Result<std::size_t> gotRight = right.readFully(buffers.right.data(), want);
+    if (!gotRight) {
+      error = fileErrorText(Error(gotRight.error().code, rightPath));
       return PairContent::Unreadable;
     }
     if (bytesRead)
-      bytesRead->fetch_add(static_cast<std::uint64_t>(gotLeft + gotRight), std::memory_order_relaxed);
-    if (gotLeft != gotRight ||
-        std::memcmp(buffers.left.data(), buffers.right.data(), static_cast<std::size_t>(gotLeft)) != 0)
+      bytesRead->fetch_add(static_cast<std::uint64_t>(*gotLeft + *gotRight), std::memory_order_relaxed);
+    if (*gotLeft != *gotRight || std::memcmp(buffers.left.data(), buffers.right.data(), *gotLeft) != 0)
       return PairContent::Different;
-    if (static_cast<std::size_t>(gotLeft) < want)
+    if (*gotLeft < want)
       break; // both were cut short at the same place
     remaining -= want;
   }

@@ -45,16 +45,11 @@ TextLines::TextLines(ByteBuffer bytes) : bytes_(std::move(bytes)) {
   }
 }
 
-LoadedText LoadTextFile(const std::string &path) {
-  LoadedText result;
-  FileBytes file = readWholeFile(path);
-  if (!file.Ok) {
-    result.Error = file.Error;
-    return result;
-  }
-  result.Lines = TextLines(std::move(file.Bytes));
-  result.Ok = true;
-  return result;
+Result<TextLines> LoadTextFile(const std::string &path) {
+  Result<ByteBuffer> bytes = readWholeFile(path);
+  if (!bytes)
+    return std::move(bytes).error();
+  return TextLines(std::move(*bytes));
 }
 
 bool LooksBinary(std::span<const unsigned char> head) {
@@ -64,18 +59,15 @@ bool LooksBinary(std::span<const unsigned char> head) {
   return false;
 }
 
-BinaryTest IsBinaryFile(const std::string &path) {
-  BinaryTest result;
-  RegularFile file = RegularFile::open(path, result.Error);
-  if (!file.isOpen())
-    return result;
+Result<bool> IsBinaryFile(const std::string &path) {
+  Result<RegularFile> file = RegularFile::open(path);
+  if (!file)
+    return std::move(file).error();
   unsigned char head[BinaryTestLength];
-  const std::ptrdiff_t got = file.readFully(head, sizeof head, result.Error);
-  if (got < 0)
-    return result;
-  result.Ok = true;
-  result.Binary = LooksBinary({head, static_cast<std::size_t>(got)});
-  return result;
+  const Result<std::size_t> got = file->readFully(head, sizeof head);
+  if (!got)
+    return Error(got.error().code, path);
+  return LooksBinary({head, *got});
 }
 
 } // namespace brisvane

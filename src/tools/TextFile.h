@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/RegularFile.h"
+#include "engine/Result.h"
 
 namespace brisvane {
 
@@ -38,15 +39,9 @@ private:
   std::vector<Range> lines_;
 };
 
-struct LoadedText {
-  bool Ok = false;
-  std::string Error; // reason when !Ok
-  TextLines Lines;
-};
-
 // Reads and splits a whole file; a file that is not a regular file, or that
-// cannot be opened or read, gives !Ok.
-LoadedText LoadTextFile(const std::string &path);
+// cannot be opened or read, gives the error of readWholeFile.
+Result<TextLines> LoadTextFile(const std::string &path);
 
 // How many leading bytes the binary test looks at.
 constexpr std::size_t BinaryTestLength = 2000;
@@ -55,13 +50,8 @@ constexpr std::size_t BinaryTestLength = 2000;
 // than TAB (9), LF (10), form feed (12) and CR (13) makes the file binary.
 bool LooksBinary(std::span<const unsigned char> head);
 
-struct BinaryTest {
-  bool Ok = false;     // the file could be read
-  bool Binary = false;
-  std::string Error;   // reason when !Ok
-};
-
-// Applies LooksBinary to the first min(size, BinaryTestLength) bytes.
-BinaryTest IsBinaryFile(const std::string &path);
+// Applies LooksBinary to the first min(size, BinaryTestLength) bytes; fails
+// as RegularFile does when the file cannot be read (`path` as subject).
+Result<bool> IsBinaryFile(const std::string &path);
 
 } // namespace brisvane

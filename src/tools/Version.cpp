@@ -16,11 +16,11 @@ VersionRecord readFrom(const ByteSource &source) {
 } // namespace
 
 VersionRecord ReadVersionRecord(const std::string &path) {
-  std::string error; // an unreadable file simply has no version information
-  RegularFile file = RegularFile::open(path, error);
-  if (!file.isOpen())
+  // An unreadable file simply has no version information.
+  Result<RegularFile> file = RegularFile::open(path);
+  if (!file)
     return {};
-  return readFrom(FileByteSource(file));
+  return readFrom(FileByteSource(*file));
 }
 
 VersionRecord ReadVersionRecord(std::span<const unsigned char> fileBytes) {

@@ -8,15 +8,13 @@ namespace brisvane {
 
 namespace {
 
-std::shared_ptr<const TextLines> load(const std::string &path, std::string &errors) {
-  LoadedText text = LoadTextFile(path);
-  if (!text.Ok) {
-    if (!errors.empty())
-      errors += '\n';
-    errors += fileErrorText(path, text.Error);
+std::shared_ptr<const TextLines> load(const std::string &path, std::vector<Error> &errors) {
+  Result<TextLines> text = LoadTextFile(path);
+  if (!text) {
+    errors.push_back(std::move(text).error());
     return nullptr;
   }
-  return std::make_shared<const TextLines>(std::move(text.Lines));
+  return std::make_shared<const TextLines>(std::move(*text));
 }
 
 TDiffLines paneLines(const std::vector<PaneRow> &rows, std::shared_ptr<const TextLines> source) {
@@ -36,9 +34,9 @@ CompareOutcome RunCompareStep(const CompareRequest &request, TDiff &engine) {
   out.Lines1 = request.Lines1;
   out.Lines2 = request.Lines2;
   if (request.Step >= CompareStep::Load) {
-    out.Lines1 = load(request.File1Path, out.LoadError);
-    out.Lines2 = load(request.File2Path, out.LoadError);
-    if (!out.LoadError.empty())
+    out.Lines1 = load(request.File1Path, out.LoadErrors);
+    out.Lines2 = load(request.File2Path, out.LoadErrors);
+    if (!out.LoadErrors.empty())
       return out;
   }
   if (!out.Lines1 || !out.Lines2)
@@ -55,6 +53,13 @@ CompareOutcome RunCompareStep(const CompareRequest &request, TDiff &engine) {
   out.Rows2 = paneLines(rows.Right, out.Lines2);
   out.PanesBuilt = true;
   return out;
+}
+
+std::string cannotCompareText(std::span<const Error> errors) {
+  std::string text = "The files cannot be compared:";
+  for (const Error &error : errors)
+    text += '\n' + fileErrorText(error);
+  return text;
 }
 
 } // namespace brisvane

@@ -4,7 +4,11 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
+
+#include "engine/Error.h"
 
 #include "tools/DiffUnit.h"
 #include "tools/HashUnit.h"
@@ -26,8 +30,8 @@ struct CompareRequest {
 
 struct CompareOutcome {
   CompareStep Step = CompareStep::Load;
-  // "<path>: <reason>" for each file that could not be read, one per line.
-  std::string LoadError;
+  // Why each file that could not be read was not, in file order.
+  std::vector<Error> LoadErrors;
   // The texts the rows show (the loaded ones, or the request's).
   std::shared_ptr<const TextLines> Lines1, Lines2;
   // Set when the engine was run: its result and why it failed.
@@ -41,5 +45,9 @@ struct CompareOutcome {
 // Runs `request` with `engine`, which nothing else may use meanwhile. A load
 // failure stops before the engine runs; a failed comparison builds no rows.
 CompareOutcome RunCompareStep(const CompareRequest &request, TDiff &engine);
+
+// "The files cannot be compared:" and a line "<path>: <reason>" for each
+// file that could not be read.
+std::string cannotCompareText(std::span<const Error> errors);
 
 } // namespace brisvane

@@ -254,14 +254,14 @@ void TfrmCompare::finished() {
 }
 
 void TfrmCompare::showOutcome(CompareOutcome &outcome) {
-  if (!outcome.LoadError.empty()) {
+  if (!outcome.LoadErrors.empty()) {
     // The files on disk are gone or unreadable: show nothing stale.
     lines1_.reset();
     lines2_.reset();
     haveChanges_ = false;
     Diff1->clear();
     Diff2->clear();
-    reportFailure(QStringLiteral("The files cannot be compared:\n") + displayPath(outcome.LoadError));
+    reportFailure(displayPath(cannotCompareText(outcome.LoadErrors)));
     return;
   }
   lines1_ = outcome.Lines1;

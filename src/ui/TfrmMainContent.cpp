@@ -4,14 +4,15 @@
 #include <QFile>
 
 #include <optional>
+#include <vector>
 
-#include "engine/RegularFile.h"
 #include "tools/ContentCheck.h"
 #include "tools/TextFile.h"
 #include "tools/Version.h"
 #include "ui/ContentJobs.h"
 #include "ui/GridView.h"
 #include "ui/MessageSink.h"
+#include "ui/TextCompareStep.h"
 #include "ui/TfrmCompare.h"
 #include "ui/TfrmImageView.h"
 #include "ui/TfrmMain.h"
@@ -53,29 +54,31 @@ QString qs(const std::string &bytes) { return QFile::decodeName(QByteArray::from
 // What Text File Compare learns before it opens its window.
 struct TextPairCheck {
   ContentCheck Content;
-  BinaryTest LeftBinary, RightBinary;
+  // The binary test runs only on a pair that differs, on the right file only
+  // when the left one is text; a test not run stays false.
+  Result<bool> LeftBinary = false, RightBinary = false;
+
+  // Why the files of the pair could not be read, left before right.
+  std::vector<Error> unreadable() const {
+    std::vector<Error> errors;
+    for (const auto *r : {&Content.Left, &Content.Right})
+      if (!*r)
+        errors.push_back(r->error());
+    for (const auto *r : {&LeftBinary, &RightBinary})
+      if (!*r)
+        errors.push_back(r->error());
+    return errors;
+  }
 };
 
 TextPairCheck checkTextPair(const std::string &leftPath, const std::string &rightPath) {
-  TextPairCheck check;
-  check.Content = CheckContent(leftPath, rightPath);
+  TextPairCheck check{CheckContent(leftPath, rightPath)};
   if (check.Content.identical() || !check.Content.bothRead())
     return check;
   check.LeftBinary = IsBinaryFile(leftPath);
-  if (check.LeftBinary.Ok && !check.LeftBinary.Binary)
+  if (check.LeftBinary == false) // read, and text
     check.RightBinary = IsBinaryFile(rightPath);
   return check;
-}
-
-// "<path>: <reason>" for each file of the pair that could not be read.
-QString unreadableText(const std::string &leftPath, const std::string &leftError, const std::string &rightPath,
-                       const std::string &rightError) {
-  QStringList lines;
-  if (!leftError.empty())
-    lines << qs(fileErrorText(leftPath, leftError));
-  if (!rightError.empty())
-    lines << qs(fileErrorText(rightPath, rightError));
-  return QStringLiteral("The files cannot be compared:\n") + lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -107,21 +110,15 @@ void TfrmMain::TextFileCompare2Click() {
   contentJobs().run<TextPairCheck>(
       [l = row->LeftPath, r = row->RightPath] { return checkTextPair(l, r); },
       [this, files = *row](TextPairCheck check) {
-        if (!check.Content.bothRead()) {
-          messages_->show(MessageKind::Error, unreadableText(files.LeftPath, check.Content.Left.Error,
-                                                             files.RightPath, check.Content.Right.Error));
+        if (const std::vector<Error> unreadable = check.unreadable(); !unreadable.empty()) {
+          messages_->show(MessageKind::Error, qs(cannotCompareText(unreadable)));
           return;
         }
         if (check.Content.identical()) {
           messages_->show(MessageKind::Information, QStringLiteral("Files %1 are identical").arg(qs(files.LeftName)));
           return;
         }
-        if (!check.LeftBinary.Ok || (!check.LeftBinary.Binary && !check.RightBinary.Ok)) {
-          messages_->show(MessageKind::Error, unreadableText(files.LeftPath, check.LeftBinary.Error,
-                                                             files.RightPath, check.RightBinary.Error));
-          return;
-        }
-        if (check.LeftBinary.Binary || check.RightBinary.Binary) {
+        if (*check.LeftBinary || *check.RightBinary) {
           messages_->show(MessageKind::Error, QStringLiteral("Files are binary - text file comparison cannot be done"));
           return;
         }

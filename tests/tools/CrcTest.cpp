@@ -13,6 +13,7 @@
 #include "tools/CRC.h"
 #include "tools/ContentCheck.h"
 #include "tools/CrcKernels.h"
+#include "engine/RegularFile.h"
 
 using namespace brisvane;
 
@@ -95,10 +96,8 @@ TEST(Crc32, LargeBuffersAgreeWhetherFedWholeOrInPieces) {
 
 TEST(FileCrc32, ChecksumsWholeContent) {
   testsupport::TempTree tree;
-  EXPECT_EQ(FileCrc32(tree.text("digits", "123456789").string()).Crc, 0xCBF43926u);
-  const FileChecksum empty = FileCrc32(tree.file("empty", 0).string());
-  EXPECT_TRUE(empty.Ok);
-  EXPECT_EQ(empty.Crc, 0u);
+  EXPECT_EQ(FileCrc32(tree.text("digits", "123456789").string()), 0xCBF43926u);
+  EXPECT_EQ(FileCrc32(tree.file("empty", 0).string()), 0u);
 
   // A length that is an exact multiple of the classic 65521-byte block, and
   // of the read block, differing only in the last byte.
@@ -106,14 +105,16 @@ TEST(FileCrc32, ChecksumsWholeContent) {
     const std::string a(size, 'q');
     std::string b = a;
     b.back() = 'r';
-    const FileChecksum ca = FileCrc32(tree.text("a", a).string());
-    const FileChecksum cb = FileCrc32(tree.text("b", b).string());
-    ASSERT_TRUE(ca.Ok && cb.Ok);
-    EXPECT_EQ(ca.Crc, Crc32(a.data(), a.size()));
-    EXPECT_NE(ca.Crc, cb.Crc);
+    const Result<std::uint32_t> ca = FileCrc32(tree.text("a", a).string());
+    const Result<std::uint32_t> cb = FileCrc32(tree.text("b", b).string());
+    ASSERT_TRUE(ca && cb);
+    EXPECT_EQ(*ca, Crc32(a.data(), a.size()));
+    EXPECT_NE(*ca, *cb);
   }
 }
 
+// The system's errno where there is one, NotReadable for the special kinds;
+// the path is the subject, and the text names both.
 TEST(FileCrc32, FilesThatCannotBeReadGiveNoChecksum) {
   testsupport::TempTree tree;
   tree.dir("folder");
@@ -128,11 +129,24 @@ TEST(FileCrc32, FilesThatCannotBeReadGiveNoChecksum) {
   std::strcpy(address.sun_path, socketPath.c_str());
   ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
 
-  for (const std::string &path :
-       {tree.path("missing"), tree.path("folder"), tree.path("fifo"), socketPath, std::string("/dev/null")}) {
-    const FileChecksum result = FileCrc32(path); // a FIFO must not block
-    EXPECT_FALSE(result.Ok) << path;
-    EXPECT_FALSE(result.Error.empty()) << path;
+  const std::error_code notReadable = Errc::NotReadable;
+  struct Case {
+    std::string path;
+    std::error_code code;
+    std::string reason;
+  } cases[] = {
+      {tree.path("missing"), std::make_error_code(std::errc::no_such_file_or_directory), "No such file or directory"},
+      {tree.path("folder"), std::make_error_code(std::errc::is_a_directory), "Is a directory"},
+      {tree.path("fifo"), notReadable, "Not a regular file"},
+      {socketPath, notReadable, "Not a regular file"},
+      {"/dev/null", notReadable, "Not a regular file"},
+  };
+  for (const Case &c : cases) {
+    const Result<std::uint32_t> result = FileCrc32(c.path); // a FIFO must not block
+    ASSERT_FALSE(result) << c.path;
+    EXPECT_EQ(result.error().code, c.code) << c.path;
+    EXPECT_EQ(result.error().subject, c.path);
+    EXPECT_EQ(fileErrorText(result.error()), c.path + ": " + c.reason);
   }
   close(sock);
 }

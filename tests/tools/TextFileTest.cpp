@@ -48,16 +48,16 @@ TEST(TextLines, LineEnds) {
 
 TEST(TextLines, LoadsFilesAndRefusesWhatCannotBeRead) {
   testsupport::TempTree tree;
-  const LoadedText loaded = LoadTextFile(tree.text("a.txt", "one\r\ntwo\rthree\n").string());
-  ASSERT_TRUE(loaded.Ok);
-  ASSERT_EQ(loaded.Lines.size(), 3u);
-  EXPECT_EQ(loaded.Lines[2], "three");
+  const Result<TextLines> loaded = LoadTextFile(tree.text("a.txt", "one\r\ntwo\rthree\n").string());
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(loaded->size(), 3u);
+  EXPECT_EQ((*loaded)[2], "three");
 
   ASSERT_EQ(mkfifo(tree.path("fifo").c_str(), 0600), 0);
   for (const std::string &path : {tree.path("missing"), tree.dir("dir").string(), tree.path("fifo")}) {
-    const LoadedText failed = LoadTextFile(path);
-    EXPECT_FALSE(failed.Ok) << path;
-    EXPECT_FALSE(failed.Error.empty());
+    const Result<TextLines> failed = LoadTextFile(path);
+    ASSERT_FALSE(failed) << path;
+    EXPECT_EQ(failed.error().subject, path);
   }
 }
 
@@ -81,10 +81,8 @@ TEST(IsBinaryFile, ControlBytesInTheFirst2000Bytes) {
   int n = 0;
   for (const Case &c : cases) {
     const std::string path = tree.text("f" + std::to_string(n++), c.content).string();
-    const BinaryTest result = IsBinaryFile(path);
-    ASSERT_TRUE(result.Ok);
-    EXPECT_EQ(result.Binary, c.binary) << path;
+    EXPECT_EQ(IsBinaryFile(path), c.binary) << path;
   }
-  EXPECT_FALSE(IsBinaryFile(tree.path("missing")).Ok);
-  EXPECT_FALSE(IsBinaryFile("/dev/zero").Ok);
+  EXPECT_FALSE(IsBinaryFile(tree.path("missing")).ok());
+  EXPECT_FALSE(IsBinaryFile("/dev/zero").ok());
 }
