@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "engine/RegularFile.h"
 #include "selection/ContentSelection.h"
 
 namespace brisvane {
@@ -18,12 +19,17 @@ int writeContentLines(std::ostream &out, const ComparisonGrid &grid, const std::
     request.progress = [&](const PairProgress &p) {
       std::fprintf(stderr, "%s\r", contentProgressText(p, format).c_str());
     };
-  const PairContentsResult result = ComparePairContents(request);
+  const Result<PairContentsResult> checked = ComparePairContents(request);
   if (!quiet)
     std::fputs("\n", stderr);
+  if (!checked) { // not cancelled (no flag is given); kept for any later failure
+    std::fprintf(stderr, "brisvane-cli: %s\n", describe(checked.error()).c_str());
+    return kContentTrouble;
+  }
+  const PairContentsResult &result = *checked;
 
   for (const PairProblem &problem : result.problems)
-    std::fprintf(stderr, "brisvane-cli: %s\n", problem.text.c_str());
+    std::fprintf(stderr, "brisvane-cli: %s\n", fileErrorText(problem.error).c_str());
   bool differ = false;
   for (std::size_t i = 0; i < result.verdicts.size(); ++i) {
     const PairContent verdict = result.verdicts[i];

@@ -14,20 +14,16 @@ bool cancelled(const std::atomic<bool> *cancel) { return cancel && cancel->load(
 
 } // namespace
 
-PairContent CompareFileContents(const std::string &leftPath, const std::string &rightPath, PairBuffers &buffers,
-                                std::string &error, std::atomic<std::uint64_t> *bytesRead,
-                                const std::atomic<bool> *cancel) {
+Result<PairContent> CompareFileContents(const std::string &leftPath, const std::string &rightPath,
+                                        PairBuffers &buffers, std::atomic<std::uint64_t> *bytesRead,
+                                        const std::atomic<bool> *cancel) {
   // Opening refuses folders, FIFOs and devices before they are opened.
   Result<RegularFile> openedLeft = RegularFile::open(leftPath);
-  if (!openedLeft) {
-    error = fileErrorText(openedLeft.error());
-    return PairContent::Unreadable;
-  }
+  if (!openedLeft)
+    return std::move(openedLeft).error();
   Result<RegularFile> openedRight = RegularFile::open(rightPath);
-  if (!openedRight) {
-    error = fileErrorText(openedRight.error());
-    return PairContent::Unreadable;
-  }
+  if (!openedRight)
+    return std::move(openedRight).error();
   RegularFile &left = *openedLeft, &right = *openedRight;
   if (left.size() != right.size())
     return PairContent::Different;
@@ -43,21 +39,15 @@ PairContent CompareFileContents(const std::string &leftPath, const std::string &
   // The sizes were taken when the files were opened; the bytes up to there
   // are compared. A file cut short meanwhile differs from its partner.
   while (remaining > 0) {
-    if (cancelled(cancel)) {
-      error.clear();
-      return PairContent::Unreadable;
-    }
+    if (cancelled(cancel))
+      return Errc::Cancelled;
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, block));
     const Result<std::size_t> gotLeft = left.readFully(buffers.left.data(), want);
-    if (!gotLeft) {
-      error = fileErrorText(Error(gotLeft.error().code, leftPath));
-      return PairContent::Unreadable;
-    }
+    if (!gotLeft)
+      return Error(gotLeft.error().code, leftPath);
     const Result<std::size_t> gotRight = right.readFully(buffers.right.data(), want);
-    if (!gotRight) {
-      error = fileErrorText(Error(gotRight.error().code, rightPath));
-      return PairContent::Unreadable;
-    }
+    if (!gotRight)
+      return Error(gotRight.error().code, rightPath);
     if (bytesRead)
       bytesRead->fetch_add(static_cast<std::uint64_t>(*gotLeft + *gotRight), std::memory_order_relaxed);
     if (*gotLeft != *gotRight || std::memcmp(buffers.left.data(), buffers.right.data(), *gotLeft) != 0)
@@ -69,7 +59,7 @@ PairContent CompareFileContents(const std::string &leftPath, const std::string &
   return PairContent::Identical;
 }
 
-PairContentsResult ComparePairContents(const PairContentsRequest &request) {
+Result<PairContentsResult> ComparePairContents(const PairContentsRequest &request) {
   const std::size_t count = request.pairs.size();
   PairContentsResult result;
   result.verdicts.assign(count, PairContent::Unreadable);
@@ -90,7 +80,7 @@ PairContentsResult ComparePairContents(const PairContentsRequest &request) {
   unsigned running = threads;
 
   auto work = [&](PairBuffers &own) {
-    std::string leftPath = request.leftRoot, rightPath = request.rightRoot, error;
+    std::string leftPath = request.leftRoot, rightPath = request.rightRoot;
     for (;;) {
       if (cancelled(request.cancel)) {
         stopped = true;
@@ -106,15 +96,16 @@ PairContentsResult ComparePairContents(const PairContentsRequest &request) {
         leftPath += pair.left;
         rightPath.resize(request.rightRoot.size());
         rightPath += pair.right;
-        error.clear();
-        verdict = CompareFileContents(leftPath, rightPath, own, error, &bytes, request.cancel);
-        if (verdict == PairContent::Unreadable) {
-          if (error.empty()) { // cancelled part-way
-            stopped = true;
-            break;
-          }
+        Result<PairContent> compared = CompareFileContents(leftPath, rightPath, own, &bytes, request.cancel);
+        if (compared) {
+          verdict = *compared;
+        } else if (compared.error().is(Errc::Cancelled)) { // part-way
+          stopped = true;
+          break;
+        } else {
+          verdict = PairContent::Unreadable;
           const std::lock_guard lock(mutex);
-          result.problems.push_back({i, error});
+          result.problems.push_back({i, std::move(compared).error()});
         }
       }
       result.verdicts[i] = verdict;
@@ -148,12 +139,8 @@ PairContentsResult ComparePairContents(const PairContentsRequest &request) {
   for (std::thread &t : workers)
     t.join();
 
-  if (stopped || cancelled(request.cancel)) {
-    result.cancelled = true;
-    result.verdicts.clear();
-    result.problems.clear();
-    return result;
-  }
+  if (stopped || cancelled(request.cancel))
+    return Errc::Cancelled;
   std::sort(result.problems.begin(), result.problems.end(),
             [](const PairProblem &a, const PairProblem &b) { return a.pair < b.pair; });
   report();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/RegularFile.h"
+#include "engine/Result.h"
 
 namespace brisvane {
 
@@ -51,29 +52,29 @@ struct PairContentsRequest {
 
 struct PairProblem {
   std::size_t pair = 0;
-  std::string text; // "<path>: <reason>"
+  Error error; // the file that could not be read (subject) and why
 };
 
 struct PairContentsResult {
-  bool cancelled = false;
   std::vector<PairContent> verdicts; // one per pair, in request order
   std::vector<PairProblem> problems; // the unreadable pairs, in request order
 };
 
-// Compares every pair; returns with `cancelled` set (and nothing else to go
+// Compares every pair; fails with Errc::Cancelled (and nothing else to go
 // by) as soon as the workers see the cancel flag.
-PairContentsResult ComparePairContents(const PairContentsRequest &request);
+Result<PairContentsResult> ComparePairContents(const PairContentsRequest &request);
 
-// Compares one pair with the caller's buffers (each at least `block` bytes).
-// On Unreadable, `error` names the file and the reason. `bytesRead` grows by
-// what was read; a raised `cancel` ends the comparison early as Unreadable
-// with an empty `error`.
+// Compares one pair with the caller's buffers (each at least `block` bytes):
+// Identical or Different, or why a file could not be read (the errors of
+// RegularFile, with that file's path as subject). `bytesRead` grows by what
+// was read; a raised `cancel` ends the comparison early with
+// Errc::Cancelled.
 struct PairBuffers {
   ByteBuffer left, right;
   explicit PairBuffers(std::size_t block) : left(block), right(block) {}
 };
-PairContent CompareFileContents(const std::string &leftPath, const std::string &rightPath, PairBuffers &buffers,
-                                std::string &error, std::atomic<std::uint64_t> *bytesRead = nullptr,
-                                const std::atomic<bool> *cancel = nullptr);
+Result<PairContent> CompareFileContents(const std::string &leftPath, const std::string &rightPath,
+                                        PairBuffers &buffers, std::atomic<std::uint64_t> *bytesRead = nullptr,
+                                        const std::atomic<bool> *cancel = nullptr);
 
 } // namespace brisvane

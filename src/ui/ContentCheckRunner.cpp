@@ -7,9 +7,9 @@
 namespace brisvane {
 
 ContentCheckRunner::ContentCheckRunner(QObject *parent) : QObject(parent) {
-  connect(&watcher_, &QFutureWatcher<PairContentsResult>::finished, this, [this] {
+  connect(&watcher_, &QFutureWatcher<Result<PairContentsResult>>::finished, this, [this] {
     running_ = false;
-    const PairContentsResult result = watcher_.future().takeResult();
+    const Result<PairContentsResult> result = watcher_.future().takeResult();
     if (done_)
       std::exchange(done_, {})(*pairs_, result);
   });

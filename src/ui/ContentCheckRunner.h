@@ -23,7 +23,7 @@ public:
   ~ContentCheckRunner() override;
 
   bool isRunning() const { return running_; }
-  using Done = std::function<void(const ContentPairs &pairs, const PairContentsResult &result)>;
+  using Done = std::function<void(const ContentPairs &pairs, const Result<PairContentsResult> &result)>;
   // Compares the pairs' files under the two roots and then calls `done` on
   // this object's thread; ignored while running.
   void start(ContentPairs pairs, const std::string &leftRoot, const std::string &rightRoot,
@@ -38,7 +38,7 @@ private:
   Done done_;
   std::atomic<bool> cancel_{false};
   bool running_ = false;
-  QFutureWatcher<PairContentsResult> watcher_;
+  QFutureWatcher<Result<PairContentsResult>> watcher_;
 };
 
 } // namespace brisvane

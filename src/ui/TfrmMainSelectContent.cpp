@@ -20,7 +20,7 @@ QString unreadableHint(const std::vector<PairProblem> &problems) {
   constexpr std::size_t kShown = 30;
   QStringList lines;
   for (std::size_t i = 0; i < problems.size() && i < kShown; ++i)
-    lines << QFile::decodeName(QByteArray::fromStdString(problems[i].text));
+    lines << QFile::decodeName(QByteArray::fromStdString(fileErrorText(problems[i].error)));
   if (problems.size() > kShown)
     lines << QStringLiteral("... and %1 more").arg(problems.size() - kShown);
   return lines.join(QLatin1Char('\n'));
@@ -43,16 +43,16 @@ void TfrmMain::SelectDifferentContent1Click() {
   setRunning(true);
   statusBar_->setPanelText(1, QStringLiteral(" Cancel"));
   contentCheck_->start(contentPairsOf(comparison_.grid()), comparison_.LeftRoot(), comparison_.RightRoot(),
-                       gridModel_->format(), [this, side](const ContentPairs &pairs, const PairContentsResult &result) {
+                       gridModel_->format(), [this, side](const ContentPairs &pairs, const Result<PairContentsResult> &result) {
                          statusBar_->setPanelText(1, QString());
                          statusBar_->setPanelText(0, QString());
-                         if (!result.cancelled) {
-                           applyContentVerdicts(comparison_.grid(), side, pairs, result.verdicts);
+                         if (result) { // a cancelled check changes no mark
+                           applyContentVerdicts(comparison_.grid(), side, pairs, result->verdicts);
                            gridModel_->checksChanged(side);
-                           if (!result.problems.empty()) {
+                           if (!result->problems.empty()) {
                              statusBar_->setPanelText(
-                                 0, QString::fromStdString(unreadablePairsText(result.problems.size(), gridModel_->format())));
-                             statusBar_->setPanelHint(0, unreadableHint(result.problems));
+                                 0, QString::fromStdString(unreadablePairsText(result->problems.size(), gridModel_->format())));
+                             statusBar_->setPanelHint(0, unreadableHint(result->problems));
                            }
                          }
                          setRunning(false);

@@ -65,8 +65,9 @@ TEST(PairContents, VerdictsOfATree) {
   for (const std::string &n : names)
     pairs.push_back({n, n});
 
-  const PairContentsResult result = ComparePairContents(requestFor(tree, pairs));
-  ASSERT_FALSE(result.cancelled);
+  const Result<PairContentsResult> checked = ComparePairContents(requestFor(tree, pairs));
+  ASSERT_TRUE(checked);
+  const PairContentsResult &result = *checked;
   ASSERT_EQ(result.verdicts.size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i)
     EXPECT_EQ(result.verdicts[i], cases[i].verdict) << cases[i].name;
@@ -86,7 +87,7 @@ TEST(PairContents, ShortcutsReadNothing) {
   PairProgress last;
   request.progress = [&](const PairProgress &p) { last = p; };
 
-  const PairContentsResult result = ComparePairContents(request);
+  const PairContentsResult result = ComparePairContents(request).value();
   EXPECT_EQ(result.verdicts, (std::vector{PairContent::Identical, PairContent::Different}));
   EXPECT_EQ(last.pairsDone, 2u);
   EXPECT_EQ(last.pairCount, 2u);
@@ -104,14 +105,16 @@ TEST(PairContents, SpecialAndMissingFilesAreReportedNotOpened) {
   tree.text("R/ok.txt", "same");
   // A FIFO would block a reader for ever; this returns at once.
   const FilePair pairs[] = {{"pipe", "pipe"}, {"only-left.txt", "only-left.txt"}, {"ok.txt", "ok.txt"}};
-  const PairContentsResult result = ComparePairContents(requestFor(tree, pairs));
+  const PairContentsResult result = ComparePairContents(requestFor(tree, pairs)).value();
   EXPECT_EQ(result.verdicts,
             (std::vector{PairContent::Unreadable, PairContent::Unreadable, PairContent::Identical}));
   ASSERT_EQ(result.problems.size(), 2u);
   EXPECT_EQ(result.problems[0].pair, 0u);
-  EXPECT_EQ(result.problems[0].text, tree.path("L/pipe") + ": Not a regular file");
+  EXPECT_TRUE(result.problems[0].error.is(Errc::NotReadable));
+  EXPECT_EQ(fileErrorText(result.problems[0].error), tree.path("L/pipe") + ": Not a regular file");
   EXPECT_EQ(result.problems[1].pair, 1u);
-  EXPECT_NE(result.problems[1].text.find(tree.path("R/only-left.txt")), std::string::npos);
+  EXPECT_EQ(result.problems[1].error.code, std::errc::no_such_file_or_directory);
+  EXPECT_EQ(result.problems[1].error.subject, tree.path("R/only-left.txt"));
 }
 
 // Root reads every file, so the comparison runs in a child that has given up
@@ -142,10 +145,11 @@ TEST(PairContents, PermissionDeniedAsUnprivilegedUser) {
     if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
                              ::setresuid(65534, 65534, 65534) != 0))
       ::_exit(90);
-    const PairContentsResult r = ComparePairContents(request);
+    const PairContentsResult r = ComparePairContents(request).value();
     const bool ok = r.verdicts == std::vector{PairContent::Unreadable, PairContent::Different} &&
                     r.problems.size() == 1 && r.problems[0].pair == 0 &&
-                    r.problems[0].text == tree.path("R/secret.txt") + ": Permission denied";
+                    r.problems[0].error.code == std::errc::permission_denied &&
+                    fileErrorText(r.problems[0].error) == tree.path("R/secret.txt") + ": Permission denied";
     ::_exit(ok ? 0 : 1);
   }
   int status = 0;
@@ -171,8 +175,8 @@ TEST(PairContents, CancelPartWayGivesNoVerdicts) {
       cancel = true;
     }
   };
-  const PairContentsResult result = ComparePairContents(request);
-  EXPECT_TRUE(result.cancelled);
-  EXPECT_TRUE(result.verdicts.empty());
+  const Result<PairContentsResult> result = ComparePairContents(request);
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(result.error().is(Errc::Cancelled));
   EXPECT_LT(seenAtCancel, 2 * size);
 }
