@@ -1,49 +1,39 @@
 #include "tools/DiffUnit.h"
 
 #include <new>
+#include <utility>
 
 namespace brisvane {
 
 bool TDiff::CompareSequences(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b) {
   ClearChanges();
   if (a.empty() || b.empty()) {
-    status_ = DiffStatus::EmptyInput;
+    last_ = Errc::NoLines;
     return false;
   }
   try {
     ChangeRecordBuilder builder(changes_);
-    status_ = FindEditScript(a, b, builder, OnProgress);
-    if (status_ == DiffStatus::Ok)
+    last_ = FindEditScript(a, b, builder, OnProgress);
+    if (last_)
       builder.Finish();
   } catch (const std::bad_alloc &) {
-    status_ = DiffStatus::OutOfMemory;
+    last_ = Errc::OutOfMemory;
   }
-  if (status_ != DiffStatus::Ok) {
+  if (!last_) {
     ClearChanges();
     return false;
   }
   return true;
 }
 
-void TDiff::SetFailure(DiffStatus status) {
+void TDiff::SetFailure(Error error) {
   ClearChanges();
-  status_ = status;
+  last_ = std::move(error);
 }
 
 void TDiff::ClearChanges() {
   changes_.clear();
   changes_.shrink_to_fit();
-}
-
-std::string DiffStatusText(DiffStatus status) {
-  switch (status) {
-  case DiffStatus::Ok: return {};
-  case DiffStatus::EmptyInput: return "A file without lines cannot be compared";
-  case DiffStatus::TooLarge: return "The files have too many lines to be compared";
-  case DiffStatus::OutOfMemory: return "Not enough memory to compare the files";
-  case DiffStatus::Cancelled: return "The comparison was cancelled";
-  }
-  return {};
 }
 
 } // namespace brisvane

@@ -4,8 +4,9 @@
 
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
+
+#include "engine/Result.h"
 
 #include "tools/ChangeRecords.h"
 #include "tools/MyersDiff.h"
@@ -15,13 +16,13 @@ namespace brisvane {
 class TDiff {
 public:
   // Runs once per search iteration, where a window lets pending events be
-  // handled; returning false stops the comparison (status Cancelled).
+  // handled; returning false stops the comparison (Errc::Cancelled).
   DiffProgress OnProgress;
 
   // Builds the change list that turns A into B with the fewest inserted and
   // deleted lines. Returns true when the list was built; false, with an
   // empty list, when either sequence is empty or the comparison could not
-  // finish; Status() tells which.
+  // finish; LastResult() tells why.
   bool CompareSequences(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b);
 
   int ChangeCount() const { return static_cast<int>(changes_.size()); }
@@ -30,18 +31,16 @@ public:
   const std::vector<ChangeRecord> &Changes() const { return changes_; }
   void ClearChanges();
 
-  DiffStatus Status() const { return status_; }
+  // Success, or why the last comparison built no list: the errors of
+  // FindEditScript, or one given to SetFailure.
+  const Result<void> &LastResult() const { return last_; }
   // Records a failure of a step before the comparison (such as preparing
-  // its input): empties the change list and sets the status.
-  void SetFailure(DiffStatus status);
+  // its input): empties the change list and keeps the error.
+  void SetFailure(Error error);
 
 private:
   std::vector<ChangeRecord> changes_;
-  DiffStatus status_ = DiffStatus::Ok;
+  Result<void> last_;
 };
-
-// The text a window shows for a comparison that did not produce a change
-// list; empty for DiffStatus::Ok.
-std::string DiffStatusText(DiffStatus status);
 
 } // namespace brisvane

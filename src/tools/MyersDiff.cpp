@@ -381,19 +381,19 @@ private:
 
 } // namespace
 
-DiffStatus FindEditScript(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b,
-                          ChangeRecordBuilder &builder, const DiffProgress &progress, bool useVector) {
+Result<void> FindEditScript(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b,
+                            ChangeRecordBuilder &builder, const DiffProgress &progress, bool useVector) {
   if (a.empty() || b.empty())
-    return DiffStatus::EmptyInput;
+    return Errc::NoLines;
   if (a.size() >= MaxLines || b.size() >= MaxLines)
-    return DiffStatus::TooLarge;
+    return Errc::TooManyLines;
   try {
     EditScriptSearch search(a, b, builder, progress, useVector);
-    return search.run(static_cast<std::int32_t>(a.size()), static_cast<std::int32_t>(b.size()))
-               ? DiffStatus::Ok
-               : DiffStatus::Cancelled;
+    if (!search.run(static_cast<std::int32_t>(a.size()), static_cast<std::int32_t>(b.size())))
+      return Errc::Cancelled;
+    return {};
   } catch (const std::bad_alloc &) {
-    return DiffStatus::OutOfMemory;
+    return Errc::OutOfMemory;
   }
 }
 

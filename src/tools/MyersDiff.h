@@ -20,17 +20,10 @@
 #include <functional>
 #include <span>
 
+#include "engine/Result.h"
 #include "tools/ChangeRecords.h"
 
 namespace brisvane {
-
-enum class DiffStatus {
-  Ok,
-  EmptyInput,  // a sequence without lines (refused by TDiff)
-  TooLarge,    // more lines than the record fields can index
-  OutOfMemory, // the vectors could not be allocated
-  Cancelled,   // the progress callback asked to stop
-};
 
 // Called once per search iteration; return false to stop the comparison.
 using DiffProgress = std::function<bool()>;
@@ -40,7 +33,10 @@ using DiffProgress = std::function<bool()>;
 // equal lines. Both sequences must hold at least one value. The search uses
 // the processor's vector instructions where it has them; `useVector` false
 // keeps to the portable code (same result), for tests.
-DiffStatus FindEditScript(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b,
-                          ChangeRecordBuilder &builder, const DiffProgress &progress, bool useVector = true);
+// Fails with Errc::NoLines (a sequence without values), Errc::TooManyLines
+// (more than the record fields can index), Errc::OutOfMemory (the vectors
+// could not be allocated) or Errc::Cancelled (`progress` asked to stop).
+Result<void> FindEditScript(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b,
+                            ChangeRecordBuilder &builder, const DiffProgress &progress, bool useVector = true);
 
 } // namespace brisvane

@@ -9,7 +9,7 @@ bool CompareLoadedFiles(const TextLines &file1, const TextLines &file2, LineOpti
   try {
     classes = ClassifyLines(file1, file2, options);
   } catch (const std::bad_alloc &) {
-    engine.SetFailure(DiffStatus::OutOfMemory);
+    engine.SetFailure(Errc::OutOfMemory);
     return false;
   }
   return engine.CompareSequences(classes.A, classes.B);

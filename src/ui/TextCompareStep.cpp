@@ -44,7 +44,7 @@ CompareOutcome RunCompareStep(const CompareRequest &request, TDiff &engine) {
   if (request.Step >= CompareStep::Compare) {
     out.Compared = true;
     if (!CompareLoadedFiles(*out.Lines1, *out.Lines2, request.Options, engine)) {
-      out.Status = engine.Status();
+      out.Status = engine.LastResult();
       return out;
     }
   }
@@ -60,6 +60,18 @@ std::string cannotCompareText(std::span<const Error> errors) {
   for (const Error &error : errors)
     text += '\n' + fileErrorText(error);
   return text;
+}
+
+std::string diffFailureText(const Error &error) {
+  if (error.is(Errc::NoLines))
+    return "A file without lines cannot be compared";
+  if (error.is(Errc::TooManyLines))
+    return "The files have too many lines to be compared";
+  if (error.is(Errc::OutOfMemory))
+    return "Not enough memory to compare the files";
+  if (error.is(Errc::Cancelled))
+    return "The comparison was cancelled";
+  return "The files cannot be compared: " + describe(error);
 }
 
 } // namespace brisvane

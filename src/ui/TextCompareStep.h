@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Error.h"
+#include "engine/Result.h"
 
 #include "tools/DiffUnit.h"
 #include "tools/HashUnit.h"
@@ -34,9 +35,9 @@ struct CompareOutcome {
   std::vector<Error> LoadErrors;
   // The texts the rows show (the loaded ones, or the request's).
   std::shared_ptr<const TextLines> Lines1, Lines2;
-  // Set when the engine was run: its result and why it failed.
+  // Set when the engine was run: success, or why it built no change list.
   bool Compared = false;
-  DiffStatus Status = DiffStatus::Ok;
+  Result<void> Status;
   // Rows of both panes, when the engine holds a change list for the texts.
   bool PanesBuilt = false;
   TDiffLines Rows1, Rows2;
@@ -49,5 +50,9 @@ CompareOutcome RunCompareStep(const CompareRequest &request, TDiff &engine);
 // "The files cannot be compared:" and a line "<path>: <reason>" for each
 // file that could not be read.
 std::string cannotCompareText(std::span<const Error> errors);
+
+// The text shown for a comparison that built no change list (the errors of
+// TDiff::LastResult).
+std::string diffFailureText(const Error &error);
 
 } // namespace brisvane

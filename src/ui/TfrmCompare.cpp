@@ -266,14 +266,15 @@ void TfrmCompare::showOutcome(CompareOutcome &outcome) {
   }
   lines1_ = outcome.Lines1;
   lines2_ = outcome.Lines2;
-  if (outcome.Compared && outcome.Status != DiffStatus::Ok) {
+  if (outcome.Compared && !outcome.Status) {
     haveChanges_ = false;
+    const Error &error = outcome.Status.error();
     // A comparison cancelled for a newer request says nothing; the panes
     // stay as they were until that one has run.
-    if (outcome.Status == DiffStatus::Cancelled && pending_)
+    if (error.is(Errc::Cancelled) && pending_)
       return;
-    const QString text = QString::fromStdString(DiffStatusText(outcome.Status));
-    if (outcome.Status == DiffStatus::EmptyInput)
+    const QString text = QString::fromStdString(diffFailureText(error));
+    if (error.is(Errc::NoLines))
       statusBar()->showMessage(text);
     else
       reportFailure(text);

@@ -79,7 +79,7 @@ long applyAndCount(const Seq &a, const Seq &b, const std::vector<ChangeRecord> &
 std::vector<ChangeRecord> portableDiff(const Seq &a, const Seq &b) {
   std::vector<ChangeRecord> out;
   ChangeRecordBuilder builder(out);
-  EXPECT_EQ(FindEditScript(a, b, builder, {}, false), DiffStatus::Ok);
+  EXPECT_TRUE(FindEditScript(a, b, builder, {}, false).ok());
   builder.Finish();
   return out;
 }
@@ -125,8 +125,8 @@ TEST(TDiff, EmptyInputGivesFalseWithAReason) {
   EXPECT_GT(engine.ChangeCount(), 0);
   EXPECT_FALSE(engine.CompareSequences(letters("a"), Seq{}));
   EXPECT_EQ(engine.ChangeCount(), 0);
-  EXPECT_EQ(engine.Status(), DiffStatus::EmptyInput);
-  EXPECT_FALSE(DiffStatusText(engine.Status()).empty());
+  ASSERT_FALSE(engine.LastResult());
+  EXPECT_TRUE(engine.LastResult().error().is(Errc::NoLines));
   EXPECT_FALSE(engine.CompareSequences(Seq{}, Seq{}));
 }
 
@@ -136,9 +136,9 @@ TEST(TDiff, CancelledComparisonReportsItAndLeavesNoRecords) {
   engine.OnProgress = [&] { return ++calls < 3; };
   std::mt19937 random(5);
   EXPECT_FALSE(engine.CompareSequences(randomSeq(random, 400, 3, 1), randomSeq(random, 400, 3, 1)));
-  EXPECT_EQ(engine.Status(), DiffStatus::Cancelled);
+  ASSERT_FALSE(engine.LastResult());
+  EXPECT_TRUE(engine.LastResult().error().is(Errc::Cancelled));
   EXPECT_EQ(engine.ChangeCount(), 0);
-  EXPECT_EQ(DiffStatusText(engine.Status()), "The comparison was cancelled");
 }
 
 TEST(ChangeRecordBuilder, PairsInsertionsWithFollowingDeletions) {
