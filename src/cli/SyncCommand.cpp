@@ -98,19 +98,28 @@ std::string syncPlanLine(const SyncCopy &copy) { return (copy.leftToRight ? "L->
 
 namespace {
 
-// Whether the copy's target is still as planned; sets the context's error if not.
-bool targetAsPlanned(const SyncCopy &copy, fileops::FileOpContext &context) {
+// Whether the copy's target is still as planned.
+Result<void> targetAsPlanned(const SyncCopy &copy) {
   const std::string target = copy.transfer.targetFolder + std::string(namePart(copy.name));
   struct stat targetInfo {};
   if (::lstat(target.c_str(), &targetInfo) != 0)
-    return true; // no file there: nothing to lose
+    return {}; // no file there: nothing to lose
   if (copy.replaces) {
     struct stat sourceInfo {};
     if (::stat(copy.transfer.source.c_str(), &sourceInfo) != 0 || sourceInfo.st_mtime > targetInfo.st_mtime)
-      return true; // a vanished source is the copy's own failure
+      return {}; // a vanished source is the copy's own failure
   }
-  context.lastError = Error::fromErrno(EEXIST, target + " changed since the plan and was left alone");
-  return false;
+  return Error::fromErrno(EEXIST, target + " changed since the plan and was left alone");
+}
+
+// Checks the target, then copies through the file operation.
+Result<void> makeCopy(const SyncCopy &copy, fileops::FileOpContext &context) {
+  if (Result<void> planned = targetAsPlanned(copy); !planned)
+    return planned;
+  if (fileops::ShellFileOperation(std::vector<std::string>{copy.transfer.source}, copy.transfer.targetFolder,
+                                  fileops::FO_COPY, fileops::kCopyMoveFlags, context))
+    return {};
+  return context.lastError.value_or(Error::fromErrno(EIO, copy.transfer.source));
 }
 
 } // namespace
@@ -121,16 +130,13 @@ std::size_t runSyncCopies(const std::vector<SyncCopy> &copies, fileops::FileOpCo
   for (const SyncCopy &copy : copies) {
     if (observer.starting)
       observer.starting(copy);
-    context.lastError.reset();
-    if (targetAsPlanned(copy, context) &&
-        fileops::ShellFileOperation(std::vector<std::string>{copy.transfer.source}, copy.transfer.targetFolder,
-                                    fileops::FO_COPY, fileops::kCopyMoveFlags, context)) {
+    if (const Result<void> made = makeCopy(copy, context)) {
       if (observer.succeeded)
         observer.succeeded(copy);
     } else {
       ++failed;
       if (observer.failed)
-        observer.failed(copy, context);
+        observer.failed(copy, made.error());
     }
   }
   return failed;
@@ -223,12 +229,9 @@ int runSyncCommand(ComparisonInputs inputs, const SyncRequest &request, const Sy
   context.progress = [&](std::uint64_t bytes) { progress.addBytes(bytes); };
   SyncCopyObserver copyObserver;
   copyObserver.succeeded = [&](const SyncCopy &) { progress.fileDone(); };
-  copyObserver.failed = [&](const SyncCopy &copy, const fileops::FileOpContext &failedContext) {
+  copyObserver.failed = [&](const SyncCopy &copy, const Error &error) {
     progress.clearLine();
-    std::string text = "Unable to copy file " + copy.transfer.source + "\n";
-    if (failedContext.lastError)
-      text += "  " + describe(*failedContext.lastError) + "\n";
-    writeBytes(stderr, text);
+    writeBytes(stderr, "Unable to copy file " + copy.transfer.source + "\n  " + describe(error) + "\n");
   };
   const std::size_t failed = runSyncCopies(copies, context, copyObserver);
   progress.finish();

@@ -60,7 +60,7 @@ std::string syncPlanLine(const SyncCopy &copy);
 struct SyncCopyObserver {
   std::function<void(const SyncCopy &)> starting;
   std::function<void(const SyncCopy &)> succeeded;
-  std::function<void(const SyncCopy &, const fileops::FileOpContext &)> failed;
+  std::function<void(const SyncCopy &, const Error &)> failed;
 };
 
 // Makes every copy through the file operation, one per file, going on after

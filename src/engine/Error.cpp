@@ -22,6 +22,7 @@ public:
     case Errc::NotReadable: return "not readable";
     case Errc::StoreNotWritten: return "settings not written";
     case Errc::WorkerFailed: return "worker failed";
+    case Errc::NoTrash: return "no trash can take it";
     }
     return "unknown error";
   }

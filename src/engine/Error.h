@@ -32,6 +32,8 @@ enum class Errc {
   StoreNotWritten,    // subject: the value being written
   // Work on another thread ended with an exception; subject: its what().
   WorkerFailed,
+  // File operations.
+  NoTrash,            // no trash on the item's file system can take it; subject: the item
 };
 
 const std::error_category &brisvaneCategory() noexcept;

@@ -98,4 +98,11 @@ private:
   bool failed_ = false;
 };
 
+// For work that goes on past a failure (every item of a list is tried):
+// `all` keeps the first failure of the tries reported to it.
+inline void keepFirstFailure(Result<void> &all, Result<void> one) {
+  if (all && !one)
+    all = std::move(one);
+}
+
 } // namespace brisvane

@@ -32,11 +32,8 @@ namespace {
 constexpr std::size_t kChunk = 64u << 20; // progress granularity of the kernel copies
 constexpr std::size_t kBuffer = 1u << 20;
 
-bool fail(FileOpContext &context, const std::string &what, int error = errno) {
-  context.lastError = Error::fromErrno(error, what);
-  errno = error;
-  return false;
-}
+// The failed step: the system's reason and what was being done to which path.
+Error failure(const std::string &what, int error = errno) { return Error::fromErrno(error, what); }
 
 // Closes a descriptor when it goes out of scope.
 struct Fd {
@@ -81,16 +78,16 @@ void report(FileOpContext &context, std::uint64_t bytes) {
     context.progress(bytes);
 }
 
-bool syncFolder(const std::string &folder, FileOpContext &context) {
+Result<void> syncFolder(const std::string &folder) {
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.fd < 0 || ::fsync(dir.fd) != 0)
-    return fail(context, "flush folder " + folder);
-  return true;
+    return failure("flush folder " + folder);
+  return {};
 }
 
 // Opens a new temporary file beside `target`, readable only by its owner
 // until it is complete.
-int openTemp(const std::string &target, TempFile &temp, FileOpContext &context) {
+Result<int> openTemp(const std::string &target, TempFile &temp) {
   std::string templ = folderOf(target);
   if (templ.back() != '/')
     templ += '/';
@@ -98,64 +95,63 @@ int openTemp(const std::string &target, TempFile &temp, FileOpContext &context) 
   std::vector<char> buffer(templ.begin(), templ.end());
   buffer.push_back('\0');
   const int fd = ::mkostemps(buffer.data(), 5, O_CLOEXEC);
-  if (fd < 0) {
-    fail(context, "create a temporary file beside " + target);
-    return -1;
-  }
+  if (fd < 0)
+    return failure("create a temporary file beside " + target);
   temp.path = buffer.data();
   return fd;
 }
 
-bool copyRegular(const std::string &source, const std::string &target, const struct stat &info,
-                 FileOpContext &context, bool durable) {
+Result<void> copyRegular(const std::string &source, const std::string &target, const struct stat &info,
+                         FileOpContext &context, bool durable) {
   Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (in.fd < 0)
-    return fail(context, "open " + source);
+    return failure("open " + source);
   struct stat opened {};
   if (::fstat(in.fd, &opened) != 0)
-    return fail(context, "read the state of " + source);
+    return failure("read the state of " + source);
   if (!S_ISREG(opened.st_mode) || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino)
-    return fail(context, source + " changed while it was opened", EAGAIN);
+    return failure(source + " changed while it was opened", EAGAIN);
   ::fcntl(in.fd, F_SETFL, ::fcntl(in.fd, F_GETFL) & ~O_NONBLOCK);
   ::posix_fadvise(in.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
   struct stat existing {};
   const bool replacing = ::stat(target.c_str(), &existing) == 0;
   if (replacing && existing.st_dev == info.st_dev && existing.st_ino == info.st_ino)
-    return fail(context, "copy " + source + " onto itself", EINVAL);
+    return failure("copy " + source + " onto itself", EINVAL);
   if (replacing && S_ISDIR(existing.st_mode))
-    return fail(context, "replace the folder " + target + " by a file", EISDIR);
+    return failure("replace the folder " + target + " by a file", EISDIR);
 
   TempFile temp;
-  Fd out(openTemp(target, temp, context));
-  if (out.fd < 0)
-    return false;
-  if (!copyData(in.fd, out.fd, context))
-    return false;
+  const Result<int> made = openTemp(target, temp);
+  if (!made)
+    return made.error();
+  Fd out(*made);
+  if (Result<void> copied = copyData(in.fd, out.fd, context); !copied)
+    return copied;
   if (::fchmod(out.fd, info.st_mode & 07777 & ~(S_ISUID | S_ISGID)) != 0)
-    return fail(context, "set the permissions of " + target);
+    return failure("set the permissions of " + target);
   const struct timespec times[2] = {info.st_atim, info.st_mtim};
   if (::futimens(out.fd, times) != 0)
-    return fail(context, "set the time of " + target);
+    return failure("set the time of " + target);
   // A replaced file's old contents are at stake: make the new ones reach the
   // disk before the rename takes the old ones away.
   if ((durable || replacing) && ::fsync(out.fd) != 0)
-    return fail(context, "flush " + target);
+    return failure("flush " + target);
   if (::close(out.release()) != 0)
-    return fail(context, "write " + target);
+    return failure("write " + target);
   if (::rename(temp.path.c_str(), target.c_str()) != 0)
-    return fail(context, "put " + target + " in place");
+    return failure("put " + target + " in place");
   temp.committed = true;
   if (durable)
-    return syncFolder(folderOf(target), context);
-  return true;
+    return syncFolder(folderOf(target));
+  return {};
 }
 
-bool copyLink(const std::string &source, const std::string &target, FileOpContext &context) {
+Result<void> copyLink(const std::string &source, const std::string &target) {
   std::vector<char> buffer(PATH_MAX + 1);
   const ssize_t n = ::readlink(source.c_str(), buffer.data(), buffer.size() - 1);
   if (n < 0)
-    return fail(context, "read the link " + source);
+    return failure("read the link " + source);
   buffer[static_cast<std::size_t>(n)] = '\0';
   // Made under a temporary name and renamed, like a file copy.
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -163,37 +159,37 @@ bool copyLink(const std::string &source, const std::string &target, FileOpContex
                              std::to_string(attempt);
     if (::symlink(buffer.data(), temp.c_str()) == 0) {
       if (::rename(temp.c_str(), target.c_str()) == 0)
-        return true;
+        return {};
       const int error = errno;
       ::unlink(temp.c_str());
-      return fail(context, "put the link " + target + " in place", error);
+      return failure("put the link " + target + " in place", error);
     }
     if (errno != EEXIST)
-      return fail(context, "make the link " + target);
+      return failure("make the link " + target);
   }
-  return fail(context, "make the link " + target, EEXIST);
+  return failure("make the link " + target, EEXIST);
 }
 
-bool copyAny(const std::string &source, const std::string &target, FileOpContext &context, bool durable,
-             bool followLink);
+Result<void> copyAny(const std::string &source, const std::string &target, FileOpContext &context, bool durable,
+                     bool followLink);
 
-bool copyFolder(const std::string &source, const std::string &target, const struct stat &info,
-                FileOpContext &context, bool durable) {
+Result<void> copyFolder(const std::string &source, const std::string &target, const struct stat &info,
+                        FileOpContext &context, bool durable) {
   if (target.size() > source.size() && target.compare(0, source.size(), source) == 0 &&
       target[source.size()] == '/')
-    return fail(context, "copy " + source + " into itself", EINVAL);
+    return failure("copy " + source + " into itself", EINVAL);
   struct stat existing {};
   if (::lstat(target.c_str(), &existing) == 0) {
     if (!S_ISDIR(existing.st_mode))
-      return fail(context, "replace " + target + " by a folder", ENOTDIR);
+      return failure("replace " + target + " by a folder", ENOTDIR);
     if (existing.st_dev == info.st_dev && existing.st_ino == info.st_ino)
-      return fail(context, "copy " + source + " onto itself", EINVAL);
+      return failure("copy " + source + " onto itself", EINVAL);
   } else if (::mkdir(target.c_str(), 0700) != 0) {
-    return fail(context, "make the folder " + target);
+    return failure("make the folder " + target);
   }
   DIR *dir = ::opendir(source.c_str());
   if (!dir)
-    return fail(context, "list " + source);
+    return failure("list " + source);
   std::vector<std::string> names;
   errno = 0;
   while (const dirent *entry = ::readdir(dir)) {
@@ -203,41 +199,41 @@ bool copyFolder(const std::string &source, const std::string &target, const stru
   const int listError = errno;
   ::closedir(dir);
   if (listError != 0)
-    return fail(context, "list " + source, listError);
-  bool ok = true;
+    return failure("list " + source, listError);
+  Result<void> copied;
   for (const std::string &name : names)
-    ok = copyAny(source + "/" + name, target + "/" + name, context, durable, false) && ok;
+    keepFirstFailure(copied, copyAny(source + "/" + name, target + "/" + name, context, durable, false));
   ::chmod(target.c_str(), info.st_mode & 07777);
   const struct timespec times[2] = {info.st_atim, info.st_mtim};
   ::utimensat(AT_FDCWD, target.c_str(), times, 0);
-  if (ok && durable)
-    ok = syncFolder(target, context);
-  return ok;
+  if (copied && durable)
+    return syncFolder(target);
+  return copied;
 }
 
 // The item itself follows a link to a file (the listing shows the target);
 // inside a copied folder links are copied as links, so no cycle can arise.
-bool copyAny(const std::string &source, const std::string &target, FileOpContext &context, bool durable,
-             bool followLink) {
+Result<void> copyAny(const std::string &source, const std::string &target, FileOpContext &context, bool durable,
+                     bool followLink) {
   struct stat info {};
   if (::lstat(source.c_str(), &info) != 0)
-    return fail(context, "find " + source);
+    return failure("find " + source);
   if (S_ISLNK(info.st_mode)) {
     if (!followLink)
-      return copyLink(source, target, context);
+      return copyLink(source, target);
     if (::stat(source.c_str(), &info) != 0)
-      return fail(context, "follow the link " + source);
+      return failure("follow the link " + source);
   }
   if (S_ISREG(info.st_mode))
     return copyRegular(source, target, info, context, durable);
   if (S_ISDIR(info.st_mode))
     return copyFolder(source, target, info, context, durable);
-  return fail(context, source + " is not a regular file or folder", EINVAL);
+  return failure(source + " is not a regular file or folder", EINVAL);
 }
 
 } // namespace
 
-bool copyData(int in, int out, FileOpContext &context) {
+Result<void> copyData(int in, int out, FileOpContext &context) {
   CopyIo &io = *context.io;
   bool tryRange = true, trySendfile = true;
   std::uint64_t total = 0;
@@ -252,14 +248,14 @@ bool copyData(int in, int out, FileOpContext &context) {
       // copy_file_range reports 0 also where it cannot copy at all (some
       // special file systems): let the read loop confirm the end.
       if (total > 0)
-        return true;
+        return {};
       tryRange = trySendfile = false;
       break;
     }
     if (errno == EINTR)
       continue;
     if (total > 0 || !notOffered(errno))
-      return fail(context, "copy data");
+      return failure("copy data");
     if (tryRange)
       tryRange = false;
     else
@@ -269,11 +265,11 @@ bool copyData(int in, int out, FileOpContext &context) {
   for (;;) {
     const ssize_t n = io.read(in, buffer.get(), kBuffer);
     if (n == 0)
-      return true;
+      return {};
     if (n < 0) {
       if (errno == EINTR)
         continue;
-      return fail(context, "read data");
+      return failure("read data");
     }
     std::size_t written = 0;
     while (written < static_cast<std::size_t>(n)) {
@@ -281,10 +277,10 @@ bool copyData(int in, int out, FileOpContext &context) {
       if (w < 0) {
         if (errno == EINTR)
           continue;
-        return fail(context, "write data");
+        return failure("write data");
       }
       if (w == 0)
-        return fail(context, "write data", ENOSPC);
+        return failure("write data", ENOSPC);
       written += static_cast<std::size_t>(w);
     }
     report(context, static_cast<std::uint64_t>(n));
@@ -299,102 +295,103 @@ bool sameFile(const std::string &a, const std::string &b) {
          x.st_ino == y.st_ino;
 }
 
-bool copyEntry(const std::string &source, const std::string &target, FileOpContext &context, bool durable) {
+Result<void> copyEntry(const std::string &source, const std::string &target, FileOpContext &context,
+                       bool durable) {
   return copyAny(source, target, context, durable, true);
 }
 
-bool moveEntry(const std::string &source, const std::string &target, FileOpContext &context) {
+Result<void> moveEntry(const std::string &source, const std::string &target, FileOpContext &context) {
   struct stat info {};
   if (::lstat(source.c_str(), &info) != 0)
-    return fail(context, "find " + source);
+    return failure("find " + source);
   // Renaming a link onto the file it points to would leave only the link.
   if (sameFile(source, target))
-    return fail(context, "move " + source + " onto itself", EINVAL);
+    return failure("move " + source + " onto itself", EINVAL);
   if (::rename(source.c_str(), target.c_str()) == 0)
-    return true;
+    return {};
   if (errno != EXDEV)
-    return fail(context, "move " + source);
+    return failure("move " + source);
   // Another file system: the source goes only after its copy is on disk.
-  if (!copyAny(source, target, context, true, false))
-    return false;
-  return removeTree(source, context);
+  if (Result<void> copied = copyAny(source, target, context, true, false); !copied)
+    return copied;
+  return removeTree(source);
 }
 
-bool renameNoReplace(const std::string &source, const std::string &target, FileOpContext &context) {
+Result<void> renameNoReplace(const std::string &source, const std::string &target) {
   if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-    return true;
+    return {};
   if (errno != EINVAL && errno != ENOSYS)
-    return fail(context, "rename " + source);
+    return failure("rename " + source);
   // File systems without the flag: a hard link cannot replace anything.
   struct stat info {};
   if (::lstat(source.c_str(), &info) != 0)
-    return fail(context, "find " + source);
+    return failure("find " + source);
   if (S_ISDIR(info.st_mode)) {
     if (::lstat(target.c_str(), &info) == 0)
-      return fail(context, "rename " + source, EEXIST);
+      return failure("rename " + source, EEXIST);
     if (::rename(source.c_str(), target.c_str()) != 0)
-      return fail(context, "rename " + source);
-    return true;
+      return failure("rename " + source);
+    return {};
   }
   if (::link(source.c_str(), target.c_str()) != 0)
-    return fail(context, "rename " + source);
+    return failure("rename " + source);
   if (::unlink(source.c_str()) != 0) {
     const int error = errno;
     ::unlink(target.c_str());
-    return fail(context, "rename " + source, error);
+    return failure("rename " + source, error);
   }
-  return true;
+  return {};
 }
 
 namespace {
 
-bool removeAt(int parent, const char *name, FileOpContext &context, const std::string &shown) {
+Result<void> removeAt(int parent, const char *name, const std::string &shown) {
   struct stat info {};
   if (::fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-    return fail(context, "find " + shown);
+    return failure("find " + shown);
   if (S_ISDIR(info.st_mode)) {
     const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-      return fail(context, "open " + shown);
+      return failure("open " + shown);
     DIR *dir = ::fdopendir(fd);
     if (!dir) {
       ::close(fd);
-      return fail(context, "list " + shown);
+      return failure("list " + shown);
     }
     std::vector<std::string> names;
     while (const dirent *entry = ::readdir(dir))
       if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
         names.emplace_back(entry->d_name);
-    bool ok = true;
+    Result<void> removed;
     for (const std::string &child : names)
-      ok = removeAt(::dirfd(dir), child.c_str(), context, shown + "/" + child) && ok;
+      keepFirstFailure(removed, removeAt(::dirfd(dir), child.c_str(), shown + "/" + child));
     ::closedir(dir);
-    if (!ok)
-      return false;
+    if (!removed)
+      return removed;
     if (::unlinkat(parent, name, AT_REMOVEDIR) != 0)
-      return fail(context, "remove " + shown);
-    return true;
+      return failure("remove " + shown);
+    return {};
   }
   if (::unlinkat(parent, name, 0) != 0)
-    return fail(context, "remove " + shown);
-  return true;
+    return failure("remove " + shown);
+  return {};
 }
 
 } // namespace
 
-bool removeTree(const std::string &path, FileOpContext &context) {
+Result<void> removeTree(const std::string &path) {
   const std::string folder = folderOf(path);
   const std::string name(namePart(path));
   Fd parent(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (parent.fd < 0)
-    return fail(context, "open " + folder);
-  return removeAt(parent.fd, name.c_str(), context, path);
+    return failure("open " + folder);
+  return removeAt(parent.fd, name.c_str(), path);
 }
 
-bool makeFolders(const std::string &path, FileOpContext &context) {
+Result<void> makeFolders(const std::string &path) {
   struct stat info {};
   if (path.empty() || (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)))
-    return true;
+    return {};
   std::string partial;
   std::size_t start = 0;
   while (start < path.size()) {
@@ -406,11 +403,11 @@ bool makeFolders(const std::string &path, FileOpContext &context) {
     if (partial.empty())
       continue;
     if (::mkdir(partial.c_str(), 0777) != 0 && errno != EEXIST)
-      return fail(context, "make the folder " + partial);
+      return failure("make the folder " + partial);
   }
   if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-    return fail(context, path + " is not a folder", ENOTDIR);
-  return true;
+    return failure(path + " is not a folder", ENOTDIR);
+  return {};
 }
 
 } // namespace brisvane::fileops

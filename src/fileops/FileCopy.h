@@ -1,12 +1,15 @@
 // Copying and moving single entries safely: a copy is written to a temporary
 // file in the target folder and renamed into place, so a failed copy leaves
-// the old target intact and no partial file behind.
+// the old target intact and no partial file behind. A failure names the
+// system's reason and the step that failed ("open <path>"); where several
+// items are tried, the first failure is reported.
 #pragma once
 
 #include <sys/stat.h>
 
 #include <string>
 
+#include "engine/Result.h"
 #include "fileops/FileOpContext.h"
 
 namespace brisvane::fileops {
@@ -15,26 +18,26 @@ namespace brisvane::fileops {
 // contents) to exactly `target`, replacing an existing file there. Keeps the
 // modification time and permission bits. `durable` flushes the copy to disk
 // before returning (a move relies on it before removing its source).
-bool copyEntry(const std::string &source, const std::string &target, FileOpContext &context,
-               bool durable = false);
+Result<void> copyEntry(const std::string &source, const std::string &target, FileOpContext &context,
+                       bool durable = false);
 
 // Moves `source` to exactly `target`: a rename on one file system, else a
 // durable copy followed by removing the source.
-bool moveEntry(const std::string &source, const std::string &target, FileOpContext &context);
+Result<void> moveEntry(const std::string &source, const std::string &target, FileOpContext &context);
 
 // Renames without ever replacing an existing entry.
-bool renameNoReplace(const std::string &source, const std::string &target, FileOpContext &context);
+Result<void> renameNoReplace(const std::string &source, const std::string &target);
 
 // Removes a file, link or folder tree for good (links are never followed).
-bool removeTree(const std::string &path, FileOpContext &context);
+Result<void> removeTree(const std::string &path);
 
 // Copies the bytes of `in` to `out` from their current offsets until the end
 // of `in`: copy_file_range, then sendfile, then a read/write loop, each used
 // when the one before is not offered for this pair of files.
-bool copyData(int in, int out, FileOpContext &context);
+Result<void> copyData(int in, int out, FileOpContext &context);
 
 // Creates a folder and every missing parent.
-bool makeFolders(const std::string &path, FileOpContext &context);
+Result<void> makeFolders(const std::string &path);
 
 // The path of `a` and `b` resolve to the same file (device and inode).
 bool sameFile(const std::string &a, const std::string &b);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <ctime>
 
 namespace brisvane::fileops {
@@ -28,9 +29,9 @@ LocalDateTime fromDosDateTime(std::uint32_t stamp) {
   return t;
 }
 
-bool setFileTimeFromDos(const std::string &path, std::uint32_t stamp) {
+Result<void> setFileTimeFromDos(const std::string &path, std::uint32_t stamp) {
   if (stamp == 0)
-    return false;
+    return Error::fromErrno(EINVAL, path);
   const LocalDateTime t = fromDosDateTime(stamp);
   std::tm local {};
   local.tm_year = t.year - 1900;
@@ -42,14 +43,17 @@ bool setFileTimeFromDos(const std::string &path, std::uint32_t stamp) {
   local.tm_isdst = -1;
   const std::time_t seconds = std::mktime(&local);
   if (seconds == static_cast<std::time_t>(-1))
-    return false;
+    return Error::fromErrno(EINVAL, path);
   // O_NONBLOCK: a FIFO without a reader fails instead of waiting for ever.
   const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0)
-    return false;
+    return Error::fromErrno(errno, path);
   const struct timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
-  const bool ok = ::futimens(fd, times) == 0;
-  return ::close(fd) == 0 && ok;
+  const int setError = ::futimens(fd, times) == 0 ? 0 : errno;
+  const int closeError = ::close(fd) == 0 ? 0 : errno;
+  if (setError != 0 || closeError != 0)
+    return Error::fromErrno(setError != 0 ? setError : closeError, path);
+  return {};
 }
 
 } // namespace brisvane::fileops

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/LocalDateTime.h"
+#include "engine/Result.h"
 
 namespace brisvane::fileops {
 
@@ -16,7 +17,8 @@ LocalDateTime fromDosDateTime(std::uint32_t stamp);
 
 // Opens the file for writing (so a read-only file fails, as it does for the
 // user) and sets its last-write time to the stamp as local time; the access
-// time stays. False for stamp 0 or when the file cannot be opened or set.
-bool setFileTimeFromDos(const std::string &path, std::uint32_t stamp);
+// time stays. EINVAL for stamp 0, else the system's reason when the file
+// cannot be opened or set.
+Result<void> setFileTimeFromDos(const std::string &path, std::uint32_t stamp);
 
 } // namespace brisvane::fileops

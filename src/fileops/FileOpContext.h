@@ -36,7 +36,9 @@ struct FileOpContext {
   std::function<bool(const std::string &path)> confirmPermanentDelete;
   // The first answer stands for the rest of the command that owns this context.
   std::optional<bool> permanentDeleteAnswer;
-  // The last failure: the system's reason, and what was being done to which path.
+  // The first failure of the last request: the system's reason, and what was
+  // being done to which path (Errc::NoTrash or Errc::Cancelled for an item
+  // no trash could take that was not erased).
   std::optional<Error> lastError;
 };
 

@@ -31,18 +31,50 @@ std::string withoutTrailingSlash(std::string path) {
   return path;
 }
 
-bool deleteOne(const std::string &path, FileOpContext &context) {
-  switch (moveToTrash(path, context)) {
-  case TrashResult::Trashed: return true;
-  case TrashResult::Failed: return false;
-  case TrashResult::NoTrash: break;
-  }
+Result<void> deleteOne(const std::string &path, FileOpContext &context) {
+  Result<void> trashed = moveToTrash(path);
+  if (trashed || !trashed.error().is(Errc::NoTrash))
+    return trashed;
   if (!context.permanentDeleteAnswer) {
     if (!context.confirmPermanentDelete)
-      return false;
+      return trashed;
     context.permanentDeleteAnswer = context.confirmPermanentDelete(path);
   }
-  return *context.permanentDeleteAnswer && removeTree(withoutTrailingSlash(path), context);
+  if (!*context.permanentDeleteAnswer)
+    return Error(Errc::Cancelled, path);
+  return removeTree(withoutTrailingSlash(path));
+}
+
+// Runs the request; the first failure ends up in the context.
+Result<void> runOperation(const std::vector<std::string> &sources, const std::string &destination, int operation,
+                          FileOpContext &context) {
+  if (operation == FO_RENAME) {
+    if (sources.size() != 1 || destination.empty())
+      return Error::fromErrno(EINVAL, "rename");
+    return renameNoReplace(withoutTrailingSlash(sources.front()), withoutTrailingSlash(destination));
+  }
+
+  Result<void> all;
+  if (operation == FO_DELETE) {
+    // Deleting always goes to the trash: nothing is erased unasked.
+    for (const std::string &source : sources)
+      keepFirstFailure(all, deleteOne(source, context));
+    return all;
+  }
+
+  if (destination.empty())
+    return Error::fromErrno(EINVAL, "copy without a destination");
+  if (Result<void> made = makeFolders(destination); !made)
+    return made;
+  std::string folder = destination;
+  if (folder.back() != '/')
+    folder += '/';
+  for (const std::string &entry : sources) {
+    const std::string source = withoutTrailingSlash(entry);
+    const std::string target = folder + std::string(namePart(source));
+    keepFirstFailure(all, operation == FO_COPY ? copyEntry(source, target, context) : moveEntry(source, target, context));
+  }
+  return all;
 }
 
 } // namespace
@@ -52,31 +84,13 @@ bool ShellFileOperation(const std::vector<std::string> &sources, const std::stri
   if (operation < FO_MOVE || operation > FO_RENAME || sources.empty())
     return false;
   flags &= static_cast<std::uint16_t>(~FOF_WANTMAPPINGHANDLE);
-  context.lastError.reset();
-
-  if (operation == FO_RENAME)
-    return sources.size() == 1 && !destination.empty() &&
-           renameNoReplace(withoutTrailingSlash(sources.front()), withoutTrailingSlash(destination), context);
-
-  bool ok = true;
-  if (operation == FO_DELETE) {
-    // Deleting always goes to the trash: nothing is erased unasked.
-    for (const std::string &source : sources)
-      ok = deleteOne(source, context) && ok;
-    return ok;
-  }
-
-  if (destination.empty() || !makeFolders(destination, context))
+  Result<void> done = runOperation(sources, destination, operation, context);
+  if (!done) {
+    context.lastError = std::move(done).error();
     return false;
-  std::string folder = destination;
-  if (folder.back() != '/')
-    folder += '/';
-  for (const std::string &entry : sources) {
-    const std::string source = withoutTrailingSlash(entry);
-    const std::string target = folder + std::string(namePart(source));
-    ok = (operation == FO_COPY ? copyEntry(source, target, context) : moveEntry(source, target, context)) && ok;
   }
-  return ok;
+  context.lastError.reset();
+  return true;
 }
 
 bool ShellFileOperation(std::string_view source, std::string_view destination, int operation,

@@ -17,11 +17,8 @@ namespace brisvane::fileops {
 
 namespace {
 
-bool fail(FileOpContext &context, const std::string &what, int error = errno) {
-  context.lastError = Error::fromErrno(error, what);
-  errno = error;
-  return false;
-}
+// The failed step: the system's reason and what was being done to which path.
+Error failure(const std::string &what, int error = errno) { return Error::fromErrno(error, what); }
 
 // A folder that belongs to us and is no link: the only kind a trash may use.
 bool ownFolder(const std::string &path) {
@@ -95,9 +92,9 @@ bool writeAll(int fd, const std::string &text) {
   return true;
 }
 
-// Moves the item into one trash folder; false with errno set when it cannot.
-bool trashInto(const std::string &trash, const std::string &item, const std::string &originalPath,
-               FileOpContext &context) {
+// Moves the item into one trash folder; EXDEV when the trash is on another
+// file system.
+Result<void> trashInto(const std::string &trash, const std::string &item, const std::string &originalPath) {
   const std::string base(namePart(item));
   const std::string info = "[Trash Info]\nPath=" + encodeTrashPath(originalPath) +
                            "\nDeletionDate=" + localStamp() + "\n";
@@ -108,25 +105,25 @@ bool trashInto(const std::string &trash, const std::string &item, const std::str
     if (fd < 0) {
       if (errno == EEXIST)
         continue;
-      return fail(context, "write " + infoPath);
+      return failure("write " + infoPath);
     }
     const bool written = writeAll(fd, info) && ::fsync(fd) == 0;
     const int writeError = errno;
     ::close(fd);
     if (!written) {
       ::unlink(infoPath.c_str());
-      return fail(context, "write " + infoPath, writeError);
+      return failure("write " + infoPath, writeError);
     }
     const std::string filesPath = trash + "/files/" + name;
     if (::renameat2(AT_FDCWD, item.c_str(), AT_FDCWD, filesPath.c_str(), RENAME_NOREPLACE) == 0)
-      return true;
+      return {};
     const int error = errno;
     ::unlink(infoPath.c_str());
     if (error == EEXIST)
       continue; // a stray entry in files/ without its info: next name
-    return fail(context, "move " + item + " to " + trash, error);
+    return failure("move " + item + " to " + trash, error);
   }
-  return fail(context, "find a free name in " + trash, EEXIST);
+  return failure("find a free name in " + trash, EEXIST);
 }
 
 } // namespace
@@ -147,7 +144,7 @@ std::string encodeTrashPath(const std::string &path) {
   return out;
 }
 
-std::string homeTrash(FileOpContext &context) {
+Result<std::string> homeTrash() {
   std::string data;
   const char *xdg = std::getenv("XDG_DATA_HOME");
   if (xdg && xdg[0] == '/') {
@@ -155,7 +152,7 @@ std::string homeTrash(FileOpContext &context) {
   } else {
     const char *home = std::getenv("HOME");
     if (!home || home[0] != '/')
-      return {};
+      return failure("find the home folder", ENOENT);
     data = std::string(home) + "/.local/share";
   }
   // Parents made here get the data folder's usual private mode.
@@ -166,47 +163,38 @@ std::string homeTrash(FileOpContext &context) {
       slash = data.size();
     partial = data.substr(0, slash);
     start = slash + 1;
-    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
-      fail(context, "make " + partial);
-      return {};
-    }
+    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+      return failure("make " + partial);
   }
-  const std::string trash = data + "/Trash";
-  if (!prepareTrash(trash)) {
-    fail(context, "make the trash " + trash);
-    return {};
-  }
+  std::string trash = data + "/Trash";
+  if (!prepareTrash(trash))
+    return failure("make the trash " + trash);
   return trash;
 }
 
-TrashResult moveToTrash(const std::string &path, FileOpContext &context) {
+Result<void> moveToTrash(const std::string &path) {
   std::string item = expandPath(path);
   while (item.size() > 1 && item.back() == '/')
     item.pop_back();
   struct stat info {};
-  if (item.empty() || item == "/" || ::lstat(item.c_str(), &info) != 0) {
-    fail(context, "find " + path);
-    return TrashResult::Failed;
-  }
+  if (item.empty() || item == "/" || ::lstat(item.c_str(), &info) != 0)
+    return failure("find " + path);
   std::string folder(pathPart(item));
   const std::string realParent = realFolder(folder);
-  if (realParent.empty()) {
-    fail(context, "find the folder of " + path);
-    return TrashResult::Failed;
-  }
+  if (realParent.empty())
+    return failure("find the folder of " + path);
   const std::string original = (realParent == "/" ? std::string() : realParent) + "/" + std::string(namePart(item));
 
   std::uint64_t itemMount = 0;
-  if (!mountId(realParent, itemMount)) {
-    fail(context, "read the mount of " + path);
-    return TrashResult::Failed;
-  }
+  if (!mountId(realParent, itemMount))
+    return failure("read the mount of " + path);
 
   std::vector<std::string> candidates;
-  const std::string home = homeTrash(context);
+  // Without a home trash (no home folder, no room) the mount's own trash may still serve.
+  const Result<std::string> home = homeTrash();
   std::uint64_t homeMount = 0;
-  if (!home.empty() && mountId(home, homeMount) && homeMount == itemMount)
-    candidates.push_back(home);
+  if (home && mountId(*home, homeMount) && homeMount == itemMount)
+    candidates.push_back(*home);
   const std::string top = mountTop(realParent);
   if (!top.empty()) {
     const std::string prefix = top == "/" ? std::string() : top;
@@ -224,13 +212,11 @@ TrashResult moveToTrash(const std::string &path, FileOpContext &context) {
       continue; // never into itself
     if (!prepareTrash(trash))
       continue;
-    if (trashInto(trash, item, original, context))
-      return TrashResult::Trashed;
-    if (errno != EXDEV)
-      return TrashResult::Failed;
+    Result<void> trashed = trashInto(trash, item, original);
+    if (trashed || trashed.error().code != std::errc::cross_device_link)
+      return trashed;
   }
-  fail(context, "no trash can take " + path, EXDEV);
-  return TrashResult::NoTrash;
+  return Error(Errc::NoTrash, path);
 }
 
 } // namespace brisvane::fileops

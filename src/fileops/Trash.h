@@ -6,24 +6,18 @@
 
 #include <string>
 
-#include "fileops/FileOpContext.h"
+#include "engine/Result.h"
 
 namespace brisvane::fileops {
 
-enum class TrashResult {
-  Trashed,   // the item is in a trash
-  NoTrash,   // no trash can take the item (nothing was changed)
-  Failed,    // the item could not be moved (missing, no access); nothing was changed
-};
-
 // Moves `path` (a file, a link itself, or a folder with its contents) into
-// the trash of its mount.
-TrashResult moveToTrash(const std::string &path, FileOpContext &context);
+// the trash of its mount. Errc::NoTrash when no trash can take it; any
+// failure leaves the item where it was.
+Result<void> moveToTrash(const std::string &path);
 
 // The home trash folder, created with its files/ and info/ folders when
 // missing (with every missing parent, so a fresh home gets a real trash).
-// Empty when it cannot be made.
-std::string homeTrash(FileOpContext &context);
+Result<std::string> homeTrash();
 
 // "%" encoding of a path for the Path= line of a .trashinfo file.
 std::string encodeTrashPath(const std::string &path);

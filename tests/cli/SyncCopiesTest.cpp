@@ -38,9 +38,9 @@ TEST(SyncCopies, SourceVanishingAfterThePlanIsNamedAndTheRestCopied) {
   std::filesystem::remove_all(t.path("L/gone"));
   std::vector<std::string> failed;
   SyncCopyObserver observer;
-  observer.failed = [&](const SyncCopy &copy, const fileops::FileOpContext &context) {
+  observer.failed = [&](const SyncCopy &copy, const Error &error) {
     failed.push_back(copy.transfer.source);
-    EXPECT_TRUE(context.lastError.has_value());
+    EXPECT_EQ(error.code, std::errc::no_such_file_or_directory) << describe(error);
   };
   fileops::FileOpContext context;
   EXPECT_EQ(runSyncCopies(copies, context, observer), 1u);
@@ -72,7 +72,10 @@ TEST(SyncCopies, TargetChangedSinceThePlanIsLeftAlone) {
   t.setEpoch("R/newer.txt", 2100000000);
   std::vector<std::string> failed;
   SyncCopyObserver observer;
-  observer.failed = [&](const SyncCopy &copy, const fileops::FileOpContext &) { failed.push_back(copy.name); };
+  observer.failed = [&](const SyncCopy &copy, const Error &error) {
+    failed.push_back(copy.name);
+    EXPECT_EQ(error.code, std::errc::file_exists) << describe(error);
+  };
   fileops::FileOpContext context;
   EXPECT_EQ(runSyncCopies(copies, context, observer), 2u);
   EXPECT_EQ(failed, (std::vector<std::string>{"new.txt", "newer.txt"}));

@@ -33,6 +33,8 @@ TEST(CopyFaults, FullDiskOrReadErrorLeavesTheOldTargetAndNoPartialFile) {
     EXPECT_FALSE(ShellFileOperation({t.path("L/x.bin")}, t.path("R"), FO_COPY, kCopyMoveFlags, context));
     EXPECT_EQ(readAll(t.path("R/x.bin")), kOld);
     EXPECT_EQ(partialFiles(t.path("R")), 0);
+    ASSERT_TRUE(context.lastError);
+    EXPECT_EQ(context.lastError->code, std::error_code(c.error, std::generic_category()));
   }
 }
 

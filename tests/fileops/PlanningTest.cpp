@@ -118,9 +118,20 @@ TEST(FileDate, DosStampsHaveTwoSecondGrainAndAYearWindow) {
   struct stat info {};
   ::stat(tree.path("x.txt").c_str(), &info);
   EXPECT_EQ(localTime(info.st_mtime), (LocalDateTime{2024, 5, 6, 10, 15, 36}));
-  EXPECT_FALSE(setFileTimeFromDos(tree.path("x.txt"), 0));
-  EXPECT_FALSE(setFileTimeFromDos(tree.path("missing.txt"), dosDateTime(t)));
-  EXPECT_FALSE(setFileTimeFromDos(tree.path(), dosDateTime(t))); // a folder
+  struct Refused {
+    std::string path;
+    std::uint32_t stamp;
+    std::errc why;
+  };
+  for (const Refused &c : {Refused{tree.path("x.txt"), 0, std::errc::invalid_argument},
+                           Refused{tree.path("missing.txt"), dosDateTime(t), std::errc::no_such_file_or_directory},
+                           Refused{tree.path(), dosDateTime(t), std::errc::is_a_directory}}) {
+    SCOPED_TRACE(c.path);
+    const Result<void> set = setFileTimeFromDos(c.path, c.stamp);
+    ASSERT_FALSE(set);
+    EXPECT_EQ(set.error().code, c.why);
+    EXPECT_EQ(set.error().subject, c.path);
+  }
 }
 
 TEST(EmptyFolders, OnlyListableFoldersWithoutEntriesDotsOrAttributes) {

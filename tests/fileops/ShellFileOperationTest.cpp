@@ -113,8 +113,7 @@ TEST(ShellFileOperation, SeveralSourcesInOneDeleteGoToTheTrash) {
   t.text("L/folder/inner/c.txt", "c");
   EXPECT_TRUE(ShellFileOperation(t.path("L/a.txt") + "|" + t.path("L/sub/b.txt") + "|" + t.path("L/folder"), "",
                                  FO_DELETE, kDeleteFlags));
-  FileOpContext context;
-  const std::string trash = homeTrash(context);
+  const std::string trash = homeTrash().value();
   EXPECT_FALSE(exists(t.path("L/a.txt")));
   EXPECT_FALSE(exists(t.path("L/folder")));
   EXPECT_EQ(readAll(trash + "/files/a.txt"), "a");
@@ -151,5 +150,5 @@ TEST(ShellFileOperation, NamesThatAreNotUtf8GoThroughEveryOperation) {
   EXPECT_EQ(readAll(t.path("M/\xE9t\xE9")), "bytes");
   EXPECT_TRUE(ShellFileOperation(std::vector<std::string>{t.path("M/\xE9t\xE9")}, "", FO_DELETE, kDeleteFlags, context));
   EXPECT_FALSE(exists(t.path("M/\xE9t\xE9")));
-  EXPECT_EQ(readAll(homeTrash(context) + "/files/\xE9t\xE9"), "bytes");
+  EXPECT_EQ(readAll(homeTrash().value() + "/files/\xE9t\xE9"), "bytes");
 }

@@ -67,8 +67,7 @@ TEST(Trash, SameNamesGetTheirOwnEntries) {
   t.text("A/twin.txt", "first");
   t.text("B/twin.txt", "second");
   EXPECT_TRUE(ShellFileOperation(t.path("A/twin.txt") + "|" + t.path("B/twin.txt"), "", FO_DELETE, kDeleteFlags));
-  FileOpContext context;
-  const std::string trash = homeTrash(context);
+  const std::string trash = homeTrash().value();
   EXPECT_EQ(readAll(trash + "/files/twin.txt"), "first");
   EXPECT_EQ(readAll(trash + "/files/twin.txt.2"), "second");
   EXPECT_EQ(infoPathLine(trash + "/info/twin.txt.2.trashinfo"),
@@ -116,9 +115,15 @@ TEST(Trash, WithoutAUsableTrashItAsksOnceAndErasesOnlyOnYes) {
     EXPECT_EQ(asked, mount.path("a.txt"));
     EXPECT_EQ(exists(mount.path("a.txt")), !answer);
     EXPECT_EQ(exists(mount.path("b.txt")), !answer);
+    if (!answer) { // the first item's refusal is the failure reported
+      EXPECT_TRUE(context.lastError->is(brisvane::Errc::Cancelled));
+    }
   }
   // Without anyone to ask nothing is erased.
   { std::ofstream(mount.path("c.txt")) << "c"; }
-  EXPECT_FALSE(ShellFileOperation(mount.path("c.txt"), "", FO_DELETE, kDeleteFlags));
+  FileOpContext nobodyAsked;
+  EXPECT_FALSE(ShellFileOperation(mount.path("c.txt"), "", FO_DELETE, kDeleteFlags, nobodyAsked));
   EXPECT_TRUE(exists(mount.path("c.txt")));
+  EXPECT_TRUE(nobodyAsked.lastError->is(brisvane::Errc::NoTrash));
+  EXPECT_EQ(nobodyAsked.lastError->subject, mount.path("c.txt"));
 }
