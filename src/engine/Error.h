@@ -27,7 +27,7 @@ enum class Errc {
   Cancelled,
   TooManyLines,
   NoLines,
-  NotReadable,        // subject: the file; the system's reason is lost
+  NotReadable,        // subject: the file; no regular file (FIFO, socket, device)
   // Settings and stored files.
   StoreNotWritten,    // subject: the value being written
   // Work on another thread ended with an exception; subject: its what().
