@@ -81,7 +81,10 @@ int runStarts(const char *self) {
   QFile::setPermissions(root.filePath(QStringLiteral("tmp")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   brisvane::RegistryStore store(root.filePath(QStringLiteral("config/Holtmere/Brisvane.reg")));
   store.writeInteger(brisvane::kProgramKey + QStringLiteral("\\TfrmSkinMsg"), QStringLiteral("DontShow"), 1);
-  store.save();
+  if (const brisvane::Result<void> saved = store.save(); !saved) {
+    std::fprintf(stderr, "settings not written: %s\n", brisvane::describe(saved.error()).c_str());
+    return 1;
+  }
   for (int run = 0; run < 4; ++run) {
     std::printf("%s: ", run == 0 ? "first start (skins folder filled)" : "later start (skins current)     ");
     std::fflush(stdout);

@@ -87,11 +87,11 @@ int writeCliReports(const CliReports &r, const Comparison &comparison, const Com
     print.now = now;
     print.colour = !r.mono;
     const std::string path = fullPath(r.pdfPath);
-    const bool printed = printListingToPdf(path, print, r.landscape, [&](const std::string &text) {
+    const Result<void> printed = printListingToPdf(path, print, r.landscape, [&](const std::string &text) {
       if (!r.quiet && !text.empty())
         std::fprintf(stderr, "%s\r", text.c_str());
     });
-    report(printed, printed ? " Printed to " + path : std::string(" Error printing to ") + path);
+    report(printed.ok(), printed ? " Printed to " + path : std::string(" Error printing to ") + path);
   }
   return failed ? 3 : 0;
 }

@@ -21,8 +21,10 @@ public:
     case Errc::NoLines: return "no lines";
     case Errc::NotReadable: return "not readable";
     case Errc::StoreNotWritten: return "settings not written";
+    case Errc::NotPrivate: return "not a private folder";
     case Errc::WorkerFailed: return "worker failed";
     case Errc::NoTrash: return "no trash can take it";
+    case Errc::PrinterRefused: return "the printer refused the job";
     }
     return "unknown error";
   }

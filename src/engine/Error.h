@@ -30,10 +30,13 @@ enum class Errc {
   NotReadable,        // subject: the file; no regular file (FIFO, socket, device)
   // Settings and stored files.
   StoreNotWritten,    // subject: the value being written
+  NotPrivate,         // a folder that is someone else's or open to all; subject: the folder
   // Work on another thread ended with an exception; subject: its what().
   WorkerFailed,
   // File operations.
   NoTrash,            // no trash on the item's file system can take it; subject: the item
+  // Printing.
+  PrinterRefused,     // the printing system did not take the job
 };
 
 const std::error_category &brisvaneCategory() noexcept;

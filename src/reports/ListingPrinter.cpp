@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <unistd.h>
@@ -210,12 +211,12 @@ private:
 
 } // namespace
 
-bool printListing(QPrinter &printer, const PrintListingInput &input,
-                  const std::function<void(const std::string &)> &status) {
+Result<void> printListing(QPrinter &printer, const PrintListingInput &input,
+                          const std::function<void(const std::string &)> &status) {
   printer.setDocName(QStringLiteral("Brisvane"));
   QPainter painter;
   if (!painter.begin(&printer))
-    return false;
+    return Errc::PrinterRefused;
   ListingJob job(printer, painter, input, status);
   const bool printed = job.run();
   if (status)
@@ -223,31 +224,36 @@ bool printListing(QPrinter &printer, const PrintListingInput &input,
   const bool ended = painter.end();
   if (status)
     status("");
-  return printed && ended;
+  if (!printed || !ended)
+    return Errc::PrinterRefused;
+  return {};
 }
 
-bool printListingToPdf(const std::string &path, const PrintListingInput &input, bool landscape,
-                       const std::function<void(const std::string &)> &status) {
+Result<void> printListingToPdf(const std::string &path, const PrintListingInput &input, bool landscape,
+                               const std::function<void(const std::string &)> &status) {
   const auto slash = path.rfind('/');
   std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "." +
                      path.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0)
-    return false;
+    return Error::fromErrno(errno, path);
   ::close(fd);
-  bool ok;
+  Result<void> printed;
   {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(temp));
     printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    ok = printListing(printer, input, status);
+    printed = printListing(printer, input, status);
   }
   // The PDF engine reports a failed write only through the file it left.
-  ok = ok && QFile(QString::fromStdString(temp)).size() > 0 && ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok)
+  if (printed && QFile(QString::fromStdString(temp)).size() == 0)
+    printed = Error::fromErrno(EIO, path);
+  if (printed && ::rename(temp.c_str(), path.c_str()) != 0)
+    printed = Error::fromErrno(errno, path);
+  if (!printed)
     ::unlink(temp.c_str());
-  return ok;
+  return printed;
 }
 
 } // namespace brisvane

@@ -10,6 +10,7 @@
 #include "engine/ComparisonGrid.h"
 #include "engine/DisplayFormat.h"
 #include "engine/LocalDateTime.h"
+#include "engine/Result.h"
 #include "reports/ReportRows.h"
 
 class QPrinter;
@@ -45,13 +46,14 @@ std::string totalsLine(const std::string &panelText);
 
 // Prints onto a printer that has been set up (printer or PDF file,
 // orientation, paper). `status` receives " Printing page N" per page and
-// the empty text at the end. False when the printing system refused the job.
-bool printListing(QPrinter &printer, const PrintListingInput &input,
-                  const std::function<void(const std::string &)> &status = {});
+// the empty text at the end. Errc::PrinterRefused when the printing system
+// refused the job.
+Result<void> printListing(QPrinter &printer, const PrintListingInput &input,
+                          const std::function<void(const std::string &)> &status = {});
 
 // Prints to a PDF file through a temporary file renamed into place, so a
 // failed job leaves an earlier file untouched. Needs a QGuiApplication.
-bool printListingToPdf(const std::string &path, const PrintListingInput &input, bool landscape = false,
-                       const std::function<void(const std::string &)> &status = {});
+Result<void> printListingToPdf(const std::string &path, const PrintListingInput &input, bool landscape = false,
+                               const std::function<void(const std::string &)> &status = {});
 
 } // namespace brisvane

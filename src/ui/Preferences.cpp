@@ -47,6 +47,15 @@ void Preferences::writeTo(RegistryStore &store) const {
     store.writeInteger(kProgramKey, QLatin1String(f.name), this->*f.field ? 1 : 0);
 }
 
+Result<void> Preferences::saveInto(RegistryStore &store) const {
+  RegistryStore updated = store;
+  writeTo(updated);
+  if (!updated.save())
+    return Error(Errc::StoreNotWritten, kColours[0].name);
+  store = std::move(updated);
+  return {};
+}
+
 QColor colourOf(quint32 c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 quint32 windowsColourOf(const QColor &colour) {

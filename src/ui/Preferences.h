@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QString>
 
+#include "engine/Result.h"
+
 namespace brisvane {
 
 class RegistryStore;
@@ -22,6 +24,10 @@ struct Preferences {
   static Preferences load(const RegistryStore &store);
   // Writes the six colours and the four flags (not "Skin").
   void writeTo(RegistryStore &store) const;
+  // Writes them into a copy of the store and saves that; the store takes
+  // the new values only once they are on disk. A failure is
+  // Errc::StoreNotWritten naming the first value written.
+  Result<void> saveInto(RegistryStore &store) const;
 };
 
 QColor colourOf(quint32 windowsColour);

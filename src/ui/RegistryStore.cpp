@@ -3,9 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
+
+#include "ui/AtomicFile.h"
 
 namespace brisvane {
 
@@ -148,16 +149,7 @@ QByteArray RegistryStore::serialize() const {
   return out.toUtf8();
 }
 
-bool RegistryStore::save() const {
-  QDir().mkpath(QFileInfo(path_).absolutePath());
-  QSaveFile file(path_);
-  if (!file.open(QIODevice::WriteOnly))
-    return false;
-  const QByteArray text = serialize();
-  if (file.write(text) != text.size())
-    return false;
-  return file.commit();
-}
+Result<void> RegistryStore::save() const { return writeFileAtomically(path_, serialize()); }
 
 bool RegistryStore::keyExists(const QString &key) const { return keys_.count(key) != 0; }
 

@@ -15,6 +15,8 @@
 #include <optional>
 #include <variant>
 
+#include "engine/Result.h"
+
 namespace brisvane {
 
 class RegistryStore {
@@ -29,7 +31,7 @@ public:
   // parsed loses only the value on it.
   void load();
   // Writes the whole store atomically (temporary file, then rename).
-  bool save() const;
+  Result<void> save() const;
   const QString &path() const { return path_; }
 
   bool keyExists(const QString &key) const;

@@ -38,10 +38,10 @@ QString tempFolder() {
 }
 
 int installSkins(const QString &programFolder, const QString &temp) {
-  const QString skins = prepareSkinsFolder(temp);
-  if (skins.isEmpty())
+  const Result<QString> skins = prepareSkinsFolder(temp);
+  if (!skins)
     return -1;
-  return runAndWait(programFolder + QStringLiteral("/brisvane-skins"), {QStringLiteral("-over=all"), skins});
+  return runAndWait(programFolder + QStringLiteral("/brisvane-skins"), {QStringLiteral("-over=all"), *skins});
 }
 
 } // namespace brisvane

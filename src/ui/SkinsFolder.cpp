@@ -31,6 +31,10 @@ private:
   int fd_;
 };
 
+std::string native(const QString &path) { return QFile::encodeName(path).toStdString(); }
+
+Error failure(const QString &path, int error = errno) { return Error::fromErrno(error, native(path)); }
+
 bool plainName(const QString &name) {
   return !name.isEmpty() && !name.contains(u'/') && name != QLatin1String(".") && name != QLatin1String("..");
 }
@@ -41,12 +45,14 @@ bool privateMode(const struct stat &st) {
 
 // Opens the folder itself (never a link in its place) when it is private:
 // a folder someone else can write into is not read from at all.
-int openFolder(const QString &folder) {
+Result<int> openFolder(const QString &folder) {
   const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0)
+    return failure(folder);
   struct stat st {};
-  if (fd >= 0 && (::fstat(fd, &st) != 0 || !privateMode(st))) {
+  if (::fstat(fd, &st) != 0 || !privateMode(st)) {
     ::close(fd);
-    return -1;
+    return Error(Errc::NotPrivate, native(folder));
   }
   return fd;
 }
@@ -67,33 +73,29 @@ QString skinsFolderPath(const QString &tempFolder) {
   return t + QStringLiteral("/qb_skins-") + QString::number(::geteuid());
 }
 
-QString prepareSkinsFolder(const QString &tempFolder, QString *why) {
+Result<QString> prepareSkinsFolder(const QString &tempFolder) {
   const QString path = skinsFolderPath(tempFolder);
-  const QByteArray native = QFile::encodeName(path);
-  auto refuse = [&](const QString &reason) {
-    if (why)
-      *why = reason;
-    return QString();
-  };
-  if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-    return refuse(QStringLiteral("cannot create ") + path);
+  const QByteArray name = QFile::encodeName(path);
+  if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+    return failure(path);
   struct stat st {};
-  if (::lstat(native.constData(), &st) != 0)
-    return refuse(QStringLiteral("cannot read ") + path);
+  if (::lstat(name.constData(), &st) != 0)
+    return failure(path);
   if (!S_ISDIR(st.st_mode))
-    return refuse(path + QStringLiteral(" is not a folder"));
+    return failure(path, ENOTDIR);
   if (st.st_uid != ::geteuid())
-    return refuse(path + QStringLiteral(" belongs to another user"));
-  if ((st.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
-    return refuse(QStringLiteral("cannot make ") + path + QStringLiteral(" private"));
+    return Error(Errc::NotPrivate, native(path));
+  if ((st.st_mode & 077) != 0 && ::chmod(name.constData(), 0700) != 0)
+    return failure(path);
   return path;
 }
 
 QStringList listSkinsFolder(const QString &folder, const QString &suffix) {
   QStringList names;
-  const int fd = openFolder(folder);
-  if (fd < 0)
+  const Result<int> opened = openFolder(folder);
+  if (!opened)
     return names;
+  const int fd = *opened;
   DIR *dir = ::fdopendir(fd);
   if (!dir) {
     ::close(fd);
@@ -111,58 +113,70 @@ QStringList listSkinsFolder(const QString &folder, const QString &suffix) {
   return names;
 }
 
-std::optional<QByteArray> readSkinsFolderFile(const QString &folder, const QString &name, qint64 maxBytes) {
+Result<QByteArray> readSkinsFolderFile(const QString &folder, const QString &name, qint64 maxBytes) {
   if (!plainName(name))
-    return std::nullopt;
-  const Fd dir(openFolder(folder));
-  if (!dir.valid())
-    return std::nullopt;
+    return failure(name, EINVAL);
+  const Result<int> opened = openFolder(folder);
+  if (!opened)
+    return opened.error();
+  const Fd dir(*opened);
+  const QString path = folder + u'/' + name;
   const Fd file(::openat(dir.get(), QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
   struct stat st {};
-  if (!file.valid() || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes)
-    return std::nullopt;
+  if (!file.valid() || ::fstat(file.get(), &st) != 0)
+    return failure(path);
+  if (!S_ISREG(st.st_mode))
+    return Error(Errc::NotReadable, native(path));
+  if (st.st_size > maxBytes)
+    return failure(path, EFBIG);
   QByteArray bytes(static_cast<qsizetype>(st.st_size), Qt::Uninitialized);
   qsizetype done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::read(file.get(), bytes.data() + done, static_cast<size_t>(bytes.size() - done));
     if (n < 0 && errno == EINTR)
       continue;
-    if (n <= 0)
-      break;
+    if (n < 0)
+      return failure(path);
+    if (n == 0)
+      break; // the file shrank meanwhile: what is there
     done += n;
   }
   bytes.truncate(done);
   return bytes;
 }
 
-bool writeSkinsFolderFile(const QString &folder, const QString &name, const QByteArray &bytes) {
+Result<void> writeSkinsFolderFile(const QString &folder, const QString &name, const QByteArray &bytes) {
   if (!plainName(name))
-    return false;
-  const Fd dir(openFolder(folder));
-  if (!dir.valid())
-    return false;
+    return failure(name, EINVAL);
+  const Result<int> opened = openFolder(folder);
+  if (!opened)
+    return opened.error();
+  const Fd dir(*opened);
+  const QString path = folder + u'/' + name;
   const QByteArray target = QFile::encodeName(name);
   const QByteArray temp = "." + target + ".tmp" + QByteArray::number(::getpid());
   ::unlinkat(dir.get(), temp.constData(), 0);
   const Fd file(::openat(dir.get(), temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!file.valid())
-    return false;
+    return failure(path);
   qsizetype done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(file.get(), bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0) {
+      const int error = n < 0 ? errno : ENOSPC;
       ::unlinkat(dir.get(), temp.constData(), 0);
-      return false;
+      return failure(path, error);
     }
     done += n;
   }
   if (::renameat(dir.get(), temp.constData(), dir.get(), target.constData()) != 0) {
+    const int error = errno;
     ::unlinkat(dir.get(), temp.constData(), 0);
-    return false;
+    return failure(path, error);
   }
-  return true;
+  return {};
 }
 
 } // namespace brisvane
@@ -171,7 +185,7 @@ namespace brisvane {
 std::optional<qint64> skinsFolderFileTime(const QString &folder, const QString &name) {
   if (!plainName(name))
     return std::nullopt;
-  const Fd dir(openFolder(folder));
+  const Fd dir(openFolder(folder).valueOr(-1));
   struct stat st {};
   if (!dir.valid() || ::fstatat(dir.get(), QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
       !S_ISREG(st.st_mode))

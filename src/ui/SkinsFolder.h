@@ -14,14 +14,16 @@
 
 #include <optional>
 
+#include "engine/Result.h"
+
 namespace brisvane {
 
 // The folder's path (without a trailing '/'), for the given temp folder.
 QString skinsFolderPath(const QString &tempFolder);
 
-// Creates the folder when missing and checks it. Returns the empty string
-// with a reason in *why when the folder cannot be used.
-QString prepareSkinsFolder(const QString &tempFolder, QString *why = nullptr);
+// Creates the folder when missing and checks it. Errc::NotPrivate for a
+// folder of someone else's, ENOTDIR for a link or file in its place.
+Result<QString> prepareSkinsFolder(const QString &tempFolder);
 
 // True when path names a real folder (not a link) owned by this user that
 // no one else can write into.
@@ -31,14 +33,16 @@ bool isPrivateFolder(const QString &path);
 // suffix (letter case ignored); links and subfolders are left out.
 QStringList listSkinsFolder(const QString &folder, const QString &suffix);
 
-// The bytes of a regular file directly in the folder; nothing for a link,
-// a name with '/', a file larger than maxBytes, or one that cannot be read.
-std::optional<QByteArray> readSkinsFolderFile(const QString &folder, const QString &name,
-                                              qint64 maxBytes = 4 * 1024 * 1024);
+// The bytes of a regular file directly in the folder. Refused: a folder
+// that is not private (Errc::NotPrivate), a link (ELOOP), a name with '/'
+// (EINVAL), anything but a regular file (Errc::NotReadable), a file larger
+// than maxBytes (EFBIG).
+Result<QByteArray> readSkinsFolderFile(const QString &folder, const QString &name,
+                                       qint64 maxBytes = 4 * 1024 * 1024);
 
 // Writes a file directly in the folder through a temporary name and a
 // rename, so a link in its place is replaced, never followed.
-bool writeSkinsFolderFile(const QString &folder, const QString &name, const QByteArray &bytes);
+Result<void> writeSkinsFolderFile(const QString &folder, const QString &name, const QByteArray &bytes);
 
 } // namespace brisvane
 

@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <cerrno>
 #include <optional>
+
+#include "ui/AtomicFile.h"
 
 namespace brisvane {
 
@@ -147,29 +149,25 @@ void SpecsTable::load() {
   damagedOnDisk_ = decoded.damaged;
 }
 
-bool SpecsTable::setDamagedFileAside() {
+Result<void> SpecsTable::setDamagedFileAside() {
   const QString base = path_ + QStringLiteral(".damaged");
   QString target = base;
   for (int n = 1; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
     target = base + u'.' + QString::number(n);
   // rename() never replaces an existing name here: the name was free.
+  errno = 0;
   if (!QFile::rename(path_, target))
-    return false;
+    return Error::fromErrno(errno != 0 ? errno : EIO, QFile::encodeName(path_).toStdString());
   damagedCopy_ = target;
   damagedOnDisk_ = false;
-  return true;
+  return {};
 }
 
-bool SpecsTable::save() {
-  if (damagedOnDisk_ && QFileInfo::exists(path_) && !setDamagedFileAside())
-    return false;
-  if (!QDir().mkpath(QFileInfo(path_).absolutePath()))
-    return false;
-  QSaveFile file(path_);
-  if (!file.open(QIODevice::WriteOnly))
-    return false;
-  file.write(encodeSpecs(records_));
-  return file.commit();
+Result<void> SpecsTable::save() {
+  if (damagedOnDisk_ && QFileInfo::exists(path_))
+    if (Result<void> setAside = setDamagedFileAside(); !setAside)
+      return setAside;
+  return writeFileAtomically(path_, encodeSpecs(records_));
 }
 
 } // namespace brisvane

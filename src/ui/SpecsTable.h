@@ -22,6 +22,8 @@
 #include <QList>
 #include <QString>
 
+#include "engine/Result.h"
+
 namespace brisvane {
 
 struct SpecRecord {
@@ -52,9 +54,8 @@ public:
   // Replaces the records by the file's. A missing file gives an empty
   // table; a damaged one is set aside at the next save.
   void load();
-  // Writes the whole table atomically. False when it could not be written
-  // (or a damaged file could not be set aside first).
-  bool save();
+  // Writes the whole table atomically, after setting a damaged file aside.
+  Result<void> save();
 
   const QString &path() const { return path_; }
   const QList<SpecRecord> &records() const { return records_; }
@@ -66,7 +67,7 @@ public:
   const QString &damagedCopy() const { return damagedCopy_; }
 
 private:
-  bool setDamagedFileAside();
+  Result<void> setDamagedFileAside();
 
   QString path_;
   QList<SpecRecord> records_;

@@ -481,7 +481,7 @@ void TfrmMain::closeEvent(QCloseEvent *event) {
   }
   if (findFileWindow_)
     findFileWindow_->close();
-  specs_.save(); // a failure at close is not reported
+  static_cast<void>(specs_.save()); // a failure at close is not reported
   closeHelpWindow();
   event->accept();
 }

@@ -117,14 +117,11 @@ void TfrmMain::Preferences1Click() {
     gridModel_->setColours(prefs_);
     grid_->viewport()->update();
   });
-  dialog.setOkHandler([this](const Preferences &chosen) -> std::optional<QString> {
-    RegistryStore updated = store_;
-    chosen.writeTo(updated);
-    if (!updated.save())
-      return QStringLiteral("Failed to set data for 'SizeColorF'");
-    store_ = std::move(updated);
-    LoadPreferences();
-    return std::nullopt;
+  dialog.setOkHandler([this](const Preferences &chosen) {
+    Result<void> saved = chosen.saveInto(store_);
+    if (saved)
+      LoadPreferences();
+    return saved;
   });
   dialog.setMessageSink(messages_);
   dialog.exec();

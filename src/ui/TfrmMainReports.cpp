@@ -101,7 +101,7 @@ void TfrmMain::PrintListing() {
   in.now = localTime(std::time(nullptr));
   in.colours = coloursOf(prefs_);
   in.colour = printsInColour(printer, prefs_.printMono);
-  const bool printed = printListing(printer, in, [this](const std::string &text) {
+  const Result<void> printed = printListing(printer, in, [this](const std::string &text) {
     statusBar_->setPanelText(0, QString::fromStdString(text));
   });
   if (!printed)

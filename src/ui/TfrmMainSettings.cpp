@@ -81,7 +81,7 @@ void TfrmMain::SelectSkin1Click() {
     // the skin for this run only.
     store_.createKey(kProgramKey);
     store_.writeText(kProgramKey, QStringLiteral("Skin"), skinName);
-    store_.save();
+    static_cast<void>(store_.save());
   });
   selector.exec();
 }

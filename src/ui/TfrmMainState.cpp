@@ -106,7 +106,7 @@ void TfrmMain::saveWindowState() {
   store_.writeInteger(kFormKey, QStringLiteral("State"), isMinimized() ? 1u : isMaximized() ? 2u : 0u);
   store_.writeText(kFormKey, QStringLiteral("ScreenRes"), screenResText(screenSize()));
   store_.writeBinary(kFormKey, QStringLiteral("MRUList"), emptyCommaText());
-  store_.save(); // a store that cannot be written loses the state silently
+  static_cast<void>(store_.save()); // a store that cannot be written loses the state silently
 }
 
 } // namespace brisvane

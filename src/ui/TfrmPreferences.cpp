@@ -129,9 +129,10 @@ void TfrmPreferences::cmdOKClick() {
   chosen.sizeInKB = sizeInKBBox->isChecked();
   chosen.printMono = printMonochromeBox->isChecked();
   if (okHandler_) {
-    if (const std::optional<QString> failure = okHandler_(chosen)) {
+    if (const Result<void> saved = okHandler_(chosen); !saved) {
       if (messages_)
-        messages_->show(MessageKind::Error, *failure);
+        messages_->show(MessageKind::Error, QStringLiteral("Failed to set data for '%1'")
+                                                .arg(QString::fromStdString(saved.error().subject)));
       return;
     }
   } else {

@@ -22,8 +22,8 @@ class TfrmPreferences final : public QDialog {
   Q_OBJECT
 public:
   using ColourPicker = std::function<std::optional<QColor>(QWidget *, const QColor &)>;
-  // Writes the chosen preferences; returns the message of a failed write.
-  using OkHandler = std::function<std::optional<QString>(const Preferences &)>;
+  // Writes the chosen preferences; a failure keeps the dialog open with a message.
+  using OkHandler = std::function<Result<void>(const Preferences &)>;
 
   TfrmPreferences(Preferences &prefs, ColourPicker picker, QWidget *parent);
   void setOkHandler(OkHandler handler) { okHandler_ = std::move(handler); }

@@ -75,7 +75,7 @@ bool showUnlessSuppressed(QDialog &notice, const char *className, RegistryStore 
   notice.exec();
 
   store.writeInteger(key, flag, check->isChecked() ? 1u : 0u);
-  store.save(); // a failed write is ignored
+  static_cast<void>(store.save()); // a failed write is ignored
   return true;
 }
 

@@ -123,12 +123,12 @@ class PrintTest : public QObject {
   QString print(const PrintListingInput &in, const QString &name, bool landscape = false,
                 std::vector<std::string> *status = nullptr) {
     const QString path = pdf(name);
-    const bool ok = printListingToPdf(path.toStdString(), in, landscape, [&](const std::string &text) {
+    const Result<void> printed = printListingToPdf(path.toStdString(), in, landscape, [&](const std::string &text) {
       if (status)
         status->push_back(text);
     });
-    if (!ok)
-      qWarning() << "printing failed" << path;
+    if (!printed)
+      qWarning() << "printing failed" << path << describe(printed.error()).c_str();
     return path;
   }
 
@@ -258,6 +258,29 @@ private slots:
     QVERIFY(!printsInColour(printer, true));
     printer.setColorMode(QPrinter::GrayScale);
     QVERIFY(!printsInColour(printer, false));
+  }
+
+  // A job that cannot be written names the file and its reason.
+  void failedPdfKeepsTheEarlierFile() {
+    const auto grid = testsupport::buildGrid({{1, "a.txt", 5, kTen}});
+    const std::string missing = pdf("no/such/folder/x.pdf").toStdString();
+    const Result<void> intoNothing = printListingToPdf(missing, inputFor(grid));
+    QVERIFY(!intoNothing);
+    QVERIFY(intoNothing.error().code == std::errc::no_such_file_or_directory);
+    QCOMPARE(intoNothing.error().subject, missing);
+
+    // A folder in place of the file: the job is printed, then cannot be put
+    // in place; the folder stays and no temporary is left beside it.
+    QVERIFY(QDir().mkpath(pdf("kept/target")));
+    QVERIFY(QFile(pdf("kept/target/inside")).open(QIODevice::WriteOnly));
+    const std::string blocked = pdf("kept/target").toStdString();
+    const Result<void> ontoFolder = printListingToPdf(blocked, inputFor(grid));
+    QVERIFY(!ontoFolder);
+    QVERIFY(ontoFolder.error().code == std::errc::is_a_directory);
+    QCOMPARE(ontoFolder.error().subject, blocked);
+    QCOMPARE(QDir(pdf("kept")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("target")});
+    QVERIFY(QFileInfo::exists(pdf("kept/target/inside")));
   }
 
   void totalsLineOfPanelText() {

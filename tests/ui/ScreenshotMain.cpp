@@ -57,7 +57,8 @@ int main(int argc, char **argv) {
                        show == QLatin1String("notice") ? 0 : 1);
     if (!skin.isEmpty())
       store.writeText(brisvane::kProgramKey, QStringLiteral("Skin"), skin);
-    store.save();
+    if (const brisvane::Result<void> saved = store.save(); !saved)
+      qWarning("settings not written: %s", brisvane::describe(saved.error()).c_str());
   }
   brisvane::TfrmMain window;
   if (show == QLatin1String("notice"))

@@ -103,7 +103,7 @@ private:
 };
 
 void SkinTest::initTestCase() {
-  skins_ = prepareSkinsFolder(tempFolder());
+  skins_ = prepareSkinsFolder(tempFolder()).valueOr(QString());
   QVERIFY(!skins_.isEmpty());
   QCOMPARE(skins_, QDir::tempPath() + QStringLiteral("/qb_skins")); // TMPDIR is private here
   QCOMPARE(runCompanion({QStringLiteral("-over=all"), skins_}), 0);
@@ -202,7 +202,9 @@ void SkinTest::companionNeverLeavesItsFolder() {
   // The engine and the selector read no file through a link either.
   QFile::remove(folder + QStringLiteral("/Paper.skn"));
   QVERIFY(QFile::link(outside, folder + QStringLiteral("/Paper.skn")));
-  QVERIFY(!readSkinsFolderFile(folder, QStringLiteral("Paper.skn")));
+  const Result<QByteArray> throughLink = readSkinsFolderFile(folder, QStringLiteral("Paper.skn"));
+  QVERIFY(!throughLink);
+  QVERIFY(throughLink.error().code == std::errc::too_many_symbolic_link_levels);
   QVERIFY(!listSkinsFolder(folder, QStringLiteral(".skn")).contains(QStringLiteral("Paper.skn")));
   QVERIFY(!readSkinsFolderFile(folder, QStringLiteral("../outside.txt")));
   SkinEngine engine;
@@ -218,6 +220,7 @@ void SkinTest::companionNeverLeavesItsFolder() {
   QVERIFY(QFile::link(folder, linked));
   QCOMPARE(runCompanion({QStringLiteral("-over=all"), linked}), 2);
   QVERIFY(!readSkinsFolderFile(linked, QStringLiteral("Azure Light.skn")));
+  QVERIFY(readSkinsFolderFile(open, QStringLiteral("Azure Light.skn")).error().is(Errc::NotPrivate));
 }
 
 void SkinTest::styleSheetsAreScopedToSkinnedWidgets_data() {
@@ -343,29 +346,31 @@ void SkinTest::skinsFolderBelongsToTheUser() {
   const QString shared = privateFolder(QStringLiteral("sharedtmp"));
   ::chmod(QFile::encodeName(shared).constData(), 01777);
   QCOMPARE(skinsFolderPath(shared + u'/'), shared + QStringLiteral("/qb_skins-") + uid);
-  const QString made = prepareSkinsFolder(shared + u'/');
+  const QString made = prepareSkinsFolder(shared + u'/').valueOr(QString());
   QCOMPARE(made, shared + QStringLiteral("/qb_skins-") + uid);
   struct stat st {};
   QCOMPARE(::lstat(QFile::encodeName(made).constData(), &st), 0);
   QCOMPARE(st.st_mode & 0777, 0700u);
   // A folder of ours left open to others is closed again.
   ::chmod(QFile::encodeName(made).constData(), 0777);
-  QCOMPARE(prepareSkinsFolder(shared + u'/'), made);
+  QCOMPARE(prepareSkinsFolder(shared + u'/').valueOr(QString()), made);
   QCOMPARE(::lstat(QFile::encodeName(made).constData(), &st), 0);
   QCOMPARE(st.st_mode & 0777, 0700u);
   // A link planted in its place is refused.
   QVERIFY(QDir(made).removeRecursively());
   QVERIFY(QFile::link(QDir::tempPath(), made));
-  QString why;
-  QVERIFY(prepareSkinsFolder(shared + u'/', &why).isEmpty());
-  QVERIFY(why.contains(QStringLiteral("not a folder")));
+  const Result<QString> refusedLink = prepareSkinsFolder(shared + u'/');
+  QVERIFY(!refusedLink);
+  QVERIFY(refusedLink.error().code == std::errc::not_a_directory);
+  QCOMPARE(refusedLink.error().subject, QFile::encodeName(made).toStdString());
   QVERIFY(QFile::remove(made));
   // A folder planted by another user is refused (only root can plant one here).
   if (::geteuid() == 0) {
     QVERIFY(QDir().mkdir(made));
     QCOMPARE(::chown(QFile::encodeName(made).constData(), 65534, 65534), 0);
-    QVERIFY(prepareSkinsFolder(shared + u'/', &why).isEmpty());
-    QVERIFY(why.contains(QStringLiteral("another user")));
+    const Result<QString> refusedOwner = prepareSkinsFolder(shared + u'/');
+    QVERIFY(!refusedOwner);
+    QVERIFY(refusedOwner.error().is(Errc::NotPrivate));
     QVERIFY(listSkinsFolder(made, QStringLiteral(".jpg")).isEmpty());
     QCOMPARE(installSkins(QStringLiteral(BRISVANE_SKINS_PROGRAM_DIR), shared + u'/'), -1);
   }

@@ -280,6 +280,11 @@ void SpecsTest::unwritableDataFolderReportsTheFailure() {
   QCOMPARE(sink_.last(), QStringLiteral("Unable to save specification"));
   QCOMPARE(sink_.messages.last().first, MessageKind::Error);
   QCOMPARE(window_->specsTable().size(), 1); // kept in memory for this run
+  SpecsTable direct(SpecsTable::defaultPath());
+  const Result<void> saved = direct.save();
+  QVERIFY(!saved);
+  QVERIFY(saved.error().code == std::errc::not_a_directory);
+  QVERIFY(saved.error().subject.find(QFile::encodeName(folder).toStdString()) != std::string::npos);
   QFile::remove(folder);
 
   // A read-only folder, for a user who is not root.
