@@ -96,9 +96,16 @@ void compare(const char *what, const fs::path &source, const fs::path &work, int
   const std::vector<Item> items = itemsOf(source, ourTarget);
   warm(source);
   double bestCp = 1e9, bestOurs = 1e9;
+  // The tools take turns at going first: a large write right after another
+  // one's `sync` is slower on some disks, whichever tool makes it.
   for (int i = 0; i < runs; ++i) {
-    bestCp = std::min(bestCp, timeCp(source, cpTarget));
-    bestOurs = std::min(bestOurs, timeOurs(items, ourTarget));
+    if (i % 2 == 0) {
+      bestCp = std::min(bestCp, timeCp(source, cpTarget));
+      bestOurs = std::min(bestOurs, timeOurs(items, ourTarget));
+    } else {
+      bestOurs = std::min(bestOurs, timeOurs(items, ourTarget));
+      bestCp = std::min(bestCp, timeCp(source, cpTarget));
+    }
   }
   std::printf("%-28s ShellFileOperation %8.3f s   cp -a %8.3f s   ratio %.2f (goal <= 1.3)\n", what, bestOurs, bestCp,
               bestOurs / bestCp);
@@ -109,7 +116,7 @@ void compare(const char *what, const fs::path &source, const fs::path &work, int
 } // namespace
 
 int main(int argc, char **argv) {
-  int files = 20000, runs = 3;
+  int files = 20000, runs = 4;
   std::uint64_t bigMb = 2048;
   std::string workdir;
   for (int i = 1; i < argc; ++i) {
