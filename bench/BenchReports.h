@@ -8,30 +8,27 @@
 
 namespace brisvane::bench {
 
+inline ReportSource sourceOf(const Comparison &comparison, const DisplayFormat &format, const LocalDateTime &now) {
+  ReportSource source;
+  source.grid = &comparison.grid();
+  source.format = format;
+  source.filespecText = "*.*";
+  source.filterText = "All Files";
+  source.sortText = "Original Order";
+  source.leftRoot = comparison.LeftRoot();
+  source.rightRoot = comparison.RightRoot();
+  source.now = now;
+  return source;
+}
+
 inline CsvExportInput csvInputOf(const Comparison &comparison, const DisplayFormat &format, const LocalDateTime &now) {
-  CsvExportInput csv;
-  csv.grid = &comparison.grid();
+  CsvExportInput csv{sourceOf(comparison, format, now)};
   csv.totals = &comparison.totals();
-  csv.format = format;
-  csv.filespecText = "*.*";
-  csv.filterText = "All Files";
-  csv.leftRoot = comparison.LeftRoot();
-  csv.rightRoot = comparison.RightRoot();
-  csv.today = now;
   return csv;
 }
 
 inline HtmlExportInput htmlInputOf(const Comparison &comparison, const DisplayFormat &format, const LocalDateTime &now) {
-  HtmlExportInput html;
-  html.grid = &comparison.grid();
-  html.format = format;
-  html.filespecText = "*.*";
-  html.filterText = "All Files";
-  html.sortText = "Original Order";
-  html.leftRoot = comparison.LeftRoot();
-  html.rightRoot = comparison.RightRoot();
-  html.now = now;
-  return html;
+  return HtmlExportInput{sourceOf(comparison, format, now)};
 }
 
 } // namespace brisvane::bench

@@ -155,17 +155,9 @@ int main(int argc, char **argv) {
     report("HTML", seconds(b, c), cpu2 - cpu1, out / "listing.htm");
   }
   if (pdf) {
-    PrintListingInput print;
-    print.grid = &grid;
-    print.format = format;
-    print.filespecText = "*.*";
-    print.filterText = "All Files";
-    print.sortText = "Original Order";
-    print.leftRoot = comparison.LeftRoot();
-    print.rightRoot = comparison.RightRoot();
+    PrintListingInput print{bench::sourceOf(comparison, format, now)};
     print.leftTotals = totalsText(comparison.totals().left, format);
     print.rightTotals = totalsText(comparison.totals().right, format);
-    print.now = now;
     print.colour = true;
     int pages = 0;
     const double cpu0 = cpuNow();

@@ -26,9 +26,6 @@ std::string fullPath(const std::string &path) {
 
 int writeCliReports(const CliReports &r, const Comparison &comparison, const ComparisonInputs &inputs,
                     SortOrder sort, const DisplayFormat &format, int argc, char **argv) {
-  const LocalDateTime now = localTime(std::time(nullptr));
-  const std::string filterText = displayFilterText(inputs.filter);
-  const std::string sortText = sortOrderText(sort);
   bool failed = false;
   auto report = [&](bool done, const std::string &status) {
     failed |= !done;
@@ -39,15 +36,18 @@ int writeCliReports(const CliReports &r, const Comparison &comparison, const Com
     report(done.ok(), exportStatusText(path, done));
   };
 
-  CsvExportInput csv;
-  csv.grid = &comparison.grid();
+  ReportSource source;
+  source.grid = &comparison.grid();
+  source.format = format;
+  source.filespecText = inputs.filespec;
+  source.filterText = displayFilterText(inputs.filter);
+  source.sortText = sortOrderText(sort);
+  source.leftRoot = comparison.LeftRoot();
+  source.rightRoot = comparison.RightRoot();
+  source.now = localTime(std::time(nullptr));
+
+  CsvExportInput csv{source};
   csv.totals = &comparison.totals();
-  csv.format = format;
-  csv.filespecText = inputs.filespec;
-  csv.filterText = filterText;
-  csv.leftRoot = comparison.LeftRoot();
-  csv.rightRoot = comparison.RightRoot();
-  csv.today = now;
   if (!r.any())
     return writeCsv(std::cout, csv) ? 0 : 3;
   if (!r.csvPath.empty()) {
@@ -56,15 +56,7 @@ int writeCliReports(const CliReports &r, const Comparison &comparison, const Com
   }
 
   if (!r.htmlPath.empty()) {
-    HtmlExportInput html;
-    html.grid = &comparison.grid();
-    html.format = format;
-    html.filespecText = inputs.filespec;
-    html.filterText = filterText;
-    html.sortText = sortText;
-    html.leftRoot = comparison.LeftRoot();
-    html.rightRoot = comparison.RightRoot();
-    html.now = now;
+    HtmlExportInput html{source};
     html.hideGridLines = r.htmlNoGridLines;
     const std::string path = fullPath(r.htmlPath);
     exported(path, exportHtmlFile(path, html));
@@ -74,17 +66,9 @@ int writeCliReports(const CliReports &r, const Comparison &comparison, const Com
     // Printing needs fonts and a paint device, not a screen.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
-    PrintListingInput print;
-    print.grid = &comparison.grid();
-    print.format = format;
-    print.filespecText = inputs.filespec;
-    print.filterText = filterText;
-    print.sortText = sortText;
-    print.leftRoot = comparison.LeftRoot();
-    print.rightRoot = comparison.RightRoot();
+    PrintListingInput print{source};
     print.leftTotals = totalsText(comparison.totals().left, format);
     print.rightTotals = totalsText(comparison.totals().right, format);
-    print.now = now;
     print.colour = !r.mono;
     const std::string path = fullPath(r.pdfPath);
     const Result<void> printed = printListingToPdf(path, print, r.landscape, [&](const std::string &text) {

@@ -88,7 +88,7 @@ bool writeCsv(ReportOutput &out, const CsvExportInput &in) {
   const DisplayFormat &f = in.format;
   const char *eol = "\r\n";
   out << csvField("File Specs: " + in.filespecText) << ",," << csvField("Filter: " + in.filterText) << ",,"
-      << csvField(formatDateTime(f.datePattern, in.today, f)) << eol;
+      << csvField(formatDateTime(f.datePattern, in.now, f)) << eol;
   out << ",,,,,,,,,,Different,Left,Right" << eol;
   out << csvField(in.leftRoot) << ",,,,," << csvField(in.rightRoot) << ",,,,,Size,Newer,Newer" << eol;
   out << eol;

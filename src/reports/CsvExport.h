@@ -5,23 +5,16 @@
 #include <ostream>
 #include <string>
 
-#include "engine/ComparisonGrid.h"
-#include "engine/DisplayFormat.h"
-#include "engine/LocalDateTime.h"
 #include "engine/Result.h"
 #include "engine/Totals.h"
 #include "reports/ReportOutput.h"
+#include "reports/ReportSource.h"
 
 namespace brisvane {
 
-struct CsvExportInput {
-  const ComparisonGrid *grid = nullptr;
+// The sort box is not part of the CSV export.
+struct CsvExportInput : ReportSource {
   const Totals *totals = nullptr;
-  DisplayFormat format;
-  std::string filespecText; // the file specification box
-  std::string filterText;   // the display-filter box
-  std::string leftRoot, rightRoot;
-  LocalDateTime today;
 };
 
 // A field as written: texts holding a comma, a double quote or a line break

@@ -6,24 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "engine/ComparisonGrid.h"
-#include "engine/DisplayFormat.h"
-#include "engine/LocalDateTime.h"
 #include "engine/Result.h"
 #include "reports/ReportOutput.h"
 #include "reports/ReportRows.h"
+#include "reports/ReportSource.h"
 
 namespace brisvane {
 
-struct HtmlExportInput {
-  const ComparisonGrid *grid = nullptr;
-  DisplayFormat format;
-  std::string filespecText; // the file specification box
-  std::string filterText;   // the display-filter box
-  std::string sortText;     // the sort box
-  std::string leftRoot, rightRoot;
-  LocalDateTime now;
-  DifferenceColours colours;
+struct HtmlExportInput : ReportSource {
+  DifferenceColours colours{};
   bool hideGridLines = false;
 };
 

@@ -7,11 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "engine/ComparisonGrid.h"
-#include "engine/DisplayFormat.h"
-#include "engine/LocalDateTime.h"
 #include "engine/Result.h"
 #include "reports/ReportRows.h"
+#include "reports/ReportSource.h"
 
 class QPrinter;
 
@@ -26,14 +24,9 @@ struct PrintLayout {
   static PrintLayout forOrientation(bool landscape);
 };
 
-struct PrintListingInput {
-  const ComparisonGrid *grid = nullptr;
-  DisplayFormat format;
-  std::string filespecText, filterText, sortText; // the three boxes of the window
-  std::string leftRoot, rightRoot;
-  std::string leftTotals, rightTotals; // texts of the two totals panels
-  LocalDateTime now;
-  DifferenceColours colours;
+struct PrintListingInput : ReportSource {
+  std::string leftTotals{}, rightTotals{}; // texts of the two totals panels
+  DifferenceColours colours{};
   bool colour = false; // colours, else underlines
 };
 

@@ -16,6 +16,7 @@
 #include "engine/SortGrid.h"
 #include "fileops/FileOpContext.h"
 #include "fileops/TransferFiles.h"
+#include "reports/ReportSource.h"
 #include "selection/Selection.h"
 #include "ui/Preferences.h"
 #include "ui/RegistryStore.h"
@@ -173,6 +174,8 @@ private:
   void searchGrid(const QString &text, bool nameOnly);
   void applySkinAndGridLines();
   QString askReportFile(const QString &defaultSuffix);
+  // The grid and the window's boxes as every report heads them, made now.
+  ReportSource reportSource() const;
 
   void createGridMenu();
   void connectFileCommands();

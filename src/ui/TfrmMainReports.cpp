@@ -29,6 +29,19 @@ DifferenceColours coloursOf(const Preferences &p) {
 }
 } // namespace
 
+ReportSource TfrmMain::reportSource() const {
+  ReportSource source;
+  source.grid = &comparison_.grid();
+  source.format = format_;
+  source.filespecText = bytesOf(fileSpecBox->currentText());
+  source.filterText = bytesOf(displayFilterBox->currentText());
+  source.sortText = bytesOf(sortOrderBox->currentText());
+  source.leftRoot = comparison_.LeftRoot();
+  source.rightRoot = comparison_.RightRoot();
+  source.now = localTime(std::time(nullptr));
+  return source;
+}
+
 QString TfrmMain::askReportFile(const QString &defaultSuffix) {
   const QString chosen = saveFilePicker_(this, defaultSuffix);
   return chosen.isEmpty() ? chosen : QFileInfo(chosen).absoluteFilePath();
@@ -40,15 +53,8 @@ void TfrmMain::ExporttoCSVFile1Click() {
   const QString path = askReportFile(QStringLiteral("csv"));
   if (path.isEmpty())
     return;
-  CsvExportInput in;
-  in.grid = &comparison_.grid();
+  CsvExportInput in{reportSource()};
   in.totals = &comparison_.totals();
-  in.format = format_;
-  in.filespecText = bytesOf(fileSpecBox->currentText());
-  in.filterText = bytesOf(displayFilterBox->currentText());
-  in.leftRoot = comparison_.LeftRoot();
-  in.rightRoot = comparison_.RightRoot();
-  in.today = localTime(std::time(nullptr));
   const std::string file = pathBytes(path);
   statusBar_->setPanelText(0, statusText(exportStatusText(file, exportCsvFile(file, in))));
 }
@@ -61,15 +67,7 @@ void TfrmMain::ExporttoHTML1Click() {
     return;
   statusBar_->setPanelText(0, QString());
   statusBar_->setPanelText(1, QString());
-  HtmlExportInput in;
-  in.grid = &comparison_.grid();
-  in.format = format_;
-  in.filespecText = bytesOf(fileSpecBox->currentText());
-  in.filterText = bytesOf(displayFilterBox->currentText());
-  in.sortText = bytesOf(sortOrderBox->currentText());
-  in.leftRoot = comparison_.LeftRoot();
-  in.rightRoot = comparison_.RightRoot();
-  in.now = localTime(std::time(nullptr));
+  HtmlExportInput in{reportSource()};
   in.colours = coloursOf(prefs_);
   in.hideGridLines = prefs_.hideHTMLGridLines;
   const std::string file = pathBytes(path);
@@ -88,17 +86,9 @@ void TfrmMain::PrintListing() {
   QPrinter printer(QPrinter::HighResolution);
   if (!printerSetup_(this, printer))
     return;
-  PrintListingInput in;
-  in.grid = &comparison_.grid();
-  in.format = format_;
-  in.filespecText = bytesOf(fileSpecBox->currentText());
-  in.filterText = bytesOf(displayFilterBox->currentText());
-  in.sortText = bytesOf(sortOrderBox->currentText());
-  in.leftRoot = comparison_.LeftRoot();
-  in.rightRoot = comparison_.RightRoot();
+  PrintListingInput in{reportSource()};
   in.leftTotals = bytesOf(leftTotalsLabel->text());
   in.rightTotals = bytesOf(rightTotalsLabel->text());
-  in.now = localTime(std::time(nullptr));
   in.colours = coloursOf(prefs_);
   in.colour = printsInColour(printer, prefs_.printMono);
   const Result<void> printed = printListing(printer, in, [this](const std::string &text) {

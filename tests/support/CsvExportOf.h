@@ -23,7 +23,7 @@ inline std::string csvExportOf(const brisvane::ComparisonGrid &grid, const brisv
   in.filterText = "All Files";
   in.leftRoot = leftRoot;
   in.rightRoot = rightRoot;
-  in.today = brisvane::LocalDateTime{2024, 3, 7, 12, 0, 0};
+  in.now = brisvane::LocalDateTime{2024, 3, 7, 12, 0, 0};
   std::ostringstream out;
   EXPECT_TRUE(brisvane::writeCsv(out, in));
   return out.str();

@@ -1,0 +1,27 @@
+// What every report of a comparison starts from: the grid as the window
+// shows it, how its cells are written, the texts of the window's file
+// specification, display-filter and sort boxes, both roots, and the moment
+// the report is made. The export and print inputs add what is theirs, each
+// member with an initializer, so that `Input{source}` starts from a source
+// and leaves the rest at its defaults.
+#pragma once
+
+#include <string>
+
+#include "engine/ComparisonGrid.h"
+#include "engine/DisplayFormat.h"
+#include "engine/LocalDateTime.h"
+
+namespace brisvane {
+
+struct ReportSource {
+  const ComparisonGrid *grid = nullptr;
+  DisplayFormat format;
+  std::string filespecText; // the file specification box
+  std::string filterText;   // the display-filter box
+  std::string sortText;     // the sort box
+  std::string leftRoot, rightRoot;
+  LocalDateTime now;
+};
+
+} // namespace brisvane
