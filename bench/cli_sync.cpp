@@ -17,33 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "BenchFiles.h"
+
 namespace fs = std::filesystem;
+using namespace brisvane::bench;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-void writeFile(const fs::path &p, std::size_t size, std::mt19937 &random) {
-  std::string bytes(size, '\0');
-  for (char &c : bytes)
-    c = static_cast<char>(random());
-  std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-void writeBig(const fs::path &p, std::uint64_t size) {
-  std::ofstream out(p, std::ios::binary);
-  std::vector<char> block(8 << 20);
-  std::mt19937 random(7);
-  for (char &c : block)
-    c = static_cast<char>(random());
-  for (std::uint64_t done = 0; done < size; done += block.size()) {
-    block[0] = static_cast<char>(done >> 23); // no two blocks alike
-    out.write(block.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(block.size(), size - done)));
-  }
-}
-
-std::string shellQuoted(const fs::path &p) { return "'" + p.string() + "'"; }
-
-int run(const std::string &command) { return std::system(command.c_str()); }
 
 // Runs `command` into an empty `target` after flushing earlier writes;
 // returns the seconds it took, or a negative figure when it failed.
@@ -51,9 +31,9 @@ double timed(const std::string &command, const fs::path &target, bool makeTarget
   fs::remove_all(target);
   if (makeTarget)
     fs::create_directories(target);
-  run("sync");
+  runShell("sync");
   const auto start = Clock::now();
-  const int status = run(command);
+  const int status = runShell(command);
   const double t = std::chrono::duration<double>(Clock::now() - start).count();
   if (status != 0) {
     std::fprintf(stderr, "failed (status %d): %s\n", status, command.c_str());
@@ -108,16 +88,16 @@ int main(int argc, char **argv) {
   for (int i = 0; i < files; ++i) {
     const fs::path folder = source / ("d" + std::to_string(i / 100)) / ("e" + std::to_string(i % 7));
     fs::create_directories(folder);
-    writeFile(folder / ("f" + std::to_string(i) + ".dat"), 512 + random() % 8192, random);
+    writeRandomFile(folder / ("f" + std::to_string(i) + ".dat"), 512 + random() % 8192, random);
   }
-  writeBig(source / "large.bin", bigMb << 20);
-  run("find " + shellQuoted(source) + " -type f -exec cat {} + > /dev/null"); // all runs start from the page cache
+  writeLargeFile(source / "large.bin", bigMb << 20);
+  runShell("find " + shellQuoted(source) + " -type f -exec cat {} + > /dev/null"); // all runs start from the page cache
 
   std::vector<Tool> tools;
   tools.push_back({"brisvane-cli --sync", shellQuoted(cli) + " --quiet --left " + shellQuoted(source) + " --right " +
                                               shellQuoted(target) + " --subdirs --sync --yes > /dev/null",
                    true});
-  const bool haveRsync = run("command -v rsync > /dev/null 2>&1") == 0;
+  const bool haveRsync = runShell("command -v rsync > /dev/null 2>&1") == 0;
   if (haveRsync)
     tools.push_back({"rsync -a --ignore-existing",
                      "rsync -a --ignore-existing " + shellQuoted(source.string() + "/") + " " + shellQuoted(target), true});

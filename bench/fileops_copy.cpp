@@ -17,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "BenchFiles.h"
 #include "fileops/ShellFileOperation.h"
 
 namespace fs = std::filesystem;
+using namespace brisvane::bench;
 using Clock = std::chrono::steady_clock;
 using namespace brisvane::fileops;
 
@@ -29,46 +31,23 @@ struct Item {
   std::string source, targetFolder;
 };
 
-void writeFile(const fs::path &p, std::size_t size, std::mt19937 &random) {
-  std::string bytes(size, '\0');
-  for (char &c : bytes)
-    c = static_cast<char>(random());
-  std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-void writeBig(const fs::path &p, std::uint64_t size) {
-  std::ofstream out(p, std::ios::binary);
-  std::vector<char> block(8 << 20);
-  std::mt19937 random(7);
-  for (char &c : block)
-    c = static_cast<char>(random());
-  for (std::uint64_t done = 0; done < size; done += block.size()) {
-    block[0] = static_cast<char>(done >> 23); // no two blocks alike
-    out.write(block.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(block.size(), size - done)));
-  }
-}
-
-int run(const std::string &command) { return std::system(command.c_str()); }
-
-std::string quoted(const fs::path &p) { return "'" + p.string() + "'"; }
-
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
 // Reads every file once so both copies start from the page cache.
-void warm(const fs::path &tree) { run("find " + quoted(tree) + " -type f -exec cat {} + > /dev/null"); }
+void warm(const fs::path &tree) { runShell("find " + shellQuoted(tree) + " -type f -exec cat {} + > /dev/null"); }
 
 double timeCp(const fs::path &source, const fs::path &target) {
   fs::remove_all(target);
-  run("sync");
+  runShell("sync");
   const auto start = Clock::now();
-  if (run("cp -a " + quoted(source) + " " + quoted(target)) != 0)
+  if (runShell("cp -a " + shellQuoted(source) + " " + shellQuoted(target)) != 0)
     std::fprintf(stderr, "cp -a failed\n");
   return seconds(start);
 }
 
 double timeOurs(const std::vector<Item> &items, const fs::path &target) {
   fs::remove_all(target);
-  run("sync");
+  runShell("sync");
   FileOpContext context;
   const auto start = Clock::now();
   std::size_t failed = 0;
@@ -145,11 +124,11 @@ int main(int argc, char **argv) {
   for (int i = 0; i < files; ++i) {
     const fs::path folder = small / ("d" + std::to_string(i / 100)) / ("e" + std::to_string(i % 7));
     fs::create_directories(folder);
-    writeFile(folder / ("f" + std::to_string(i) + ".dat"), 512 + random() % 8192, random);
+    writeRandomFile(folder / ("f" + std::to_string(i) + ".dat"), 512 + random() % 8192, random);
   }
   const fs::path big = work / "big";
   fs::create_directories(big);
-  writeBig(big / "large.bin", bigMb << 20);
+  writeLargeFile(big / "large.bin", bigMb << 20);
 
   compare(("small files (" + std::to_string(files) + ")").c_str(), small, work, runs);
   compare(("one large file (" + std::to_string(bigMb) + " MB)").c_str(), big, work, runs);

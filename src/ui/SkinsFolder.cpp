@@ -57,6 +57,13 @@ Result<int> openFolder(const QString &folder) {
   return fd;
 }
 
+// The folder opened for a file directly in it, once the name is a plain one.
+Result<int> openFolderFor(const QString &folder, const QString &name) {
+  if (!plainName(name))
+    return failure(name, EINVAL);
+  return openFolder(folder);
+}
+
 } // namespace
 
 bool isPrivateFolder(const QString &path) {
@@ -114,9 +121,7 @@ QStringList listSkinsFolder(const QString &folder, const QString &suffix) {
 }
 
 Result<QByteArray> readSkinsFolderFile(const QString &folder, const QString &name, qint64 maxBytes) {
-  if (!plainName(name))
-    return failure(name, EINVAL);
-  const Result<int> opened = openFolder(folder);
+  const Result<int> opened = openFolderFor(folder, name);
   if (!opened)
     return opened.error();
   const Fd dir(*opened);
@@ -146,9 +151,7 @@ Result<QByteArray> readSkinsFolderFile(const QString &folder, const QString &nam
 }
 
 Result<void> writeSkinsFolderFile(const QString &folder, const QString &name, const QByteArray &bytes) {
-  if (!plainName(name))
-    return failure(name, EINVAL);
-  const Result<int> opened = openFolder(folder);
+  const Result<int> opened = openFolderFor(folder, name);
   if (!opened)
     return opened.error();
   const Fd dir(*opened);
