@@ -1,6 +1,6 @@
 // What every report of a comparison starts from: the grid as the window
-// shows it, how its cells are written, the texts of the window's file
-// specification, display-filter and sort boxes, both roots, and the moment
+// shows it, how its cells are written, the texts of the window's masks,
+// display-filter and sort boxes, both roots, and the moment
 // the report is made. The export and print inputs add what is theirs, each
 // member with an initializer, so that `Input{source}` starts from a source
 // and leaves the rest at its defaults.
@@ -17,7 +17,7 @@ namespace brisvane {
 struct ReportSource {
   const ComparisonGrid *grid = nullptr;
   DisplayFormat format;
-  std::string filespecText; // the file specification box
+  std::string filespecText; // the "File Specifications" (masks) box
   std::string filterText;   // the display-filter box
   std::string sortText;     // the sort box
   std::string leftRoot, rightRoot;
