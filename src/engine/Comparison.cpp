@@ -133,7 +133,7 @@ Result<ComparisonResult> Comparison::buildComparison(const std::string &leftRoot
   return errorFromException(std::current_exception());
 }
 
-void Comparison::install(ComparisonResult result, const RunObserver &observer) {
+void Comparison::takeRows(ComparisonResult result, const RunObserver &observer) {
   grid_ = std::move(result.grid);
   if (result.cancelled) {
     grid_.clear();
@@ -146,32 +146,32 @@ void Comparison::install(ComparisonResult result, const RunObserver &observer) {
   report(observer, 1, "");
 }
 
-Result<RunOutcome> Comparison::installBuild(Result<ComparisonResult> built, const RunObserver &observer) {
+Result<RunOutcome> Comparison::install(Result<ComparisonResult> built, const RunObserver &observer) {
   if (!built) {
     ComparisonResult nothing;
     nothing.cancelled = true;
-    install(std::move(nothing), observer);
+    takeRows(std::move(nothing), observer);
     return std::move(built).error();
   }
   const bool cancelled = built->cancelled;
-  install(*std::move(built), observer);
+  takeRows(*std::move(built), observer);
   return cancelled ? RunOutcome::Cancelled : RunOutcome::Completed;
 }
 
 Result<RunOutcome> Comparison::RunComparison(ComparisonInputs &inputs, const RunObserver &observer) {
   if (Result<void> started = beginRun(inputs, observer); !started)
     return std::move(started).error();
-  return installBuild(buildComparison(leftRoot_, rightRoot_, readOptionsOf(inputs), inputs.filter,
-                                      cancelRequested_, observer, true),
-                      observer);
+  return install(buildComparison(leftRoot_, rightRoot_, readOptionsOf(inputs), inputs.filter, cancelRequested_,
+                                 observer, true),
+                 observer);
 }
 
 Result<void> Comparison::RereadComparison(const ComparisonInputs &inputs, const RunObserver &observer) {
   if (!beginReread(observer))
     return {};
-  Result<RunOutcome> done = installBuild(buildComparison(leftRoot_, rightRoot_, readOptionsOf(inputs),
-                                                         inputs.filter, cancelRequested_, observer, false),
-                                         observer);
+  Result<RunOutcome> done = install(buildComparison(leftRoot_, rightRoot_, readOptionsOf(inputs), inputs.filter,
+                                                    cancelRequested_, observer, false),
+                                    observer);
   if (!done)
     return std::move(done).error();
   return {};

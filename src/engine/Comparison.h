@@ -82,8 +82,10 @@ public:
                                                   const ReadOptions &options, DisplayFilter filter,
                                                   const std::atomic<bool> &cancel, const RunObserver &observer,
                                                   bool cancellable, const SideReader &read = ReadSide);
-  // Takes the rows of a finished build (none when cancelled) and recounts the totals.
-  void install(ComparisonResult result, const RunObserver &observer);
+  // Takes a finished build: its rows, with the totals recounted, or no rows
+  // when it was cancelled or failed. Returns how the run ended, or the
+  // build's error.
+  Result<RunOutcome> install(Result<ComparisonResult> built, const RunObserver &observer);
 
   // A failed validation or build comes back as its Error; after a failed
   // build the rows are empty, as after a cancelled one.
@@ -107,8 +109,7 @@ public:
   const std::vector<UnreadableFolder> &unreadableFolders() const { return unreadable_; }
 
 private:
-  // Installs a build, or no rows when it failed.
-  Result<RunOutcome> installBuild(Result<ComparisonResult> built, const RunObserver &observer);
+  void takeRows(ComparisonResult result, const RunObserver &observer);
 
   std::string leftRoot_, rightRoot_;
   History leftHistory_, rightHistory_, filespecHistory_;

@@ -10,7 +10,14 @@
 namespace brisvane {
 
 namespace {
-bool needsQuotes(std::string_view text);
+
+bool needsQuotes(std::string_view text) {
+  bool found = false;
+  for (char c : text)
+    found |= c == ',' || c == '"' || c == '\r' || c == '\n';
+  return found;
+}
+
 } // namespace
 
 std::string csvField(std::string_view text) {
@@ -27,13 +34,6 @@ std::string csvField(std::string_view text) {
 }
 
 namespace {
-
-bool needsQuotes(std::string_view text) {
-  bool found = false;
-  for (char c : text)
-    found |= c == ',' || c == '"' || c == '\r' || c == '\n';
-  return found;
-}
 
 void appendField(std::string &out, std::string_view text) {
   if (!needsQuotes(text))

@@ -42,17 +42,17 @@ GridModel::GridModel(Comparison &comparison, QObject *parent)
   setColours(Preferences{});
 }
 
-void GridModel::installResult(ComparisonResult result, const DisplayFormat &format, const RunObserver &observer) {
-  const bool complete = !result.cancelled;
-  {
-    const ResetGuard reset(*this);
+Result<RunOutcome> GridModel::installResult(Result<ComparisonResult> built, const DisplayFormat &format,
+                                            const RunObserver &observer) {
+  Result<RunOutcome> outcome = changeRows([&] {
     setFormat(format);
-    comparison_.install(std::move(result), observer);
-  }
-  if (complete) {
+    return comparison_.install(std::move(built), observer);
+  });
+  if (outcome == RunOutcome::Completed) {
     for (Side side : kBothSides)
       emit totalsChanged(side);
   }
+  return outcome;
 }
 
 void GridModel::placeRows(RowOrder rowOrder) {

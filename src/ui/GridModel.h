@@ -42,9 +42,10 @@ public:
     const ResetGuard reset(*this);
     return std::forward<Change>(change)();
   }
-  // Installs a finished run's result, made with `format`; a complete one
-  // reports the totals of both sides.
-  void installResult(ComparisonResult result, const DisplayFormat &format, const RunObserver &observer);
+  // Installs a finished build, made with `format` (no rows when it was
+  // cancelled or failed); a completed run reports the totals of both sides.
+  Result<RunOutcome> installResult(Result<ComparisonResult> built, const DisplayFormat &format,
+                                   const RunObserver &observer);
   // Puts the rows in the order that sortedRowOrder worked out for them.
   void placeRows(RowOrder rowOrder);
 

@@ -12,7 +12,6 @@
 #include <QToolButton>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <optional>
 
 #include "engine/ComparisonErrorText.h"
 #include "selection/WildcardMatch.h"
@@ -130,19 +129,10 @@ void TfrmMain::buildFinished() {
       return errorFromException(std::current_exception());
     }
   }();
-  std::optional<Error> failure;
-  ComparisonResult result;
-  if (built)
-    result = *std::move(built);
-  else {
-    failure = built.error();
-    result.cancelled = true;
-  }
-  const bool cancelled = result.cancelled;
   RunObserver here{[this](int panel, const std::string &text) { relay_->showNow(panel, QString::fromStdString(text)); }};
-  gridModel_->installResult(std::move(result), format_, here);
+  const Result<RunOutcome> outcome = gridModel_->installResult(std::move(built), format_, here);
   showUnreadableFolders();
-  if (!cancelled) {
+  if (outcome == RunOutcome::Completed) {
     sortUsable_ = true;
     resetSortControls();
     grid_->setFocus();
@@ -151,8 +141,8 @@ void TfrmMain::buildFinished() {
   if (QApplication::overrideCursor())
     QApplication::restoreOverrideCursor();
   setRunning(false);
-  if (failure)
-    messages_->show(MessageKind::Error, textOf(comparisonErrorText(*failure)));
+  if (!outcome)
+    messages_->show(MessageKind::Error, textOf(comparisonErrorText(outcome.error())));
   emit comparisonFinished();
 }
 
