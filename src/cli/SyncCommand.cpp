@@ -11,7 +11,6 @@
 #include "cli/UnreadableFolders.h"
 #include "engine/ComparisonErrorText.h"
 #include "engine/PathForm.h"
-#include "fileops/ShellFileOperation.h"
 
 namespace brisvane {
 
@@ -69,6 +68,8 @@ SyncArgument takeSyncArgument(int argc, char **argv, int &i, SyncRequest &reques
     request.yes = true;
   } else if (std::strcmp(arg, "--allow-unreadable") == 0) {
     request.allowUnreadable = true;
+  } else if (std::strcmp(arg, "--replace-without-trash") == 0) {
+    request.trashReplaced = false;
   } else {
     return SyncArgument::NotOurs;
   }
@@ -85,10 +86,8 @@ std::vector<SyncCopy> syncCopies(const ComparisonGrid &grid, const std::string &
       const bool marked = left ? row.syncLeftToRight : row.syncRightToLeft;
       if (!marked || !row.hasFile(side))
         continue;
-      const std::string name(grid.file(row, side)->fileName());
-      const std::string &from = left ? leftRoot : rightRoot;
-      const std::string &to = left ? rightRoot : leftRoot;
-      copies.push_back({left, name, {from + name, to + std::string(pathPart(name))}, row.isPair()});
+      copies.push_back({left, std::string(grid.file(row, side)->fileName()),
+                        fileops::transferToOtherSide(grid, row, side, leftRoot, rightRoot), row.isPair()});
     }
   }
   return copies;
@@ -96,50 +95,30 @@ std::vector<SyncCopy> syncCopies(const ComparisonGrid &grid, const std::string &
 
 std::string syncPlanLine(const SyncCopy &copy) { return (copy.leftToRight ? "L->R " : "R->L ") + copy.name; }
 
-namespace {
-
-// Whether the copy's target is still as planned.
-Result<void> targetAsPlanned(const SyncCopy &copy) {
-  const std::string target = copy.transfer.targetFolder + std::string(namePart(copy.name));
-  struct stat targetInfo {};
-  if (::lstat(target.c_str(), &targetInfo) != 0)
-    return {}; // no file there: nothing to lose
-  if (copy.replaces) {
-    struct stat sourceInfo {};
-    if (::stat(copy.transfer.source.c_str(), &sourceInfo) != 0 || sourceInfo.st_mtime > targetInfo.st_mtime)
-      return {}; // a vanished source is the copy's own failure
-  }
-  return Error::fromErrno(EEXIST, target + " changed since the plan and was left alone");
-}
-
-// Checks the target, then copies through the file operation.
-Result<void> makeCopy(const SyncCopy &copy, fileops::FileOpContext &context) {
-  if (Result<void> planned = targetAsPlanned(copy); !planned)
-    return planned;
-  if (fileops::ShellFileOperation(std::vector<std::string>{copy.transfer.source}, copy.transfer.targetFolder,
-                                  fileops::FO_COPY, fileops::kCopyMoveFlags, context))
-    return {};
-  return context.lastError.value_or(Error::fromErrno(EIO, copy.transfer.source));
-}
-
-} // namespace
-
 std::size_t runSyncCopies(const std::vector<SyncCopy> &copies, fileops::FileOpContext &context,
-                          const SyncCopyObserver &observer) {
-  std::size_t failed = 0;
-  for (const SyncCopy &copy : copies) {
+                          const SyncCopyObserver &observer, bool trashReplaced) {
+  std::vector<fileops::Transfer> transfers;
+  transfers.reserve(copies.size());
+  for (const SyncCopy &copy : copies)
+    transfers.push_back(copy.transfer);
+  std::size_t current = 0;
+  fileops::TransferObserver each;
+  each.starting = [&](std::size_t i) {
+    current = i;
     if (observer.starting)
-      observer.starting(copy);
-    if (const Result<void> made = makeCopy(copy, context)) {
-      if (observer.succeeded)
-        observer.succeeded(copy);
-    } else {
-      ++failed;
-      if (observer.failed)
-        observer.failed(copy, made.error());
-    }
-  }
-  return failed;
+      observer.starting(copies[i]);
+  };
+  each.succeeded = [&](std::size_t) {
+    if (observer.succeeded)
+      observer.succeeded(copies[current]);
+  };
+  each.failed = [&](const fileops::Transfer &, const Error &error) {
+    if (observer.failed)
+      observer.failed(copies[current], error);
+  };
+  fileops::TransferOptions options;
+  options.trashReplaced = trashReplaced;
+  return fileops::runTransfers(transfers, fileops::TransferKind::Copy, context, each, options).failed;
 }
 
 namespace {
@@ -147,7 +126,7 @@ namespace {
 bool refused(const SyncRequest &request, const SyncCommandOptions &options) {
   const char *why = nullptr;
   if (!request.requested)
-    why = "--direction, --dry-run, --yes and --allow-unreadable go with --sync";
+    why = "--direction, --dry-run, --yes, --allow-unreadable and --replace-without-trash go with --sync";
   else if (request.dryRun && request.yes)
     why = "--dry-run and --yes exclude each other";
   else if (options.filterGiven)
@@ -233,7 +212,7 @@ int runSyncCommand(ComparisonInputs inputs, const SyncRequest &request, const Sy
     progress.clearLine();
     writeBytes(stderr, "Unable to copy file " + copy.transfer.source + "\n  " + describe(error) + "\n");
   };
-  const std::size_t failed = runSyncCopies(copies, context, copyObserver);
+  const std::size_t failed = runSyncCopies(copies, context, copyObserver, request.trashReplaced);
   progress.finish();
   if (failed == 0) {
     std::puts(" Synchronization complete");

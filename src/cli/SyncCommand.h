@@ -33,6 +33,7 @@ struct SyncRequest {
   bool dryRun = false;
   bool yes = false;
   bool allowUnreadable = false; // copy even when the comparison missed folders
+  bool trashReplaced = true;    // a replaced file goes to the trash first
 };
 
 enum class SyncArgument { NotOurs, Taken, Bad };
@@ -45,7 +46,7 @@ SyncArgument takeSyncArgument(int argc, char **argv, int &i, SyncRequest &reques
 struct SyncCopy {
   bool leftToRight = true;
   std::string name;   // relative name, byte for byte
-  fileops::Transfer transfer; // root + name, and the other root + the name's folder
+  fileops::Transfer transfer; // root + name, and the paired (or same) name below the other root
   bool replaces = false;      // planned over an older file of the same name, else onto no file
 };
 
@@ -65,10 +66,10 @@ struct SyncCopyObserver {
 
 // Makes every copy through the file operation, one per file, going on after
 // a failure. A target that changed since the plan (a file where none was,
-// a file no longer older than its source) is left alone and counts as a
-// failure. Returns the number of copies that failed.
+// another size or time than the comparison read) is left alone and counts as
+// a failure. Returns the number of copies that failed.
 std::size_t runSyncCopies(const std::vector<SyncCopy> &copies, fileops::FileOpContext &context,
-                          const SyncCopyObserver &observer);
+                          const SyncCopyObserver &observer, bool trashReplaced = true);
 
 struct SyncCommandOptions {
   bool quiet = false;

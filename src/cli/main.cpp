@@ -57,6 +57,7 @@ const char *const kUsage =
     "  --dry-run          with --sync: print the plan and copy nothing (the default)\n"
     "  --yes              with --sync: copy what the plan lists\n"
     "  --allow-unreadable with --sync --yes: copy even when folders could not be read\n"
+    "  --replace-without-trash with --sync: a replaced file is not moved to the trash first\n"
     "  --help             this text\n"
     "\n"
     "Exit status: 0 done, 1 the comparison could not run (message on standard error),\n"

@@ -24,6 +24,10 @@ public:
     case Errc::NotPrivate: return "not a private folder";
     case Errc::WorkerFailed: return "worker failed";
     case Errc::NoTrash: return "no trash can take it";
+    case Errc::LinkInTarget: return "a link on the way would lead outside the target folder";
+    case Errc::TargetChanged: return "it changed since the comparison";
+    case Errc::TargetTaken: return "another file of this command was put there";
+    case Errc::DateOutOfRange: return "the date lies outside 1980 to 2107";
     case Errc::PrinterRefused: return "the printer refused the job";
     }
     return "unknown error";

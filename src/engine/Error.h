@@ -35,6 +35,10 @@ enum class Errc {
   WorkerFailed,
   // File operations.
   NoTrash,            // no trash on the item's file system can take it; subject: the item
+  LinkInTarget,       // a link on the way to a target would lead out of its tree; subject: the link
+  TargetChanged,      // the target is no longer as the comparison showed it; subject: the target
+  TargetTaken,        // an earlier step of the same command wrote that target; subject: the target
+  DateOutOfRange,     // a file date the stamp cannot hold (before 1980, after 2107)
   // Printing.
   PrinterRefused,     // the printing system did not take the job
 };

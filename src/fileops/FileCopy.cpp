@@ -6,12 +6,19 @@
 #include <sys/sendfile.h>
 #include <unistd.h>
 
+#include <sys/random.h>
+
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "engine/PathForm.h"
+#include "fileops/TargetFolder.h"
+#include "fileops/Trash.h"
 
 namespace brisvane::fileops {
 
@@ -52,13 +59,14 @@ struct Fd {
   }
 };
 
-// A temporary file in the target folder that is removed unless committed.
-struct TempFile {
-  std::string path;
+// A temporary entry in the target folder that is removed unless committed.
+struct TempEntry {
+  int folder = -1;
+  std::string name;
   bool committed = false;
-  ~TempFile() {
-    if (!path.empty() && !committed)
-      ::unlink(path.c_str());
+  ~TempEntry() {
+    if (!name.empty() && !committed)
+      ::unlinkat(folder, name.c_str(), 0);
   }
 };
 
@@ -78,31 +86,104 @@ void report(FileOpContext &context, std::uint64_t bytes) {
     context.progress(bytes);
 }
 
-Result<void> syncFolder(const std::string &folder) {
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.fd < 0 || ::fsync(dir.fd) != 0)
-    return failure("flush folder " + folder);
+std::string tempName(const char *kind) {
+  static std::atomic<unsigned> counter{0};
+  unsigned random = 0;
+  if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random))
+    random = static_cast<unsigned>(::getpid()) * 2654435761u;
+  char text[64];
+  std::snprintf(text, sizeof text, ".brisvane-%s-%08x%04x.part", kind, random, counter++ & 0xffffu);
+  return text;
+}
+
+// Opens a new temporary file in `folder`, readable only by its owner until
+// it is complete.
+Result<int> openTemp(int folder, const std::string &shownTarget, TempEntry &temp) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = tempName("copy");
+    const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+      temp.folder = folder;
+      temp.name = name;
+      return fd;
+    }
+    if (errno != EEXIST)
+      break;
+  }
+  return failure("create a temporary file beside " + shownTarget);
+}
+
+// The real path of `path`'s folder and every folder above it: is `info` one of them?
+bool insideOf(const std::string &path, const struct stat &info) {
+  char buffer[PATH_MAX];
+  if (!::realpath(folderOf(path).c_str(), buffer))
+    return false;
+  std::string folder = buffer;
+  for (;;) {
+    struct stat here {};
+    if (::stat(folder.c_str(), &here) == 0 && here.st_dev == info.st_dev && here.st_ino == info.st_ino)
+      return true;
+    if (folder == "/" || folder.empty())
+      return false;
+    const std::size_t slash = folder.find_last_of('/');
+    folder = slash == 0 ? std::string("/") : folder.substr(0, slash);
+  }
+}
+
+// Puts the entry `fromName` of `fromFolder` in place of `name` in `folder`,
+// after checking the target and moving a replaced file to the trash.
+Result<PutOutcome> putInPlace(int fromFolder, const std::string &fromName, int folder, const std::string &name,
+                              const std::string &shownTarget, const PutOptions &options) {
+  PutOutcome outcome;
+  struct stat existing {};
+  const bool present = ::fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+  if (options.expected && stateAt(folder, name) != *options.expected)
+    return Error(Errc::TargetChanged, shownTarget);
+  if (present) {
+    if (S_ISDIR(existing.st_mode))
+      return failure("replace the folder " + shownTarget + " by a file", EISDIR);
+    outcome.replaced = true;
+    if (options.trashReplaced) {
+      Result<void> trashed = moveToTrashAt(folder, name, shownTarget);
+      if (!trashed && !trashed.error().is(Errc::NoTrash))
+        return trashed.error();
+      outcome.trashed = trashed.ok();
+    }
+  }
+  // Where nothing is to be replaced any more, nothing may be: a file that
+  // appeared meanwhile stays.
+  if (!present || outcome.trashed) {
+    if (::renameat2(fromFolder, fromName.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0)
+      return outcome;
+    if (errno == EEXIST)
+      return Error(Errc::TargetChanged, shownTarget);
+    if (errno != EINVAL && errno != ENOSYS)
+      return failure("put " + shownTarget + " in place");
+    struct stat now {};
+    if (::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0)
+      return Error(Errc::TargetChanged, shownTarget);
+  }
+  if (::renameat(fromFolder, fromName.c_str(), folder, name.c_str()) != 0)
+    return failure("put " + shownTarget + " in place");
+  return outcome;
+}
+
+Result<void> syncFolderFd(int folder, const std::string &shown) {
+  if (::fsync(folder) != 0)
+    return failure("flush folder " + shown);
   return {};
 }
 
-// Opens a new temporary file beside `target`, readable only by its owner
-// until it is complete.
-Result<int> openTemp(const std::string &target, TempFile &temp) {
-  std::string templ = folderOf(target);
-  if (templ.back() != '/')
-    templ += '/';
-  templ += ".brisvane-XXXXXX.part";
-  std::vector<char> buffer(templ.begin(), templ.end());
-  buffer.push_back('\0');
-  const int fd = ::mkostemps(buffer.data(), 5, O_CLOEXEC);
-  if (fd < 0)
-    return failure("create a temporary file beside " + target);
-  temp.path = buffer.data();
-  return fd;
+Result<void> syncFolder(const std::string &folder) {
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.fd < 0)
+    return failure("flush folder " + folder);
+  return syncFolderFd(dir.fd, folder);
 }
 
-Result<void> copyRegular(const std::string &source, const std::string &target, const struct stat &info,
-                         FileOpContext &context, bool durable) {
+Result<PutOutcome> copyRegularInto(const std::string &source, const struct stat &info, int folder,
+                                   const std::string &name, const std::string &shownTarget, FileOpContext &context,
+                                   const PutOptions &options) {
   Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (in.fd < 0)
     return failure("open " + source);
@@ -115,59 +196,62 @@ Result<void> copyRegular(const std::string &source, const std::string &target, c
   ::posix_fadvise(in.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
   struct stat existing {};
-  const bool replacing = ::stat(target.c_str(), &existing) == 0;
+  const bool replacing = ::fstatat(folder, name.c_str(), &existing, 0) == 0;
   if (replacing && existing.st_dev == info.st_dev && existing.st_ino == info.st_ino)
     return failure("copy " + source + " onto itself", EINVAL);
   if (replacing && S_ISDIR(existing.st_mode))
-    return failure("replace the folder " + target + " by a file", EISDIR);
+    return failure("replace the folder " + shownTarget + " by a file", EISDIR);
 
-  TempFile temp;
-  const Result<int> made = openTemp(target, temp);
+  TempEntry temp;
+  const Result<int> made = openTemp(folder, shownTarget, temp);
   if (!made)
     return made.error();
   Fd out(*made);
   if (Result<void> copied = copyData(in.fd, out.fd, context); !copied)
-    return copied;
+    return copied.error();
   if (::fchmod(out.fd, info.st_mode & 07777 & ~(S_ISUID | S_ISGID)) != 0)
-    return failure("set the permissions of " + target);
+    return failure("set the permissions of " + shownTarget);
   const struct timespec times[2] = {info.st_atim, info.st_mtim};
   if (::futimens(out.fd, times) != 0)
-    return failure("set the time of " + target);
+    return failure("set the time of " + shownTarget);
   // A replaced file's old contents are at stake: make the new ones reach the
   // disk before the rename takes the old ones away.
-  if ((durable || replacing) && ::fsync(out.fd) != 0)
-    return failure("flush " + target);
+  if ((options.durable || replacing) && ::fsync(out.fd) != 0)
+    return failure("flush " + shownTarget);
   if (::close(out.release()) != 0)
-    return failure("write " + target);
-  if (::rename(temp.path.c_str(), target.c_str()) != 0)
-    return failure("put " + target + " in place");
+    return failure("write " + shownTarget);
+  Result<PutOutcome> put = putInPlace(folder, temp.name, folder, name, shownTarget, options);
+  if (!put)
+    return put;
   temp.committed = true;
-  if (durable)
-    return syncFolder(folderOf(target));
-  return {};
+  if (options.durable)
+    if (Result<void> synced = syncFolderFd(folder, shownTarget); !synced)
+      return synced.error();
+  return put;
 }
 
-Result<void> copyLink(const std::string &source, const std::string &target) {
+Result<PutOutcome> copyLinkInto(const std::string &source, int folder, const std::string &name,
+                                const std::string &shownTarget, const PutOptions &options) {
   std::vector<char> buffer(PATH_MAX + 1);
   const ssize_t n = ::readlink(source.c_str(), buffer.data(), buffer.size() - 1);
   if (n < 0)
     return failure("read the link " + source);
   buffer[static_cast<std::size_t>(n)] = '\0';
-  // Made under a temporary name and renamed, like a file copy.
+  // Made under a temporary name and put in place like a file copy.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temp = folderOf(target) + "/.brisvane-link-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(attempt);
-    if (::symlink(buffer.data(), temp.c_str()) == 0) {
-      if (::rename(temp.c_str(), target.c_str()) == 0)
-        return {};
-      const int error = errno;
-      ::unlink(temp.c_str());
-      return failure("put the link " + target + " in place", error);
+    TempEntry temp;
+    temp.name = tempName("link");
+    temp.folder = folder;
+    if (::symlinkat(buffer.data(), folder, temp.name.c_str()) == 0) {
+      Result<PutOutcome> put = putInPlace(folder, temp.name, folder, name, shownTarget, options);
+      temp.committed = put.ok();
+      return put;
     }
+    temp.name.clear();
     if (errno != EEXIST)
-      return failure("make the link " + target);
+      return failure("make the link " + shownTarget);
   }
-  return failure("make the link " + target, EEXIST);
+  return failure("make the link " + shownTarget, EEXIST);
 }
 
 Result<void> copyAny(const std::string &source, const std::string &target, FileOpContext &context, bool durable,
@@ -175,8 +259,9 @@ Result<void> copyAny(const std::string &source, const std::string &target, FileO
 
 Result<void> copyFolder(const std::string &source, const std::string &target, const struct stat &info,
                         FileOpContext &context, bool durable) {
-  if (target.size() > source.size() && target.compare(0, source.size(), source) == 0 &&
-      target[source.size()] == '/')
+  // The target's own folder or one above it is the source (also through a link):
+  // the copy would go on for ever.
+  if (insideOf(target, info))
     return failure("copy " + source + " into itself", EINVAL);
   struct stat existing {};
   if (::lstat(target.c_str(), &existing) == 0) {
@@ -211,6 +296,15 @@ Result<void> copyFolder(const std::string &source, const std::string &target, co
   return copied;
 }
 
+// The folder a path-given target lives in, opened as it is named.
+Result<FolderFd> openParent(const std::string &target) {
+  const std::string folder = folderOf(target);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return failure("open " + folder);
+  return FolderFd(fd);
+}
+
 // The item itself follows a link to a file (the listing shows the target);
 // inside a copied folder links are copied as links, so no cycle can arise.
 Result<void> copyAny(const std::string &source, const std::string &target, FileOpContext &context, bool durable,
@@ -218,17 +312,24 @@ Result<void> copyAny(const std::string &source, const std::string &target, FileO
   struct stat info {};
   if (::lstat(source.c_str(), &info) != 0)
     return failure("find " + source);
-  if (S_ISLNK(info.st_mode)) {
-    if (!followLink)
-      return copyLink(source, target);
-    if (::stat(source.c_str(), &info) != 0)
-      return failure("follow the link " + source);
-  }
-  if (S_ISREG(info.st_mode))
-    return copyRegular(source, target, info, context, durable);
+  if (S_ISLNK(info.st_mode) && followLink && ::stat(source.c_str(), &info) != 0)
+    return failure("follow the link " + source);
   if (S_ISDIR(info.st_mode))
     return copyFolder(source, target, info, context, durable);
-  return failure(source + " is not a regular file or folder", EINVAL);
+  if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode))
+    return failure(source + " is not a regular file or folder", EINVAL);
+  Result<FolderFd> parent = openParent(target);
+  if (!parent)
+    return parent.error();
+  PutOptions options;
+  options.durable = durable;
+  const std::string name(namePart(target));
+  Result<PutOutcome> put = S_ISLNK(info.st_mode)
+                               ? copyLinkInto(source, parent->get(), name, target, options)
+                               : copyRegularInto(source, info, parent->get(), name, target, context, options);
+  if (!put)
+    return put.error();
+  return {};
 }
 
 } // namespace
@@ -298,6 +399,54 @@ bool sameFile(const std::string &a, const std::string &b) {
 Result<void> copyEntry(const std::string &source, const std::string &target, FileOpContext &context,
                        bool durable) {
   return copyAny(source, target, context, durable, true);
+}
+
+Result<PutOutcome> copyFileInto(const std::string &source, int folder, const std::string &name,
+                                const std::string &shownTarget, FileOpContext &context, const PutOptions &options) {
+  struct stat info {};
+  if (::stat(source.c_str(), &info) != 0)
+    return failure("find " + source);
+  if (!S_ISREG(info.st_mode))
+    return failure(source + " is not a regular file", EINVAL);
+  return copyRegularInto(source, info, folder, name, shownTarget, context, options);
+}
+
+Result<PutOutcome> moveFileInto(const std::string &source, int folder, const std::string &name,
+                                const std::string &shownTarget, FileOpContext &context, const PutOptions &options) {
+  struct stat info {};
+  if (::lstat(source.c_str(), &info) != 0)
+    return failure("find " + source);
+  if (S_ISDIR(info.st_mode))
+    return failure(source + " is a folder", EISDIR);
+  // Renaming a link onto the file it points to would leave only the link.
+  struct stat existing {}, followed {};
+  if ((::fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && existing.st_dev == info.st_dev &&
+       existing.st_ino == info.st_ino) ||
+      (::stat(source.c_str(), &followed) == 0 && ::fstatat(folder, name.c_str(), &existing, 0) == 0 &&
+       existing.st_dev == followed.st_dev && existing.st_ino == followed.st_ino))
+    return failure("move " + source + " onto itself", EINVAL);
+  Result<FolderFd> from = openParent(source);
+  if (!from)
+    return from.error();
+  const std::string sourceName(namePart(source));
+  // Same file system: a rename. The device of the target folder tells.
+  struct stat target {};
+  if (::fstat(folder, &target) == 0 && target.st_dev == info.st_dev) {
+    Result<PutOutcome> put = putInPlace(from->get(), sourceName, folder, name, shownTarget, options);
+    if (put || put.error().code != std::errc::cross_device_link)
+      return put;
+  }
+  // Another file system: the source goes only after its copy is on disk.
+  PutOptions durable = options;
+  durable.durable = true;
+  Result<PutOutcome> put = S_ISLNK(info.st_mode)
+                               ? copyLinkInto(source, folder, name, shownTarget, durable)
+                               : copyRegularInto(source, info, folder, name, shownTarget, context, durable);
+  if (!put)
+    return put;
+  if (::unlinkat(from->get(), sourceName.c_str(), 0) != 0)
+    return failure("remove " + source + " after copying it");
+  return put;
 }
 
 Result<void> moveEntry(const std::string &source, const std::string &target, FileOpContext &context) {
@@ -377,7 +526,54 @@ Result<void> removeAt(int parent, const char *name, const std::string &shown) {
   return {};
 }
 
+// Walks a folder that must hold nothing but folders; `erase` removes them
+// from the bottom up (rmdir never takes a folder with something in it).
+Result<void> emptyFoldersAt(int parent, const char *name, const std::string &shown, bool erase) {
+  const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0)
+    return failure("open " + shown);
+  DIR *dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return failure("list " + shown);
+  }
+  std::vector<std::string> names;
+  bool onlyFolders = true;
+  while (const dirent *entry = ::readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+      continue;
+    struct stat info {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode))
+      onlyFolders = false;
+    names.emplace_back(entry->d_name);
+  }
+  Result<void> done;
+  if (!onlyFolders)
+    done = failure(shown + " is no longer empty", ENOTEMPTY);
+  for (const std::string &child : names) {
+    if (!done)
+      break;
+    done = emptyFoldersAt(::dirfd(dir), child.c_str(), shown + "/" + child, erase);
+  }
+  ::closedir(dir);
+  if (done && erase && ::unlinkat(parent, name, AT_REMOVEDIR) != 0)
+    return failure("remove " + shown);
+  return done;
+}
+
+Result<void> emptyFolders(const std::string &path, bool erase) {
+  const std::string folder = folderOf(path);
+  const std::string name(namePart(path));
+  Fd parent(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (parent.fd < 0)
+    return failure("open " + folder);
+  return emptyFoldersAt(parent.fd, name.c_str(), path, erase);
+}
+
 } // namespace
+
+Result<void> holdsOnlyEmptyFolders(const std::string &path) { return emptyFolders(path, false); }
+Result<void> removeEmptyFolders(const std::string &path) { return emptyFolders(path, true); }
 
 Result<void> removeTree(const std::string &path) {
   const std::string folder = folderOf(path);

@@ -27,15 +27,23 @@ public:
   static CopyIo &system();
 };
 
+// The answers to "erase this item for good?".
+enum class EraseAnswer { Yes, YesToAll, No, Cancel };
+
 struct FileOpContext {
   CopyIo *io = &CopyIo::system();
   // Bytes written since the last call; called once per chunk of a file.
   std::function<void(std::uint64_t bytes)> progress;
-  // Asked when an item cannot be moved to any trash: true erases it. Without
-  // this callback such an item is never erased and the delete fails.
-  std::function<bool(const std::string &path)> confirmPermanentDelete;
-  // The first answer stands for the rest of the command that owns this context.
-  std::optional<bool> permanentDeleteAnswer;
+  // Asked for each item no trash can take, naming it and whether it is a
+  // folder: only Yes erases that item, YesToAll it and every later one of the
+  // command, No keeps it, Cancel keeps it and every later one. Without this
+  // callback such an item is never erased and the delete fails.
+  std::function<EraseAnswer(const std::string &path, bool folder)> confirmPermanentDelete;
+  bool eraseAll = false;       // YesToAll was answered
+  bool eraseCancelled = false; // Cancel was answered
+  // Delete takes only folders that hold nothing but empty folders (a file
+  // put into one since it was listed keeps it).
+  bool onlyEmptyFolders = false;
   // The first failure of the last request: the system's reason, and what was
   // being done to which path (Errc::NoTrash or Errc::Cancelled for an item
   // no trash could take that was not erased).

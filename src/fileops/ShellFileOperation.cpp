@@ -1,5 +1,7 @@
 #include "fileops/ShellFileOperation.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "engine/PathForm.h"
@@ -32,17 +34,28 @@ std::string withoutTrailingSlash(std::string path) {
 }
 
 Result<void> deleteOne(const std::string &path, FileOpContext &context) {
+  const std::string item = withoutTrailingSlash(path);
+  if (context.onlyEmptyFolders)
+    if (Result<void> empty = holdsOnlyEmptyFolders(item); !empty)
+      return empty;
   Result<void> trashed = moveToTrash(path);
   if (trashed || !trashed.error().is(Errc::NoTrash))
     return trashed;
-  if (!context.permanentDeleteAnswer) {
+  if (context.eraseCancelled)
+    return Error(Errc::Cancelled, path);
+  if (!context.eraseAll) {
     if (!context.confirmPermanentDelete)
       return trashed;
-    context.permanentDeleteAnswer = context.confirmPermanentDelete(path);
+    struct stat info {};
+    const bool folder = ::lstat(item.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    switch (context.confirmPermanentDelete(path, folder)) {
+    case EraseAnswer::Yes: break;
+    case EraseAnswer::YesToAll: context.eraseAll = true; break;
+    case EraseAnswer::No: return Error(Errc::Cancelled, path);
+    case EraseAnswer::Cancel: context.eraseCancelled = true; return Error(Errc::Cancelled, path);
+    }
   }
-  if (!*context.permanentDeleteAnswer)
-    return Error(Errc::Cancelled, path);
-  return removeTree(withoutTrailingSlash(path));
+  return context.onlyEmptyFolders ? removeEmptyFolders(item) : removeTree(item);
 }
 
 // Runs the request; the first failure ends up in the context.

@@ -35,18 +35,33 @@ std::string SyncSummaryText(const SyncCounts &counts, const std::string &leftRoo
   return text + "Do you want to proceed?";
 }
 
+FileState shownState(const FileRecord *record) {
+  if (!record)
+    return {};
+  return {true, record->size, record->time};
+}
+
+Transfer transferToOtherSide(const ComparisonGrid &grid, const GridRow &row, Side from, const std::string &leftRoot,
+                             const std::string &rightRoot) {
+  const Side to = otherSide(from);
+  const FileRecord *source = grid.file(row, from);
+  const FileRecord *target = grid.file(row, to);
+  Transfer transfer;
+  transfer.source = (from == Side::Left ? leftRoot : rightRoot) + std::string(source->fileName());
+  transfer.targetRoot = to == Side::Left ? leftRoot : rightRoot;
+  transfer.targetName = std::string(target ? target->fileName() : source->fileName());
+  transfer.expected = shownState(target);
+  return transfer;
+}
+
 std::vector<Transfer> SyncTransfers(const ComparisonGrid &grid, const std::string &leftRoot,
                                     const std::string &rightRoot) {
   std::vector<Transfer> transfers;
   for (const GridRow &row : grid.rows()) {
-    if (row.syncLeftToRight && row.hasFile(Side::Left)) {
-      const std::string_view name = grid.file(row, Side::Left)->fileName();
-      transfers.push_back({leftRoot + std::string(name), rightRoot + std::string(pathPart(name))});
-    }
-    if (row.syncRightToLeft && row.hasFile(Side::Right)) {
-      const std::string_view name = grid.file(row, Side::Right)->fileName();
-      transfers.push_back({rightRoot + std::string(name), leftRoot + std::string(pathPart(name))});
-    }
+    if (row.syncLeftToRight && row.hasFile(Side::Left))
+      transfers.push_back(transferToOtherSide(grid, row, Side::Left, leftRoot, rightRoot));
+    if (row.syncRightToLeft && row.hasFile(Side::Right))
+      transfers.push_back(transferToOtherSide(grid, row, Side::Right, leftRoot, rightRoot));
   }
   return transfers;
 }

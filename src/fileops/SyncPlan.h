@@ -27,6 +27,15 @@ void ClearSyncMarks(ComparisonGrid &grid);
 // The confirmation text of a plan ("This process will copy: " ... "Do you want to proceed?").
 std::string SyncSummaryText(const SyncCounts &counts, const std::string &leftRoot, const std::string &rightRoot);
 
+// The transfer of a row's `from` file to the other side: into the paired
+// file's own name when there is one (whatever its letter case), else under
+// the same relative name, expecting the target as the comparison showed it.
+Transfer transferToOtherSide(const ComparisonGrid &grid, const GridRow &row, Side from, const std::string &leftRoot,
+                             const std::string &rightRoot);
+
+// What the comparison showed of a file (none: no file there).
+FileState shownState(const FileRecord *record);
+
 // The copies the marks ask for, in row order; within a row left to right first.
 std::vector<Transfer> SyncTransfers(const ComparisonGrid &grid, const std::string &leftRoot,
                                     const std::string &rightRoot);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -43,13 +44,6 @@ bool mountId(const std::string &path, std::uint64_t &id) {
     return false;
   id = info.stx_mnt_id;
   return true;
-}
-
-std::string realFolder(const std::string &path) {
-  char buffer[PATH_MAX];
-  if (!::realpath(path.c_str(), buffer))
-    return {};
-  return buffer;
 }
 
 // The top folder of the mount that holds `folder` (a real path).
@@ -92,14 +86,29 @@ bool writeAll(int fd, const std::string &text) {
   return true;
 }
 
+// The name an item gets in files/: its own, or where that and its info
+// file's name would not fit, a shortened one (the info file keeps the full
+// original path). `n` > 1 adds a number to find a free name.
+std::string trashName(const std::string &base, int n) {
+  constexpr std::size_t kLongest = NAME_MAX - sizeof(".trashinfo") + 1 - 8; // room for ".trashinfo" and ".NNNN"
+  std::string name = base;
+  if (name.size() > kLongest) {
+    std::size_t cut = kLongest;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+      --cut; // never in the middle of a UTF-8 character
+    name.resize(cut);
+  }
+  return n == 1 ? name : name + "." + std::to_string(n);
+}
+
 // Moves the item into one trash folder; EXDEV when the trash is on another
 // file system.
-Result<void> trashInto(const std::string &trash, const std::string &item, const std::string &originalPath) {
-  const std::string base(namePart(item));
+Result<void> trashInto(const std::string &trash, int folder, const std::string &itemName,
+                       const std::string &originalPath) {
   const std::string info = "[Trash Info]\nPath=" + encodeTrashPath(originalPath) +
                            "\nDeletionDate=" + localStamp() + "\n";
   for (int n = 1; n < 10000; ++n) {
-    const std::string name = n == 1 ? base : base + "." + std::to_string(n);
+    const std::string name = trashName(itemName, n);
     const std::string infoPath = trash + "/info/" + name + ".trashinfo";
     const int fd = ::open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
@@ -115,15 +124,34 @@ Result<void> trashInto(const std::string &trash, const std::string &item, const 
       return failure("write " + infoPath, writeError);
     }
     const std::string filesPath = trash + "/files/" + name;
-    if (::renameat2(AT_FDCWD, item.c_str(), AT_FDCWD, filesPath.c_str(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(folder, itemName.c_str(), AT_FDCWD, filesPath.c_str(), RENAME_NOREPLACE) == 0)
       return {};
     const int error = errno;
     ::unlink(infoPath.c_str());
     if (error == EEXIST)
       continue; // a stray entry in files/ without its info: next name
-    return failure("move " + item + " to " + trash, error);
+    return failure("move " + originalPath + " to " + trash, error);
   }
   return failure("find a free name in " + trash, EEXIST);
+}
+
+// The real path of an open folder.
+std::string pathOfFolder(int folder) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", folder);
+  char buffer[PATH_MAX];
+  const ssize_t n = ::readlink(link, buffer, sizeof buffer - 1);
+  if (n <= 0)
+    return {};
+  return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+bool mountIdAt(int folder, std::uint64_t &id) {
+  struct statx info {};
+  if (::statx(folder, "", AT_EMPTY_PATH, STATX_MNT_ID, &info) != 0 || !(info.stx_mask & STATX_MNT_ID))
+    return false;
+  id = info.stx_mnt_id;
+  return true;
 }
 
 } // namespace
@@ -176,18 +204,29 @@ Result<void> moveToTrash(const std::string &path) {
   std::string item = expandPath(path);
   while (item.size() > 1 && item.back() == '/')
     item.pop_back();
-  struct stat info {};
-  if (item.empty() || item == "/" || ::lstat(item.c_str(), &info) != 0)
-    return failure("find " + path);
-  std::string folder(pathPart(item));
-  const std::string realParent = realFolder(folder);
-  if (realParent.empty())
+  if (item.empty() || item == "/")
+    return failure("find " + path, ENOENT);
+  const std::string folder(pathPart(item));
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
     return failure("find the folder of " + path);
-  const std::string original = (realParent == "/" ? std::string() : realParent) + "/" + std::string(namePart(item));
+  Result<void> trashed = moveToTrashAt(fd, std::string(namePart(item)), path);
+  ::close(fd);
+  return trashed;
+}
+
+Result<void> moveToTrashAt(int folder, const std::string &name, const std::string &shown) {
+  struct stat info {};
+  if (name.empty() || name == "." || name == ".." || ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    return failure("find " + shown);
+  const std::string realParent = pathOfFolder(folder);
+  if (realParent.empty() || realParent[0] != '/')
+    return failure("find the folder of " + shown, ENOENT);
+  const std::string item = (realParent == "/" ? std::string() : realParent) + "/" + name;
 
   std::uint64_t itemMount = 0;
-  if (!mountId(realParent, itemMount))
-    return failure("read the mount of " + path);
+  if (!mountIdAt(folder, itemMount))
+    return failure("read the mount of " + shown);
 
   std::vector<std::string> candidates;
   // Without a home trash (no home folder, no room) the mount's own trash may still serve.
@@ -212,11 +251,11 @@ Result<void> moveToTrash(const std::string &path) {
       continue; // never into itself
     if (!prepareTrash(trash))
       continue;
-    Result<void> trashed = trashInto(trash, item, original);
+    Result<void> trashed = trashInto(trash, folder, name, item);
     if (trashed || trashed.error().code != std::errc::cross_device_link)
       return trashed;
   }
-  return Error(Errc::NoTrash, path);
+  return Error(Errc::NoTrash, shown);
 }
 
 } // namespace brisvane::fileops

@@ -15,6 +15,10 @@ namespace brisvane::fileops {
 // failure leaves the item where it was.
 Result<void> moveToTrash(const std::string &path);
 
+// The same for the entry `name` of an open folder (no path is resolved
+// again, so a link elsewhere cannot redirect it); `shown` names it in errors.
+Result<void> moveToTrashAt(int folder, const std::string &name, const std::string &shown);
+
 // The home trash folder, created with its files/ and info/ folders when
 // missing (with every missing parent, so a fresh home gets a real trash).
 Result<std::string> homeTrash();

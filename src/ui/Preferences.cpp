@@ -25,6 +25,7 @@ const FlagField kFlags[] = {
     {"HideHTMLGridLines", &Preferences::hideHTMLGridLines},
     {"SizeInKB", &Preferences::sizeInKB},
     {"PrintMono", &Preferences::printMono},
+    {"TrashReplaced", &Preferences::trashReplaced},
 };
 } // namespace
 

@@ -1,4 +1,4 @@
-// The user's preferences: six difference colours and four flags, read from
+// The user's preferences: six difference colours and five flags, read from
 // and written to the store key "Software\Holtmere\Brisvane".
 #pragma once
 
@@ -19,10 +19,12 @@ struct Preferences {
   quint32 newerColorF = 0x0000FF, newerColorB = 0xFFFFFF;
   quint32 olderColorF = 0xFF0000, olderColorB = 0xFFFFFF;
   bool hideGridLines = false, hideHTMLGridLines = false, printMono = false, sizeInKB = false;
+  // A file that a command replaces goes to the trash first.
+  bool trashReplaced = true;
 
   // Every value missing or of another type takes its default.
   static Preferences load(const RegistryStore &store);
-  // Writes the six colours and the four flags (not "Skin").
+  // Writes the six colours and the five flags (not "Skin").
   void writeTo(RegistryStore &store) const;
   // Writes them into a copy of the store and saves that; the store takes
   // the new values only once they are on disk. A failure is

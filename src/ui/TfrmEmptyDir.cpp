@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "ui/FileOpTexts.h"
 #include "ui/MessageSink.h"
 
 namespace brisvane {
@@ -88,15 +91,23 @@ void TfrmEmptyDir::cmdSelectNoneClick() { setAllChecked(false); }
 
 void TfrmEmptyDir::cmdDeleteClick() {
   int deleted = 0;
+  std::vector<std::string> gone;
   for (int i = 0; i < lstSubdirs->count(); ++i) {
     const QListWidgetItem *item = lstSubdirs->item(i);
     if (item->checkState() != Qt::Checked)
       continue;
     const std::string path = base_ + item->data(Qt::UserRole).toByteArray().toStdString();
-    if (deleter_(path))
+    // A folder inside one deleted before went with it.
+    if (std::any_of(gone.begin(), gone.end(), [&](const std::string &g) { return path.rfind(g, 0) == 0; }))
+      continue;
+    const Result<void> removed = deleter_(path);
+    if (removed) {
       ++deleted;
-    else
-      messages_->show(MessageKind::Error, QStringLiteral("Unable to delete ") + shown(path));
+      gone.push_back(path.back() == '/' ? path : path + '/');
+    } else if (!removed.error().is(Errc::Cancelled)) {
+      messages_->show(MessageKind::Error, QStringLiteral("Unable to delete ") + shown(path) + QStringLiteral("\n\n") +
+                                              reasonText(removed.error()));
+    }
   }
   messages_->show(MessageKind::Information, QStringLiteral("Deleted %1 ").arg(deleted) +
                                                 (deleted == 1 ? QStringLiteral("subdirectory")

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Result.h"
+
 class QListWidget;
 
 namespace brisvane {
@@ -18,7 +20,8 @@ class TfrmEmptyDir final : public QDialog {
   Q_OBJECT
 public:
   // Deletes base folder + relative path; true on success.
-  using Deleter = std::function<bool(const std::string &path)>;
+  // Deletes one listed folder; Errc::Cancelled when the user declined.
+  using Deleter = std::function<Result<void>(const std::string &path)>;
 
   TfrmEmptyDir(bool rightSide, const std::string &baseFolder, const std::vector<std::string> &folders,
                Deleter deleter, MessageSink *messages, QWidget *parent = nullptr);

@@ -1,4 +1,5 @@
 #include "ui/TfrmMain.h"
+#include "ui/FileWorkProgress.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -469,9 +470,13 @@ void TfrmMain::changeEvent(QEvent *event) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event) {
-  // Work on the user's files is never cut short.
+  // Work on the user's files is never cut short: Close stops it after the
+  // current file, and the window closes once it has stopped.
   if (fileBusy_) {
     event->ignore();
+    closeAfterFileWork_ = true;
+    if (fileWorkProgress_)
+      fileWorkProgress_->cancel();
     return;
   }
   saveWindowState();

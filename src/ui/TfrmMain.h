@@ -18,6 +18,7 @@
 #include "fileops/TransferFiles.h"
 #include "reports/ReportSource.h"
 #include "selection/Selection.h"
+#include "ui/FileOpTexts.h"
 #include "ui/Preferences.h"
 #include "ui/RegistryStore.h"
 #include "ui/ReportDialogs.h"
@@ -36,6 +37,8 @@ namespace brisvane {
 
 class ContentCheckRunner;
 class ContentJobs;
+class FileWorkProgress;
+class FileWorkState;
 class GridModel;
 class GridView;
 class HistoryBox;
@@ -122,11 +125,11 @@ public:
   // File commands (TfrmMainFileOps.cpp): copy/move to the other side ('C' or
   // 'M') or anywhere, delete, the grid menu's single-file commands,
   // date/time, synchronize and empty folders.
-  void CopyMoveSelected(char mode);
-  void CopyMoveAnywhere(char mode);
+  void CopyMoveSelected(fileops::TransferKind kind);
+  void CopyMoveAnywhere(fileops::TransferKind kind);
   void DeleteSelected();
   void Open2Click();
-  void CopyMoveCurrent(char mode);
+  void CopyMoveCurrent(fileops::TransferKind kind);
   void Delete2Click();
   void RenameCurrentFile();
   void Properties2Click();
@@ -180,14 +183,18 @@ private:
   void createGridMenu();
   void connectFileCommands();
   bool commandsBlocked() const;
-  void runFileWork(const std::function<void(fileops::FileOpContext &)> &work);
-  void runTransfersWithStatus(const std::vector<fileops::Transfer> &transfers, int operation,
-                              const std::vector<std::uint64_t> &sizes, const QString &pastForm,
-                              const std::function<QString(const fileops::Transfer &)> &failureText);
+  void runFileWork(const QString &title, const std::function<void(fileops::FileOpContext &, FileWorkState &)> &work);
+  fileops::TransferSummary runTransfersWithStatus(const std::vector<fileops::Transfer> &transfers,
+                                                  fileops::TransferKind kind, const std::vector<std::uint64_t> &sizes,
+                                                  const QString &pastForm, const QString &verb);
+  bool settleCollisions(std::vector<fileops::Transfer> &transfers, std::vector<std::uint64_t> &sizes,
+                        const QString &verb);
+  std::vector<FailedItem> deleteFiles(const std::vector<std::string> &paths, std::size_t &deleted);
   void setFileWorkBusy(bool busy);
   void onGuiThread(const std::function<void()> &call);
-  static QString permanentDeleteQuestion(const std::string &path);
+  fileops::EraseAnswer askPermanentDelete(const std::string &path, bool folder);
   void rereadAndWait();
+  void rereadKeepingStatus();
   std::string rootOf(Side side) const;
   int currentGridRow() const;
   std::string activeName(int row) const;
@@ -213,6 +220,8 @@ private:
   PrinterSetup printerSetup_ = runPrinterSetup;
   FileOpener fileOpener_ = openWithDesktop;
   bool fileBusy_ = false;                  // file work is running
+  FileWorkProgress *fileWorkProgress_ = nullptr; // its progress, while it runs
+  bool closeAfterFileWork_ = false;        // Close was asked meanwhile
   QList<QPointer<QAction>> pausedActions_; // disabled while it runs
   StatusRelay *relay_ = nullptr;
   QFutureWatcher<Result<ComparisonResult>> watcher_;

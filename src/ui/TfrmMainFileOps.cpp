@@ -18,8 +18,13 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <QtConcurrent>
+
+#include <map>
+#include <optional>
 #include <QtConcurrent>
 
 #include "engine/FileAttributes.h"
@@ -29,6 +34,8 @@
 #include "fileops/ShellFileOperation.h"
 #include "fileops/SyncPlan.h"
 #include "fileops/TransferFiles.h"
+#include "ui/FileOpTexts.h"
+#include "ui/FileWorkProgress.h"
 #include "ui/GridModel.h"
 #include "ui/GridView.h"
 #include "ui/MessageSink.h"
@@ -48,7 +55,7 @@ using namespace fileops;
 
 namespace {
 
-QString shown(std::string_view bytes) { return QFile::decodeName(QByteArray(bytes.data(), qsizetype(bytes.size()))); }
+QString shown(std::string_view bytes) { return shownPath(bytes); }
 std::string bytesOf(const QString &text) { return QFile::encodeName(text).toStdString(); }
 
 // Files this large show their own progress while they are copied.
@@ -65,31 +72,45 @@ void TfrmMain::onGuiThread(const std::function<void()> &call) {
     QMetaObject::invokeMethod(this, call, Qt::BlockingQueuedConnection);
 }
 
-QString TfrmMain::permanentDeleteQuestion(const std::string &path) {
-  return QStringLiteral("The file ") + shown(path) +
-         QStringLiteral(" cannot be moved to the trash. Delete it permanently?");
+EraseAnswer TfrmMain::askPermanentDelete(const std::string &path, bool folder) {
+  const QString text = (folder ? QStringLiteral("The folder ") : QStringLiteral("The file ")) + shown(path) +
+                       QStringLiteral(" cannot be moved to the trash. Delete it permanently?");
+  int answer = 3;
+  onGuiThread([&] {
+    answer = messages_->choose(MessageKind::Confirmation, text,
+                               {QStringLiteral("&Yes"), QStringLiteral("Yes to &All"), QStringLiteral("&No"),
+                                QStringLiteral("&Cancel")});
+  });
+  static constexpr EraseAnswer answers[] = {EraseAnswer::Yes, EraseAnswer::YesToAll, EraseAnswer::No,
+                                            EraseAnswer::Cancel};
+  return answer >= 0 && answer < 4 ? answers[answer] : EraseAnswer::Cancel;
 }
 
-void TfrmMain::runFileWork(const std::function<void(FileOpContext &)> &work) {
+void TfrmMain::runFileWork(const QString &title, const std::function<void(FileOpContext &, FileWorkState &)> &work) {
   setFileWorkBusy(true);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   FileOpContext context;
-  context.confirmPermanentDelete = [this](const std::string &path) {
-    bool yes = false;
-    onGuiThread([&] { yes = messages_->ask(MessageKind::Confirmation, permanentDeleteQuestion(path)); });
-    return yes;
+  context.confirmPermanentDelete = [this](const std::string &path, bool folder) {
+    return askPermanentDelete(path, folder);
   };
+  FileWorkState state;
+  FileWorkProgress progress(this, title, state);
+  fileWorkProgress_ = &progress;
   QFutureWatcher<void> watcher;
   QEventLoop loop;
   connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
-  watcher.setFuture(QtConcurrent::run([&] { work(context); }));
+  watcher.setFuture(QtConcurrent::run([&] { work(context, state); }));
   if (!watcher.isFinished())
     loop.exec();
   watcher.waitForFinished();
+  fileWorkProgress_ = nullptr;
   QApplication::restoreOverrideCursor();
   setFileWorkBusy(false);
+  if (closeAfterFileWork_) {
+    closeAfterFileWork_ = false;
+    QTimer::singleShot(0, this, &QWidget::close);
+  }
 }
-
 void TfrmMain::setFileWorkBusy(bool busy) {
   fileBusy_ = busy;
   if (busy) {
@@ -124,15 +145,19 @@ void TfrmMain::rereadAndWait() {
   loop.exec();
 }
 
-// Runs file transfers with the per-file status texts and messages.
-void TfrmMain::runTransfersWithStatus(const std::vector<Transfer> &transfers, int operation,
-                                      const std::vector<std::uint64_t> &sizes, const QString &pastForm,
-                                      const std::function<QString(const Transfer &)> &failureText) {
-  QString last;
-  runFileWork([&](FileOpContext &context) {
+// Runs file transfers with the per-file status texts and one message for
+// the failures; the end status counts what was done, failed and left.
+TransferSummary TfrmMain::runTransfersWithStatus(const std::vector<Transfer> &transfers, TransferKind kind,
+                                                 const std::vector<std::uint64_t> &sizes, const QString &pastForm,
+                                                 const QString &verb) {
+  std::vector<FailedItem> failures;
+  TransferSummary summary;
+  const QString title = kind == TransferKind::Move ? QStringLiteral("Moving files") : QStringLiteral("Copying files");
+  runFileWork(title, [&](FileOpContext &context, FileWorkState &state) {
     std::size_t index = 0;
     std::uint64_t copied = 0;
     int percent = -1;
+    state.total = transfers.size();
     context.progress = [&](std::uint64_t bytes) {
       const std::uint64_t size = index < sizes.size() ? sizes[index] : 0;
       if (size < kProgressFileSize)
@@ -149,18 +174,48 @@ void TfrmMain::runTransfersWithStatus(const std::vector<Transfer> &transfers, in
       index = i;
       copied = 0;
       percent = -1;
+      state.setCurrent(transfers[i].source);
     };
     observer.succeeded = [&](std::size_t done) {
-      const std::string text = " " + std::to_string(done) + " files " + bytesOf(pastForm);
-      relay_->post(0, text);
-      last = QString::fromStdString(text); // read once the work has finished
+      state.done = done + failures.size();
+      relay_->post(0, " " + std::to_string(done) + " files " + bytesOf(pastForm));
     };
-    observer.failed = [&](const Transfer &t) {
-      onGuiThread([&] { messages_->show(MessageKind::Error, failureText(t)); });
+    observer.failed = [&](const Transfer &t, const Error &error) {
+      failures.push_back({t.source, error});
+      state.done = state.done + 1;
     };
-    runTransfers(transfers, operation, context, observer);
+    TransferOptions options;
+    options.trashReplaced = prefs_.trashReplaced;
+    options.cancelled = [&] { return state.cancel.load(); };
+    summary = runTransfers(transfers, kind, context, observer, options);
   });
-  relay_->showNow(0, last.isEmpty() ? statusBar_->panelText(0) : last);
+  relay_->showNow(0, endStatus(pastForm, summary.done, summary.failed, summary.notTried));
+  if (!failures.empty())
+    messages_->show(MessageKind::Error, failuresText(verb, failures));
+  return summary;
+}
+
+// Targets that several files of the command share: the user chooses to skip
+// the later ones, give them numbered names or stop. False: stop.
+bool TfrmMain::settleCollisions(std::vector<Transfer> &transfers, std::vector<std::uint64_t> &sizes,
+                                const QString &verb) {
+  const std::vector<Collision> collisions = findCollisions(transfers);
+  if (collisions.empty())
+    return true;
+  const int answer = messages_->choose(MessageKind::Warning, collisionQuestion(transfers, collisions, verb),
+                                       {QStringLiteral("&Skip"), QStringLiteral("&Keep Both"), QStringLiteral("&Cancel")});
+  if (answer != 0 && answer != 1)
+    return false;
+  // Sizes follow their transfers through the resolution.
+  std::map<std::string, std::uint64_t> sizeOf;
+  for (std::size_t i = 0; i < transfers.size(); ++i)
+    sizeOf[transfers[i].source] = i < sizes.size() ? sizes[i] : 0;
+  transfers = resolveCollisions(std::move(transfers), collisions,
+                                answer == 0 ? CollisionChoice::Skip : CollisionChoice::KeepBoth);
+  sizes.clear();
+  for (const Transfer &t : transfers)
+    sizes.push_back(sizeOf[t.source]);
+  return !transfers.empty();
 }
 
 // ---- helpers on the grid -------------------------------------------------
@@ -201,34 +256,51 @@ std::vector<std::size_t> TfrmMain::checkedRows() const {
 
 // ---- copy and move -------------------------------------------------------
 
-void TfrmMain::CopyMoveSelected(char mode) {
-  if (commandsBlocked() || nothingSelected())
-    return;
-  const bool move = mode == 'M';
-  const QString verb = move ? QStringLiteral("move") : QStringLiteral("copy");
-  const std::string source = rootOf(activeSide_), target = rootOf(otherSide(activeSide_));
-  const int count = comparison_.totals().side(activeSide_).selectedCount;
-  if (!messages_->ask(MessageKind::Confirmation, QStringLiteral("Are you sure you want to %1 %2 files \nfrom %3 to %4?")
-                                                     .arg(verb).arg(count).arg(shown(source), shown(target))))
-    return;
-  std::vector<Transfer> transfers;
-  std::vector<std::uint64_t> sizes;
-  for (std::size_t r : checkedRows()) {
-    const FileRecord *f = comparison_.grid().file(r, activeSide_);
-    transfers.push_back({source + std::string(f->fileName()), target + std::string(pathPart(f->fileName()))});
-    sizes.push_back(static_cast<std::uint64_t>(f->size));
-  }
-  runTransfersWithStatus(transfers, move ? FO_MOVE : FO_COPY, sizes,
-                         move ? QStringLiteral("moved") : QStringLiteral("copied"), [&](const Transfer &t) {
-                           return QStringLiteral("Unable to ") + verb + QStringLiteral(" file ") + shown(t.source);
-                         });
-  rereadAndWait();
+namespace {
+
+QString verbOf(TransferKind kind) { return kind == TransferKind::Move ? QStringLiteral("move") : QStringLiteral("copy"); }
+QString pastFormOf(TransferKind kind) {
+  return kind == TransferKind::Move ? QStringLiteral("moved") : QStringLiteral("copied");
 }
 
-void TfrmMain::CopyMoveAnywhere(char mode) {
+} // namespace
+
+void TfrmMain::CopyMoveSelected(TransferKind kind) {
   if (commandsBlocked() || nothingSelected())
     return;
-  const bool move = mode == 'M';
+  const QString verb = verbOf(kind);
+  const std::string source = rootOf(activeSide_), target = rootOf(otherSide(activeSide_));
+  const int count = comparison_.totals().side(activeSide_).selectedCount;
+  const ComparisonGrid &grid = comparison_.grid();
+  std::vector<Transfer> transfers;
+  std::vector<std::uint64_t> sizes;
+  std::size_t replaced = 0, newer = 0;
+  for (std::size_t r : checkedRows()) {
+    const GridRow &row = grid.row(r);
+    transfers.push_back(transferToOtherSide(grid, row, activeSide_, comparison_.LeftRoot(), comparison_.RightRoot()));
+    sizes.push_back(static_cast<std::uint64_t>(grid.file(row, activeSide_)->size));
+    if (const FileRecord *existing = grid.file(row, otherSide(activeSide_))) {
+      ++replaced;
+      newer += existing->time > grid.file(row, activeSide_)->time;
+    }
+  }
+  if (!messages_->ask(MessageKind::Confirmation,
+                      QStringLiteral("Are you sure you want to %1 %2 files \nfrom %3 to %4?")
+                              .arg(verb)
+                              .arg(count)
+                              .arg(shown(source), shown(target)) +
+                          replacedNote(replaced, newer, prefs_.trashReplaced)))
+    return;
+  if (!settleCollisions(transfers, sizes, verb))
+    return;
+  runTransfersWithStatus(transfers, kind, sizes, pastFormOf(kind), verb);
+  rereadKeepingStatus();
+}
+
+void TfrmMain::CopyMoveAnywhere(TransferKind kind) {
+  if (commandsBlocked() || nothingSelected())
+    return;
+  const bool move = kind == TransferKind::Move;
   TfrmAnywhere dialog(this);
   dialog.setMode(move);
   dialog.setStructureMode(subfoldersBox->isChecked() ? 0 : 2);
@@ -236,48 +308,66 @@ void TfrmMain::CopyMoveAnywhere(char mode) {
     dialog.move(screen->availableGeometry().center() - dialog.rect().center());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFolder().isEmpty())
     return;
-  const QString verb = move ? QStringLiteral("move") : QStringLiteral("copy");
+  const QString verb = verbOf(kind);
   const std::string source = rootOf(activeSide_);
-  const std::string destination = bytesOf(dialog.selectedFolder());
+  std::string destination = bytesOf(dialog.selectedFolder());
+  if (!destination.empty() && destination.back() != '/')
+    destination += '/';
   const auto structure = static_cast<FolderStructure>(dialog.structureMode());
   std::vector<Transfer> transfers;
   std::vector<std::uint64_t> sizes;
   for (std::size_t r : checkedRows()) {
     const FileRecord *f = comparison_.grid().file(r, activeSide_);
-    transfers.push_back({source + std::string(f->fileName()),
-                         transferFolder(destination, source, f->fileName(), structure)});
+    Transfer t;
+    t.source = source + std::string(f->fileName());
+    t.targetRoot = destination;
+    t.targetName = transferName(source, f->fileName(), structure);
+    transfers.push_back(std::move(t));
     sizes.push_back(static_cast<std::uint64_t>(f->size));
   }
-  runTransfersWithStatus(transfers, move ? FO_MOVE : FO_COPY, sizes,
-                         move ? QStringLiteral("moved") : QStringLiteral("copied"), [&](const Transfer &t) {
-                           return QStringLiteral("Unable to ") + verb + QStringLiteral(" file ") + shown(t.source);
-                         });
+  if (!settleCollisions(transfers, sizes, verb))
+    return;
+  runTransfersWithStatus(transfers, kind, sizes, pastFormOf(kind), verb);
   // The moved files have left the active side; a copy leaves the grid as it is.
   if (move)
-    rereadAndWait();
+    rereadKeepingStatus();
 }
 
-void TfrmMain::CopyMoveCurrent(char mode) {
+void TfrmMain::CopyMoveCurrent(TransferKind kind) {
   if (commandsBlocked())
     return;
   const int row = currentGridRow();
-  const std::string name = activeName(row);
-  if (name.empty())
+  if (activeName(row).empty())
     return;
-  const bool move = mode == 'M';
+  const bool move = kind == TransferKind::Move;
   relay_->showNow(0, QString());
-  const std::string target = rootOf(otherSide(activeSide_));
-  const std::vector<Transfer> transfers{{rootOf(activeSide_) + name, target + std::string(pathPart(name))}};
-  bool ok = false;
-  runFileWork([&](FileOpContext &context) {
-    ok = runTransfers(transfers, move ? FO_MOVE : FO_COPY, context, {}) == 1;
-  });
-  if (!ok) {
-    messages_->show(MessageKind::Error, move ? QStringLiteral("Unable to move file") : QStringLiteral("Unable to copy file"));
+  const ComparisonGrid &grid = comparison_.grid();
+  const std::vector<Transfer> transfers{transferToOtherSide(grid, grid.row(static_cast<std::size_t>(row)), activeSide_,
+                                                            comparison_.LeftRoot(), comparison_.RightRoot())};
+  std::optional<Error> failure;
+  runFileWork(move ? QStringLiteral("Moving a file") : QStringLiteral("Copying a file"),
+              [&](FileOpContext &context, FileWorkState &) {
+                TransferObserver observer;
+                observer.failed = [&](const Transfer &, const Error &error) { failure = error; };
+                TransferOptions options;
+                options.trashReplaced = prefs_.trashReplaced;
+                static_cast<void>(runTransfers(transfers, kind, context, observer, options));
+              });
+  // The grid shows the disk as it is now, whatever happened.
+  rereadAndWait();
+  if (failure) {
+    messages_->show(MessageKind::Error, (move ? QStringLiteral("Unable to move file") : QStringLiteral("Unable to copy file")) +
+                                            QStringLiteral("\n\n") + reasonText(*failure));
     return;
   }
-  rereadAndWait();
   relay_->showNow(0, move ? QStringLiteral(" File moved") : QStringLiteral(" File copied"));
+}
+
+// Re-reads the comparison and puts back the status text the command ended with.
+void TfrmMain::rereadKeepingStatus() {
+  const QString status = statusBar_->panelText(0);
+  rereadAndWait();
+  relay_->showNow(0, status);
 }
 
 // ---- delete --------------------------------------------------------------
@@ -288,6 +378,26 @@ bool TfrmMain::confirmReadOnlyDelete(std::size_t row, const std::string &name) {
     return true;
   return messages_->ask(MessageKind::Confirmation, QStringLiteral("The file ") + shown(name) +
                                                        QStringLiteral(" is read-only. \nAre you sure you want to delete it?"));
+}
+
+// Deletes the files one by one; the failures with their reasons.
+std::vector<FailedItem> TfrmMain::deleteFiles(const std::vector<std::string> &paths, std::size_t &deleted) {
+  std::vector<FailedItem> failures;
+  deleted = 0;
+  runFileWork(QStringLiteral("Deleting files"), [&](FileOpContext &context, FileWorkState &state) {
+    state.total = paths.size();
+    for (const std::string &path : paths) {
+      if (state.cancel)
+        break;
+      state.setCurrent(path);
+      if (ShellFileOperation(std::vector<std::string>{path}, {}, FO_DELETE, kDeleteFlags, context))
+        ++deleted;
+      else
+        failures.push_back({path, context.lastError.value_or(Error::fromErrno(EIO, path))});
+      ++state.done;
+    }
+  });
+  return failures;
 }
 
 void TfrmMain::DeleteSelected() {
@@ -306,14 +416,17 @@ void TfrmMain::DeleteSelected() {
       list.push_back(root + name);
   }
   // Every file declined: nothing to do and nothing failed.
-  if (list.empty())
+  if (list.empty()) {
+    relay_->showNow(0, QString());
     return;
-  bool ok = false;
-  runFileWork([&](FileOpContext &context) { ok = ShellFileOperation(list, {}, FO_DELETE, kDeleteFlags, context); });
-  if (ok)
-    rereadAndWait();
-  else
-    messages_->show(MessageKind::Error, QStringLiteral("Unable to delete - one or more selected files may be in use"));
+  }
+  std::size_t deleted = 0;
+  const std::vector<FailedItem> failures = deleteFiles(list, deleted);
+  relay_->showNow(0, endStatus(QStringLiteral("deleted"), deleted, failures.size(), list.size() - deleted - failures.size()));
+  // What went to the trash has left the grid, whatever else failed.
+  rereadKeepingStatus();
+  if (!failures.empty())
+    messages_->show(MessageKind::Error, failuresText(QStringLiteral("delete"), failures));
 }
 
 void TfrmMain::Delete2Click() {
@@ -326,11 +439,10 @@ void TfrmMain::Delete2Click() {
   relay_->showNow(0, QString());
   if (!confirmReadOnlyDelete(static_cast<std::size_t>(row), name))
     return;
-  bool ok = false;
-  const std::vector<std::string> list{rootOf(activeSide_) + name};
-  runFileWork([&](FileOpContext &context) { ok = ShellFileOperation(list, {}, FO_DELETE, kDeleteFlags, context); });
-  if (!ok) {
-    messages_->show(MessageKind::Error, QStringLiteral("Unable to delete file"));
+  std::size_t deleted = 0;
+  const std::vector<FailedItem> failures = deleteFiles({rootOf(activeSide_) + name}, deleted);
+  if (!failures.empty()) {
+    messages_->show(MessageKind::Error, QStringLiteral("Unable to delete file\n\n") + reasonText(failures.front().error));
     return;
   }
   rereadAndWait();
@@ -436,6 +548,7 @@ void TfrmMain::ChangeDateTime(bool currentOnly) {
     messages_->show(MessageKind::Error, QStringLiteral("There is no matching file"));
     return;
   }
+  std::vector<FailedItem> failures;
   for (std::size_t r : rows) {
     const FileRecord *mine = grid.file(r, activeSide_);
     const FileRecord *match = grid.file(r, other);
@@ -444,10 +557,17 @@ void TfrmMain::ChangeDateTime(bool currentOnly) {
     // The partner's own time from the comparison, already at the 2-second grain.
     const std::uint32_t stamp = dialog.useMatchingFile() ? dosDateTime(LocalDateTime::fromKey(match->time)) : chosen;
     const std::string path = root + std::string(mine->fileName());
-    if (!setFileTimeFromDos(path, stamp))
-      messages_->show(MessageKind::Error, QStringLiteral("Unable to set date/time for file ") + shown(path));
+    if (stamp == 0)
+      failures.push_back({path, Error(Errc::DateOutOfRange)});
+    else if (Result<void> set = setFileTimeFromDos(path, stamp); !set)
+      failures.push_back({path, set.error()});
   }
   rereadAndWait();
+  if (failures.size() == 1)
+    messages_->show(MessageKind::Error, QStringLiteral("Unable to set date/time for file ") + shown(failures.front().path) +
+                                            QStringLiteral("\n\n") + reasonText(failures.front().error));
+  else if (!failures.empty())
+    messages_->show(MessageKind::Error, failuresText(QStringLiteral("set the date/time of"), failures));
 }
 
 // ---- synchronize ---------------------------------------------------------
@@ -475,12 +595,18 @@ void TfrmMain::SynchronizeFolders() {
     return;
   }
   const std::string left = comparison_.LeftRoot(), right = comparison_.RightRoot();
-  if (!messages_->ask(MessageKind::Confirmation, shown(SyncSummaryText(counts, left, right)))) {
+  std::size_t replaced = 0;
+  for (const GridRow &row : grid.rows())
+    replaced += (row.syncLeftToRight || row.syncRightToLeft) && row.isPair();
+  QString question = shown(SyncSummaryText(counts, left, right));
+  if (const QString note = replacedNote(replaced, 0, prefs_.trashReplaced); !note.isEmpty())
+    question.insert(question.lastIndexOf(QStringLiteral("Do you want to proceed?")), note.mid(2) + QStringLiteral("\n\n"));
+  if (!messages_->ask(MessageKind::Confirmation, question)) {
     ClearSyncMarks(grid);
     return;
   }
   relay_->showNow(0, QStringLiteral(" Copying files"));
-  const std::vector<Transfer> transfers = SyncTransfers(grid, left, right);
+  std::vector<Transfer> transfers = SyncTransfers(grid, left, right);
   std::vector<std::uint64_t> sizes;
   for (const GridRow &row : grid.rows()) {
     if (row.syncLeftToRight && row.hasFile(Side::Left))
@@ -488,11 +614,18 @@ void TfrmMain::SynchronizeFolders() {
     if (row.syncRightToLeft && row.hasFile(Side::Right))
       sizes.push_back(static_cast<std::uint64_t>(grid.file(row, Side::Right)->size));
   }
-  runTransfersWithStatus(transfers, FO_COPY, sizes, QStringLiteral("copied"), [](const Transfer &t) {
-    return QStringLiteral("Unable to copy file ") + shown(t.source);
-  });
+  if (!settleCollisions(transfers, sizes, QStringLiteral("copy"))) {
+    ClearSyncMarks(grid);
+    relay_->showNow(0, QString());
+    return;
+  }
+  const TransferSummary summary = runTransfersWithStatus(transfers, TransferKind::Copy, sizes, QStringLiteral("copied"),
+                                                         QStringLiteral("copy"));
   rereadAndWait();
-  relay_->showNow(0, QStringLiteral(" Synchronization complete"));
+  relay_->showNow(0, summary.failed == 0 && !summary.cancelled
+                         ? QStringLiteral(" Synchronization complete")
+                         : QStringLiteral(" Synchronization incomplete:") +
+                               endStatus(QStringLiteral("copied"), summary.done, summary.failed, summary.notTried));
 }
 
 // ---- empty folders -------------------------------------------------------
@@ -506,7 +639,7 @@ void TfrmMain::FindEmptySubdirectories1Click() {
     return;
   }
   std::vector<std::string> empty;
-  runFileWork([&](FileOpContext &) {
+  runFileWork(QStringLiteral("Finding empty folders"), [&](FileOpContext &, FileWorkState &) {
     EmptyFolderProgress progress;
     progress.candidateFound = [this](std::size_t n) {
       relay_->post(0, " Reading directories: " + std::to_string(n) + " directories found");
@@ -518,13 +651,17 @@ void TfrmMain::FindEmptySubdirectories1Click() {
   });
   relay_->showNow(0, QString());
   relay_->showNow(1, QString());
-  // One question about erasing for the whole dialog.
+  // The erase question's "to all" and "cancel" hold for the whole dialog; a
+  // folder that is no longer empty is never taken.
   FileOpContext context;
-  context.confirmPermanentDelete = [this](const std::string &path) {
-    return messages_->ask(MessageKind::Confirmation, permanentDeleteQuestion(path));
+  context.onlyEmptyFolders = true;
+  context.confirmPermanentDelete = [this](const std::string &path, bool folder) {
+    return askPermanentDelete(path, folder);
   };
-  TfrmEmptyDir dialog(activeSide_ == Side::Right, base, empty, [&](const std::string &path) {
-    return ShellFileOperation(std::vector<std::string>{path}, {}, FO_DELETE, kEmptyFolderDeleteFlags, context);
+  TfrmEmptyDir dialog(activeSide_ == Side::Right, base, empty, [&](const std::string &path) -> Result<void> {
+    if (ShellFileOperation(std::vector<std::string>{path}, {}, FO_DELETE, kEmptyFolderDeleteFlags, context))
+      return {};
+    return context.lastError.value_or(Error::fromErrno(EIO, path));
   }, messages_, this);
   dialog.move(geometry().center() - dialog.rect().center());
   dialog.exec();
@@ -560,8 +697,8 @@ void TfrmMain::createGridMenu() {
   connect(ViewImage1, &QAction::triggered, this, &TfrmMain::ViewImage1Click);
 
   connect(Open2, &QAction::triggered, this, &TfrmMain::Open2Click);
-  connect(Copy2, &QAction::triggered, this, [this] { CopyMoveCurrent('C'); });
-  connect(Move2, &QAction::triggered, this, [this] { CopyMoveCurrent('M'); });
+  connect(Copy2, &QAction::triggered, this, [this] { CopyMoveCurrent(TransferKind::Copy); });
+  connect(Move2, &QAction::triggered, this, [this] { CopyMoveCurrent(TransferKind::Move); });
   connect(Delete2, &QAction::triggered, this, &TfrmMain::Delete2Click);
   connect(Rename2, &QAction::triggered, this, &TfrmMain::RenameCurrentFile);
   connect(ChangeDateTime2, &QAction::triggered, this, [this] { ChangeDateTime(true); });
@@ -601,12 +738,12 @@ void TfrmMain::mnuPopupPopup(const QPoint &at) {
 void TfrmMain::connectFileCommands() {
   auto action = [this](const char *name) { return findChild<QAction *>(QLatin1String(name)); };
   const std::pair<const char *, std::function<void()>> commands[] = {
-      {"Copy1", [this] { CopyMoveSelected('C'); }},
-      {"Move1", [this] { CopyMoveSelected('M'); }},
+      {"Copy1", [this] { CopyMoveSelected(TransferKind::Copy); }},
+      {"Move1", [this] { CopyMoveSelected(TransferKind::Move); }},
       {"Delete1", [this] { DeleteSelected(); }},
       {"ChangeDateTime1", [this] { ChangeDateTime1Click(); }},
-      {"CopyAnywhere1", [this] { CopyMoveAnywhere('C'); }},
-      {"MoveAnywhere1", [this] { CopyMoveAnywhere('M'); }},
+      {"CopyAnywhere1", [this] { CopyMoveAnywhere(TransferKind::Copy); }},
+      {"MoveAnywhere1", [this] { CopyMoveAnywhere(TransferKind::Move); }},
       {"Synchronize1", [this] { SynchronizeFolders(); }},
       {"FindEmptySubdirectories1", [this] { FindEmptySubdirectories1Click(); }},
   };
@@ -617,8 +754,8 @@ void TfrmMain::connectFileCommands() {
   }
   for (QToolButton *b : {copyButton, moveButton, deleteButton, synchButton})
     b->setEnabled(true);
-  connect(copyButton, &QToolButton::clicked, this, [this] { CopyMoveSelected('C'); });
-  connect(moveButton, &QToolButton::clicked, this, [this] { CopyMoveSelected('M'); });
+  connect(copyButton, &QToolButton::clicked, this, [this] { CopyMoveSelected(TransferKind::Copy); });
+  connect(moveButton, &QToolButton::clicked, this, [this] { CopyMoveSelected(TransferKind::Move); });
   connect(deleteButton, &QToolButton::clicked, this, &TfrmMain::DeleteSelected);
   connect(synchButton, &QToolButton::clicked, this, &TfrmMain::SynchronizeFolders);
 }

@@ -75,6 +75,10 @@ TfrmPreferences::TfrmPreferences(Preferences &prefs, ColourPicker picker, QWidge
   auto *note = new QLabel(QStringLiteral("(Differences underlined instead of colored)"), this);
   note->setContentsMargins(20, 0, 0, 0);
   layout->addWidget(note);
+  trashReplacedBox = new QCheckBox(QStringLiteral("&Move replaced files to the trash"), this);
+  trashReplacedBox->setObjectName(QStringLiteral("chkTrashReplaced"));
+  trashReplacedBox->setToolTip(QStringLiteral("A file that Copy, Move or Synchronize replaces goes to the trash first"));
+  layout->addWidget(trashReplacedBox);
 
   const OkCancelRow okCancel = makeOkCancelRow(this, QStringLiteral("&OK"), QStringLiteral("&Cancel"));
   layout->addLayout(okCancel.row);
@@ -111,6 +115,7 @@ void TfrmPreferences::refresh() {
   hideHtmlGridLinesBox->setChecked(prefs_.hideHTMLGridLines);
   printMonochromeBox->setChecked(prefs_.printMono);
   sizeInKBBox->setChecked(prefs_.sizeInKB);
+  trashReplacedBox->setChecked(prefs_.trashReplaced);
 }
 
 void TfrmPreferences::cmdForegroundClick(bool foreground) {
@@ -128,6 +133,7 @@ void TfrmPreferences::cmdOKClick() {
   chosen.hideHTMLGridLines = hideHtmlGridLinesBox->isChecked();
   chosen.sizeInKB = sizeInKBBox->isChecked();
   chosen.printMono = printMonochromeBox->isChecked();
+  chosen.trashReplaced = trashReplacedBox->isChecked();
   if (okHandler_) {
     if (const Result<void> saved = okHandler_(chosen); !saved) {
       if (messages_)

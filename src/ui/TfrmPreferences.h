@@ -48,6 +48,7 @@ private:
   QRadioButton *items_[3] = {};
   QLabel *samples_[3] = {};
   QCheckBox *sizeInKBBox, *hideGridLinesBox, *hideHtmlGridLinesBox, *printMonochromeBox;
+  QCheckBox *trashReplacedBox;
 };
 
 } // namespace brisvane

@@ -74,7 +74,7 @@ TEST(SyncCopies, TargetChangedSinceThePlanIsLeftAlone) {
   SyncCopyObserver observer;
   observer.failed = [&](const SyncCopy &copy, const Error &error) {
     failed.push_back(copy.name);
-    EXPECT_EQ(error.code, std::errc::file_exists) << describe(error);
+    EXPECT_TRUE(error.is(Errc::TargetChanged)) << describe(error);
   };
   fileops::FileOpContext context;
   EXPECT_EQ(runSyncCopies(copies, context, observer), 2u);

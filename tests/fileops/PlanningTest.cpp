@@ -73,11 +73,13 @@ TEST(SyncPlan, TransfersAndSummary) {
   bool sawRight = false;
   for (const Transfer &t : transfers) {
     if (t.source == "/B/sub/ronly.txt") {
-      EXPECT_EQ(t.targetFolder, "/A/sub/");
+      EXPECT_EQ(t.target(), "/A/sub/ronly.txt");
+      EXPECT_EQ(t.targetRoot, "/A/");
+      EXPECT_EQ(t.expected, FileState{}); // planned onto no file
       sawRight = true;
     } else {
       EXPECT_EQ(t.source, "/A/lonly.txt");
-      EXPECT_EQ(t.targetFolder, "/B/");
+      EXPECT_EQ(t.target(), "/B/lonly.txt");
     }
   }
   EXPECT_TRUE(sawRight);

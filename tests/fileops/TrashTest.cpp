@@ -91,34 +91,63 @@ TEST(Trash, ASecondMountUsesItsOwnTopTrash) {
   EXPECT_EQ(infoPathLine(trash + "/info/on mount.txt.trashinfo"), encodeTrashPath(mount.path("on mount.txt")));
 }
 
-TEST(Trash, WithoutAUsableTrashItAsksOnceAndErasesOnlyOnYes) {
+TEST(Trash, WithoutAUsableTrashEachItemIsNamedAndOnlyWhatIsAnsweredIsErased) {
   TmpfsMount mount("4m");
   if (!mount.mounted())
     GTEST_SKIP() << "cannot mount a tmpfs here";
   // A file where the trash folder would go: no trash can be made here.
   { std::ofstream(mount.path(".Trash-" + std::to_string(::geteuid()))) << "not a folder"; }
-  for (const bool answer : {false, true}) {
-    SCOPED_TRACE(answer ? "yes" : "no");
+  struct Case {
+    const char *name;
+    std::vector<EraseAnswer> answers; // given in turn
+    std::vector<std::string> asked;   // the items named
+    bool aErased, bErased;
+  };
+  const Case cases[] = {
+      {"yes, then no", {EraseAnswer::Yes, EraseAnswer::No}, {"a.txt", "b.txt"}, true, false},
+      {"no, then yes", {EraseAnswer::No, EraseAnswer::Yes}, {"a.txt", "b.txt"}, false, true},
+      {"yes to all", {EraseAnswer::YesToAll}, {"a.txt"}, true, true},
+      {"cancel", {EraseAnswer::Cancel}, {"a.txt"}, false, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
     { std::ofstream(mount.path("a.txt")) << "a"; }
     { std::ofstream(mount.path("b.txt")) << "b"; }
-    int questions = 0;
-    std::string asked;
+    std::vector<std::string> asked;
     FileOpContext context;
-    context.confirmPermanentDelete = [&](const std::string &path) {
-      ++questions;
-      asked = path;
-      return answer;
+    context.confirmPermanentDelete = [&](const std::string &path, bool folder) {
+      EXPECT_FALSE(folder);
+      asked.push_back(path.substr(path.rfind('/') + 1));
+      return c.answers.at(asked.size() - 1);
     };
-    EXPECT_EQ(ShellFileOperation(std::vector<std::string>{mount.path("a.txt"), mount.path("b.txt")}, "", FO_DELETE, kDeleteFlags, context),
-              answer);
-    EXPECT_EQ(questions, 1);
-    EXPECT_EQ(asked, mount.path("a.txt"));
-    EXPECT_EQ(exists(mount.path("a.txt")), !answer);
-    EXPECT_EQ(exists(mount.path("b.txt")), !answer);
-    if (!answer) { // the first item's refusal is the failure reported
+    EXPECT_EQ(ShellFileOperation(std::vector<std::string>{mount.path("a.txt"), mount.path("b.txt")}, "", FO_DELETE,
+                                 kDeleteFlags, context),
+              c.aErased && c.bErased);
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(exists(mount.path("a.txt")), !c.aErased);
+    EXPECT_EQ(exists(mount.path("b.txt")), !c.bErased);
+    if (!(c.aErased && c.bErased)) {
       EXPECT_TRUE(context.lastError->is(brisvane::Errc::Cancelled));
     }
   }
+  // A folder is called a folder, and one that is no longer empty stays.
+  std::filesystem::create_directories(mount.path("empty/inner"));
+  std::filesystem::create_directories(mount.path("filled/inner"));
+  { std::ofstream(mount.path("filled/inner/new.txt")) << "put there after the listing"; }
+  FileOpContext folders;
+  folders.onlyEmptyFolders = true;
+  std::vector<bool> asFolder;
+  folders.confirmPermanentDelete = [&](const std::string &, bool folder) {
+    asFolder.push_back(folder);
+    return EraseAnswer::YesToAll;
+  };
+  EXPECT_TRUE(ShellFileOperation(mount.path("empty"), "", FO_DELETE, kEmptyFolderDeleteFlags, folders));
+  EXPECT_FALSE(ShellFileOperation(mount.path("filled"), "", FO_DELETE, kEmptyFolderDeleteFlags, folders));
+  EXPECT_EQ(asFolder, std::vector<bool>{true});
+  EXPECT_FALSE(exists(mount.path("empty")));
+  EXPECT_EQ(readAll(mount.path("filled/inner/new.txt")), "put there after the listing");
+  EXPECT_EQ(folders.lastError->code, std::errc::directory_not_empty);
+
   // Without anyone to ask nothing is erased.
   { std::ofstream(mount.path("c.txt")) << "c"; }
   FileOpContext nobodyAsked;
@@ -126,4 +155,23 @@ TEST(Trash, WithoutAUsableTrashItAsksOnceAndErasesOnlyOnYes) {
   EXPECT_TRUE(exists(mount.path("c.txt")));
   EXPECT_TRUE(nobodyAsked.lastError->is(brisvane::Errc::NoTrash));
   EXPECT_EQ(nobodyAsked.lastError->subject, mount.path("c.txt"));
+}
+
+TEST(Trash, ANameOfTheLongestLengthStillGoesToTheTrash) {
+  testsupport::TempTree t;
+  const std::string name(255, 'n');
+  t.text("L/" + name, "long");
+  ASSERT_TRUE(moveToTrash(t.path("L/" + name)));
+  EXPECT_FALSE(exists(t.path("L/" + name)));
+  const std::string trash = homeTrash().value();
+  int found = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(trash + "/files")) {
+    const std::string kept = entry.path().filename().string();
+    if (kept.rfind("nnnn", 0) != 0)
+      continue;
+    ++found;
+    EXPECT_EQ(readAll(entry.path().string()), "long");
+    EXPECT_EQ(infoPathLine(trash + "/info/" + kept + ".trashinfo"), encodeTrashPath(t.path("L/" + name)));
+  }
+  EXPECT_EQ(found, 1);
 }

@@ -42,10 +42,19 @@ namespace {
 struct ScriptedSink final : MessageSink {
   QStringList texts;
   std::function<bool(const QString &)> answer;
+  // Questions with more buttons: the label of the button to press.
+  QString choice;
   void show(MessageKind, const QString &text) override { texts << text; }
   bool ask(MessageKind, const QString &text) override {
     texts << text;
     return answer ? answer(text) : true;
+  }
+  int choose(MessageKind kind, const QString &text, const QStringList &buttons) override {
+    if (choice.isEmpty())
+      return MessageSink::choose(kind, text, buttons);
+    texts << text;
+    const int index = static_cast<int>(buttons.indexOf(choice));
+    return index >= 0 ? index : static_cast<int>(buttons.size()) - 1;
   }
 };
 
@@ -94,6 +103,8 @@ private slots:
   void synchronizeCopiesMissingAndNewer();
   void changeDateTime();
   void copyAndMoveAnywhere();
+  void moveAnywhereIntoOneFolderAsksAboutSharedNames();
+  void synchronizeLeavesWorkDoneAfterTheComparison();
   void emptySubdirectories();
 
 private:
@@ -172,20 +183,23 @@ void FileCommandsTest::makeCurrent(const QString &name, int side) {
 void FileCommandsTest::copyAndMoveToTheOtherSide() {
   compareTrees();
   // Nothing checked: a warning and nothing else.
-  window_->CopyMoveSelected('C');
+  window_->CopyMoveSelected(fileops::TransferKind::Copy);
   QCOMPARE(sink_.texts, QStringList{"No files are selected in the active list"});
 
   check(1, {"a.txt", "sub/deep/x.txt"});
   sink_.texts.clear();
   sink_.answer = [](const QString &) { return false; };
-  window_->CopyMoveSelected('C');
-  QCOMPARE(sink_.texts, QStringList{"Are you sure you want to copy 2 files \nfrom " + path("L/") + " to " + path("R/") + "?"});
+  window_->CopyMoveSelected(fileops::TransferKind::Copy);
+  // The question says that one file will be replaced, and where it goes.
+  QCOMPARE(sink_.texts, QStringList{"Are you sure you want to copy 2 files \nfrom " + path("L/") + " to " + path("R/") +
+                                    "?\n\n1 existing file will be replaced.\nThe replaced file goes to the trash."});
   QCOMPARE(readFile(path("R/a.txt")), QStringLiteral("right a, older and longer"));
   QCOMPARE(window_->comparison().totals().left.selectedCount, 2); // no re-read
 
   sink_.answer = nullptr;
-  window_->CopyMoveSelected('C');
+  window_->CopyMoveSelected(fileops::TransferKind::Copy);
   QCOMPARE(readFile(path("R/a.txt")), QStringLiteral("left a"));       // replaced without a question
+  QCOMPARE(readFile(qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files/a.txt"), QStringLiteral("right a, older and longer")); // kept
   QCOMPARE(readFile(path("R/sub/deep/x.txt")), QStringLiteral("left x")); // folders made
   QCOMPARE(readFile(path("L/a.txt")), QStringLiteral("left a"));
   QCOMPARE(sink_.texts.size(), 2);
@@ -193,7 +207,7 @@ void FileCommandsTest::copyAndMoveToTheOtherSide() {
   QVERIFY(window_->gridModel()->index(rowOf("sub/deep/x.txt"), col::RightName).data().toString() == "sub/deep/x.txt");
 
   check(1, {"b.txt"});
-  window_->CopyMoveSelected('M');
+  window_->CopyMoveSelected(fileops::TransferKind::Move);
   QVERIFY(!QFile::exists(path("L/b.txt")));
   QCOMPARE(readFile(path("R/b.txt")), QStringLiteral("left b"));
   QCOMPARE(window_->gridModel()->index(rowOf("b.txt"), col::LeftName).data().toString(), QString());
@@ -207,8 +221,11 @@ void FileCommandsTest::moveGoesOnAfterAFailedFile() {
   QFile::remove(path("R/b.txt"));
   QDir().mkpath(path("R/b.txt"));
   check(1, {"a.txt", "b.txt", "c.txt"});
-  window_->CopyMoveSelected('M');
-  QCOMPARE(sink_.texts.mid(1), QStringList{"Unable to move file " + path("L/b.txt")});
+  window_->CopyMoveSelected(fileops::TransferKind::Move);
+  QCOMPARE(sink_.texts.size(), 2);
+  QVERIFY(sink_.texts[1].startsWith("Unable to move file " + path("L/b.txt") + "\n\n"));
+  QVERIFY(sink_.texts[1].endsWith(path("R/b.txt") + " changed after the comparison and was left alone"));
+  QCOMPARE(status(), QStringLiteral(" 2 files moved, 1 failed"));
   QVERIFY(!QFile::exists(path("L/a.txt")));
   QVERIFY(!QFile::exists(path("L/c.txt")));
   QCOMPARE(readFile(path("L/b.txt")), QStringLiteral("left b")); // the failed file stays
@@ -219,7 +236,7 @@ void FileCommandsTest::copyFromTheRightSide() {
   compareTrees();
   makeCurrent("r.txt", 2);
   check(2, {"r.txt"});
-  window_->CopyMoveSelected('C');
+  window_->CopyMoveSelected(fileops::TransferKind::Copy);
   QCOMPARE(readFile(path("L/r.txt")), QStringLiteral("right only"));
   QVERIFY(sink_.texts.first().endsWith("from " + path("R/") + " to " + path("L/") + "?"));
 }
@@ -319,11 +336,11 @@ void FileCommandsTest::singleFileCopyMoveAndDelete() {
   ::chmod(QFile::encodeName(path("L/b.txt")).constData(), 0444);
   compareTrees();
   makeCurrent("sub/deep/x.txt", 1);
-  window_->CopyMoveCurrent('C');
+  window_->CopyMoveCurrent(fileops::TransferKind::Copy);
   QCOMPARE(readFile(path("R/sub/deep/x.txt")), QStringLiteral("left x"));
   QCOMPARE(status(), QStringLiteral(" File copied"));
   makeCurrent("r.txt", 2);
-  window_->CopyMoveCurrent('M');
+  window_->CopyMoveCurrent(fileops::TransferKind::Move);
   QCOMPARE(readFile(path("L/r.txt")), QStringLiteral("right only"));
   QVERIFY(!QFile::exists(path("R/r.txt")));
   QCOMPARE(status(), QStringLiteral(" File moved"));
@@ -338,8 +355,8 @@ void FileCommandsTest::singleFileCopyMoveAndDelete() {
   QDir().mkpath(path("R/sub/deep/x.txt.d"));
   QFile::remove(path("R/b.txt"));
   QDir().mkpath(path("R/b.txt"));
-  window_->CopyMoveCurrent('C');
-  QCOMPARE(sink_.texts.last(), QStringLiteral("Unable to copy file"));
+  window_->CopyMoveCurrent(fileops::TransferKind::Copy);
+  QVERIFY(sink_.texts.last().startsWith(QStringLiteral("Unable to copy file\n\n")));
 }
 
 void FileCommandsTest::renameRefusesBadNamesAndKeepsTheFolder() {
@@ -404,6 +421,7 @@ void FileCommandsTest::synchronizeCopiesMissingAndNewer() {
   window_->SynchronizeFolders();
   QCOMPARE(sink_.texts, QStringList{"This process will copy: \n\n2 files\nFrom " + path("L/") + " To " + path("R/") +
                                     "\n\n1 files\nFrom " + path("R/") + " To " + path("L/") +
+                                    "\n\n1 existing file will be replaced.\nThe replaced file goes to the trash."
                                     "\n\nDo you want to proceed?"});
   QVERIFY(!QFile::exists(path("L/r.txt")));
   for (const GridRow &row : window_->comparison().grid().rows())
@@ -456,7 +474,8 @@ void FileCommandsTest::changeDateTime() {
     clickButton(dialog, "cmdOK");
   });
   window_->ChangeDateTime1Click();
-  QCOMPARE(sink_.texts, QStringList{"Unable to set date/time for file " + path("L/a.txt")});
+  QCOMPARE(sink_.texts, QStringList{"Unable to set date/time for file " + path("L/a.txt") +
+                                    "\n\nthe date lies outside 1980 to 2107"});
 
   // A chosen date and time, odd seconds dropping to even.
   makeCurrent("sub/deep/x.txt", 1);
@@ -488,7 +507,7 @@ void FileCommandsTest::copyAndMoveAnywhere() {
     in<QRadioButton>(dialog, "grpCreate0")->setChecked(true);
     clickButton(dialog, "cmdOK");
   });
-  window_->CopyMoveAnywhere('C');
+  window_->CopyMoveAnywhere(fileops::TransferKind::Copy);
   // The whole base path below the chosen folder.
   QCOMPARE(readFile(path("New Folder") + "/" + path("L/a.txt").mid(1)), QStringLiteral("left a"));
   QCOMPARE(status(), QStringLiteral(" 1 files copied"));
@@ -503,7 +522,7 @@ void FileCommandsTest::copyAndMoveAnywhere() {
     in<QRadioButton>(dialog, "grpCreate1")->setChecked(true);
     clickButton(dialog, "cmdOK");
   });
-  window_->CopyMoveAnywhere('M');
+  window_->CopyMoveAnywhere(fileops::TransferKind::Move);
   QCOMPARE(readFile(path("R/sub/deep/x.txt")), QStringLiteral("left x"));
   QVERIFY(!QFile::exists(path("L/sub/deep/x.txt")));
   QCOMPARE(window_->comparison().totals().left.selectedCount, 0); // re-read after a move
@@ -511,8 +530,52 @@ void FileCommandsTest::copyAndMoveAnywhere() {
   // Cancel changes nothing.
   check(1, {"a.txt"});
   whenModal([](QWidget *dialog) { clickButton(dialog, "cmdCancel"); });
-  window_->CopyMoveAnywhere('M');
+  window_->CopyMoveAnywhere(fileops::TransferKind::Move);
   QVERIFY(QFile::exists(path("L/a.txt")));
+}
+
+void FileCommandsTest::moveAnywhereIntoOneFolderAsksAboutSharedNames() {
+  writeFile(path("L/p/x.txt"), "from p");
+  writeFile(path("L/q/x.txt"), "from q");
+  QDir().mkpath(path("D"));
+  const auto moveFlat = [&] {
+    compareTrees(true);
+    check(1, {"p/x.txt", "q/x.txt"});
+    whenModal([&](QWidget *dialog) {
+      static_cast<TfrmAnywhere *>(dialog)->selectFolder(path("D"));
+      QTRY_COMPARE(static_cast<TfrmAnywhere *>(dialog)->selectedFolder(), path("D"));
+      in<QRadioButton>(dialog, "grpCreate2")->setChecked(true); // no folders
+      clickButton(dialog, "cmdOK");
+    });
+    window_->CopyMoveAnywhere(fileops::TransferKind::Move);
+  };
+  // Cancel moves nothing.
+  sink_.choice = QStringLiteral("&Cancel");
+  moveFlat();
+  QCOMPARE(sink_.texts.size(), 1);
+  QVERIFY(sink_.texts[0].contains(path("D/x.txt") + "\n    from " + path("L/p/x.txt") + "\n    and " + path("L/q/x.txt")));
+  QVERIFY(QFile::exists(path("L/p/x.txt")) && QFile::exists(path("L/q/x.txt")) && !QFile::exists(path("D/x.txt")));
+  // Keep Both: both contents arrive, nothing is lost.
+  sink_.choice = QStringLiteral("&Keep Both");
+  moveFlat();
+  QCOMPARE(readFile(path("D/x.txt")), QStringLiteral("from p"));
+  QCOMPARE(readFile(path("D/x (2).txt")), QStringLiteral("from q"));
+  QVERIFY(!QFile::exists(path("L/p/x.txt")) && !QFile::exists(path("L/q/x.txt")));
+}
+
+void FileCommandsTest::synchronizeLeavesWorkDoneAfterTheComparison() {
+  compareTrees();
+  // The right b.txt is rewritten after the comparison (the grid still shows it older).
+  writeFile(path("R/b.txt"), "new work on the right", kBase + 7200);
+  whenModal([](QWidget *dialog) { clickButton(dialog, "cmdOK"); });
+  window_->SynchronizeFolders();
+  QCOMPARE(readFile(path("R/b.txt")), QStringLiteral("new work on the right"));
+  QCOMPARE(readFile(path("R/sub/deep/x.txt")), QStringLiteral("left x")); // the others are copied
+  QVERIFY(sink_.texts.last().startsWith("Unable to copy file " + path("L/b.txt")));
+  QVERIFY(sink_.texts.last().contains("changed after the comparison"));
+  QCOMPARE(status(), QStringLiteral(" Synchronization incomplete: 2 files copied, 1 failed"));
+  // The grid shows the disk as it is now: the right file is the newer one.
+  QCOMPARE(newerSide(window_->comparison().grid(), window_->comparison().grid().row(static_cast<std::size_t>(rowOf("b.txt")))), -1);
 }
 
 void FileCommandsTest::emptySubdirectories() {
