@@ -25,6 +25,7 @@ public:
     case Errc::WorkerFailed: return "worker failed";
     case Errc::NoTrash: return "no trash can take it";
     case Errc::PrinterRefused: return "the printer refused the job";
+    case Errc::NotWritable: return "not a file, pipe or terminal that can be written";
     }
     return "unknown error";
   }

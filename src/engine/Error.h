@@ -37,6 +37,8 @@ enum class Errc {
   NoTrash,            // no trash on the item's file system can take it; subject: the item
   // Printing.
   PrinterRefused,     // the printing system did not take the job
+  // Writing whole files.
+  NotWritable,        // subject: the path; a block device or socket, never written as a file
 };
 
 const std::error_category &brisvaneCategory() noexcept;
