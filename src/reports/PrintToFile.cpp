@@ -46,11 +46,25 @@ Result<void> printThroughFileWriter(QPrinter &printer, const std::function<Resul
     ::close(ends[0]);
   });
 
-  printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(ends[1]));
-  const Result<void> printed = job(); // the engine closes its file when the job ends
-  printer.setOutputFileName(target);
-  ::close(ends[1]);
-  drain.join();
+  // However the job ends: the printer names its file again, and the drain
+  // sees the end of the pipe once the engine has closed its own copy.
+  struct EndOfJob {
+    QPrinter &printer;
+    const QString &target;
+    int writeEnd;
+    std::thread &drain;
+    ~EndOfJob() {
+      printer.setOutputFileName(target);
+      ::close(writeEnd);
+      drain.join();
+    }
+  };
+  Result<void> printed;
+  {
+    const EndOfJob end{printer, target, ends[1], drain};
+    printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(ends[1]));
+    printed = job(); // the engine closes its file when the job ends
+  }
   if (!printed)
     return printed;
   if (!written)
