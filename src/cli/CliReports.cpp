@@ -12,7 +12,7 @@
 #include "reports/CsvExport.h"
 #include "reports/HtmlExport.h"
 #include "reports/ListingPrinter.h"
-#include "reports/ReplacingFile.h"
+#include "reports/ReportFile.h"
 
 namespace brisvane {
 
@@ -21,6 +21,14 @@ std::string fullPath(const std::string &path) {
   std::error_code ec;
   const std::string full = std::filesystem::absolute(path, ec).string();
   return ec ? path : full;
+}
+
+// " Error exporting to <path>: <reason>", naming the file behind a link too.
+std::string failureText(const std::string &doing, const std::string &path, const Error &error) {
+  std::string text = " Error " + doing + " to " + path + ": " + error.code.message();
+  if (!error.subject.empty() && error.subject != path)
+    text += " (" + error.subject + ")";
+  return text;
 }
 } // namespace
 
@@ -33,7 +41,7 @@ int writeCliReports(const CliReports &r, const Comparison &comparison, const Com
       std::fprintf(stderr, "%s\n", status.c_str());
   };
   auto exported = [&](const std::string &path, const Result<void> &done) {
-    report(done.ok(), exportStatusText(path, done));
+    report(done.ok(), done ? exportStatusText(path, done) : failureText("exporting", path, done.error()));
   };
 
   ReportSource source;
@@ -75,7 +83,7 @@ int writeCliReports(const CliReports &r, const Comparison &comparison, const Com
       if (!r.quiet && !text.empty())
         std::fprintf(stderr, "%s\r", text.c_str());
     });
-    report(printed.ok(), printed ? " Printed to " + path : std::string(" Error printing to ") + path);
+    report(printed.ok(), printed ? " Printed to " + path : failureText("printing", path, printed.error()));
   }
   return failed ? 3 : 0;
 }

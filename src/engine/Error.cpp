@@ -29,6 +29,7 @@ public:
     case Errc::TargetTaken: return "another file of this command was put there";
     case Errc::DateOutOfRange: return "the date lies outside 1980 to 2107";
     case Errc::PrinterRefused: return "the printer refused the job";
+    case Errc::NotWritable: return "not a file, pipe or terminal that can be written";
     }
     return "unknown error";
   }

@@ -41,6 +41,8 @@ enum class Errc {
   DateOutOfRange,     // a file date the stamp cannot hold (before 1980, after 2107)
   // Printing.
   PrinterRefused,     // the printing system did not take the job
+  // Writing whole files.
+  NotWritable,        // subject: the path; a block device or socket, never written as a file
 };
 
 const std::error_category &brisvaneCategory() noexcept;

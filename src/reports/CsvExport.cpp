@@ -4,7 +4,7 @@
 
 #include "engine/TextRules.h"
 #include "reports/OrderedChunks.h"
-#include "reports/ReplacingFile.h"
+#include "reports/ReportFile.h"
 #include "reports/ReportRows.h"
 
 namespace brisvane {

@@ -1,7 +1,7 @@
 #include "reports/HtmlExport.h"
 
 #include "reports/OrderedChunks.h"
-#include "reports/ReplacingFile.h"
+#include "reports/ReportFile.h"
 
 namespace brisvane {
 

@@ -25,8 +25,7 @@ void appendHtmlText(std::string &out, std::string_view text);
 bool writeHtml(ReportOutput &out, const HtmlExportInput &input);
 std::string htmlText(const HtmlExportInput &input);
 
-// Writes the page through a temporary file renamed into place (see
-// exportCsvFile).
+// Writes the page as a whole file (see exportCsvFile).
 Result<void> exportHtmlFile(const std::string &path, const HtmlExportInput &input);
 
 } // namespace brisvane

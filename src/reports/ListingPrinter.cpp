@@ -5,10 +5,9 @@
 #include <QPainter>
 #include <QPrinter>
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
-#include <unistd.h>
+
+#include "reports/PrintToFile.h"
 
 namespace brisvane {
 
@@ -214,46 +213,30 @@ private:
 Result<void> printListing(QPrinter &printer, const PrintListingInput &input,
                           const std::function<void(const std::string &)> &status) {
   printer.setDocName(QStringLiteral("Brisvane"));
-  QPainter painter;
-  if (!painter.begin(&printer))
-    return Errc::PrinterRefused;
-  ListingJob job(printer, painter, input, status);
-  const bool printed = job.run();
-  if (status)
-    status("");
-  const bool ended = painter.end();
-  if (status)
-    status("");
-  if (!printed || !ended)
-    return Errc::PrinterRefused;
-  return {};
+  return printThroughFileWriter(printer, [&]() -> Result<void> {
+    QPainter painter;
+    if (!painter.begin(&printer))
+      return Errc::PrinterRefused;
+    ListingJob job(printer, painter, input, status);
+    const bool printed = job.run();
+    if (status)
+      status("");
+    const bool ended = painter.end();
+    if (status)
+      status("");
+    if (!printed || !ended)
+      return Errc::PrinterRefused;
+    return {};
+  });
 }
 
 Result<void> printListingToPdf(const std::string &path, const PrintListingInput &input, bool landscape,
                                const std::function<void(const std::string &)> &status) {
-  const auto slash = path.rfind('/');
-  std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "." +
-                     path.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0)
-    return Error::fromErrno(errno, path);
-  ::close(fd);
-  Result<void> printed;
-  {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(temp));
-    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    printed = printListing(printer, input, status);
-  }
-  // The PDF engine reports a failed write only through the file it left.
-  if (printed && QFile(QString::fromStdString(temp)).size() == 0)
-    printed = Error::fromErrno(EIO, path);
-  if (printed && ::rename(temp.c_str(), path.c_str()) != 0)
-    printed = Error::fromErrno(errno, path);
-  if (!printed)
-    ::unlink(temp.c_str());
-  return printed;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(path)));
+  printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  return printListing(printer, input, status);
 }
 
 } // namespace brisvane

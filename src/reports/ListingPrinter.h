@@ -40,12 +40,13 @@ std::string totalsLine(const std::string &panelText);
 // Prints onto a printer that has been set up (printer or PDF file,
 // orientation, paper). `status` receives " Printing page N" per page and
 // the empty text at the end. Errc::PrinterRefused when the printing system
-// refused the job.
+// refused the job; a PDF file is written whole (PrintToFile.h), and a
+// failure to write it carries the system's reason and the path.
 Result<void> printListing(QPrinter &printer, const PrintListingInput &input,
                           const std::function<void(const std::string &)> &status = {});
 
-// Prints to a PDF file through a temporary file renamed into place, so a
-// failed job leaves an earlier file untouched. Needs a QGuiApplication.
+// Prints to a PDF file, written whole: a failed job leaves an earlier file
+// untouched. Needs a QGuiApplication.
 Result<void> printListingToPdf(const std::string &path, const PrintListingInput &input, bool landscape = false,
                                const std::function<void(const std::string &)> &status = {});
 

@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 
-#include "ui/AtomicFile.h"
+#include "ui/SettingsFile.h"
 
 namespace brisvane {
 
@@ -149,7 +149,7 @@ QByteArray RegistryStore::serialize() const {
   return out.toUtf8();
 }
 
-Result<void> RegistryStore::save() const { return writeFileAtomically(path_, serialize()); }
+Result<void> RegistryStore::save() const { return writeSettingsFile(path_, serialize()); }
 
 bool RegistryStore::keyExists(const QString &key) const { return keys_.count(key) != 0; }
 

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "engine/FolderTempFile.h"
+
 namespace brisvane {
 
 namespace {
@@ -155,31 +157,13 @@ Result<void> writeSkinsFolderFile(const QString &folder, const QString &name, co
   if (!opened)
     return opened.error();
   const Fd dir(*opened);
-  const QString path = folder + u'/' + name;
-  const QByteArray target = QFile::encodeName(name);
-  const QByteArray temp = "." + target + ".tmp" + QByteArray::number(::getpid());
-  ::unlinkat(dir.get(), temp.constData(), 0);
-  const Fd file(::openat(dir.get(), temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (!file.valid())
-    return failure(path);
-  qsizetype done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(file.get(), bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      const int error = n < 0 ? errno : ENOSPC;
-      ::unlinkat(dir.get(), temp.constData(), 0);
-      return failure(path, error);
-    }
-    done += n;
-  }
-  if (::renameat(dir.get(), temp.constData(), dir.get(), target.constData()) != 0) {
-    const int error = errno;
-    ::unlinkat(dir.get(), temp.constData(), 0);
-    return failure(path, error);
-  }
-  return {};
+  Result<FolderTempFile> file =
+      FolderTempFile::create(dir.get(), QFile::encodeName(name).toStdString(), native(folder + u'/' + name), 0600);
+  if (!file)
+    return file.error();
+  if (Result<void> written = file->write({bytes.constData(), static_cast<std::size_t>(bytes.size())}); !written)
+    return written;
+  return file->commit();
 }
 
 } // namespace brisvane

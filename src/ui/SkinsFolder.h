@@ -40,8 +40,8 @@ QStringList listSkinsFolder(const QString &folder, const QString &suffix);
 Result<QByteArray> readSkinsFolderFile(const QString &folder, const QString &name,
                                        qint64 maxBytes = 4 * 1024 * 1024);
 
-// Writes a file directly in the folder through a temporary name and a
-// rename, so a link in its place is replaced, never followed.
+// Writes a file directly in the folder through a FolderTempFile: a link in
+// its place is replaced, never followed, and a new file is private (0600).
 Result<void> writeSkinsFolderFile(const QString &folder, const QString &name, const QByteArray &bytes);
 
 } // namespace brisvane

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "ui/AtomicFile.h"
+#include "ui/SettingsFile.h"
 
 namespace brisvane {
 
@@ -167,7 +167,7 @@ Result<void> SpecsTable::save() {
   if (damagedOnDisk_ && QFileInfo::exists(path_))
     if (Result<void> setAside = setDamagedFileAside(); !setAside)
       return setAside;
-  return writeFileAtomically(path_, encodeSpecs(records_));
+  return writeSettingsFile(path_, encodeSpecs(records_));
 }
 
 } // namespace brisvane

@@ -7,12 +7,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "engine/WholeFileWriter.h"
 #include "tools/DifferenceReport.h"
 #include "ui/HelpViewer.h"
 #include "ui/MessageSink.h"
@@ -329,11 +329,9 @@ void TfrmCompare::DifferenceReport1Click() {
       DifferenceReportText(file1Path_, file2Path_, lines1_ ? *lines1_ : none, lines2_ ? *lines2_ : none,
                            haveChanges_ ? std::span<const ChangeRecord>(engine_.Changes())
                                         : std::span<const ChangeRecord>());
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
-      !out.commit()) {
-    messages_->show(MessageKind::Error,
-                    QStringLiteral("The difference report could not be written to %1: %2").arg(path, out.errorString()));
+  if (const Result<void> written = writeWholeFile(QFile::encodeName(path).toStdString(), text); !written) {
+    messages_->show(MessageKind::Error, QStringLiteral("The difference report could not be written to %1: %2")
+                                            .arg(path, QString::fromStdString(written.error().code.message())));
   }
 }
 

@@ -11,7 +11,7 @@
 #include "reports/CsvExport.h"
 #include "reports/HtmlExport.h"
 #include "reports/ListingPrinter.h"
-#include "reports/ReplacingFile.h"
+#include "reports/ReportFile.h"
 #include "ui/HistoryBox.h"
 #include "ui/MessageSink.h"
 #include "ui/StatusPanels.h"
@@ -94,8 +94,12 @@ void TfrmMain::PrintListing() {
   const Result<void> printed = printListing(printer, in, [this](const std::string &text) {
     statusBar_->setPanelText(0, QString::fromStdString(text));
   });
-  if (!printed)
+  if (!printed && printed.error().is(Errc::PrinterRefused))
     messages_->show(MessageKind::Error, QStringLiteral("The listing could not be printed."));
+  else if (!printed) // the file of a printer that prints to a file
+    messages_->show(MessageKind::Error, QStringLiteral("The listing could not be printed to %1: %2")
+                                            .arg(QFile::decodeName(QByteArray::fromStdString(printed.error().subject)),
+                                                 QString::fromStdString(printed.error().code.message())));
 }
 
 } // namespace brisvane

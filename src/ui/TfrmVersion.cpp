@@ -10,6 +10,9 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include "reports/PrintToFile.h"
+#include "ui/MessageSink.h"
+
 namespace brisvane {
 
 TfrmVersion::TfrmVersion(const QString &text, QWidget *parent)
@@ -73,7 +76,14 @@ void TfrmVersion::cmdPrintClick() {
   QPrinter printer(QPrinter::HighResolution);
   if (!printerSetup_(this, printer))
     return;
-  printVersionLines(printer, displayedLines());
+  const Result<void> printed = printThroughFileWriter(printer, [&]() -> Result<void> {
+    printVersionLines(printer, displayedLines());
+    return {};
+  });
+  if (!printed)
+    MessageBoxSink(this).show(
+        MessageKind::Error, QStringLiteral("The version information could not be written to %1: %2")
+                                .arg(printer.outputFileName(), QString::fromStdString(printed.error().code.message())));
 }
 
 void TfrmVersion::done(int result) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end checks of brisvane-cli's report files: --html, --pdf, all
-# reports at once, and an export that fails for lack of space leaving the
-# earlier file as it was and no partial file.
+# reports at once, an export that fails for lack of space leaving the
+# earlier file as it was and no partial file, and reports into a named pipe,
+# a process substitution, a link and /dev/stdout.
 set -u
 cli=$1
 . "$(dirname "$0")/common.sh"
@@ -72,8 +73,60 @@ for opt in "--csv report.csv" "--html report.htm" "--pdf report.pdf"; do
   check "full disk $1 keeps the earlier file" "earlier ${2#report.}" "$(head -c 40 "$target/$2" | tr -d '\0')"
 done
 check "full disk leaves no partial file" "report.csv report.htm report.pdf" "$(ls -A "$target" | tr '\n' ' ' | sed 's/ $//')"
+reason="No space left on device"; [ -z "$full" ] && reason="File too large"
 msg=$( (trap '' XFSZ; ulimit -f $limit; "$cli" --left "$L" --right "$R" --subdirs --html "$target/report.htm" 2>&1 >/dev/null) | tr '\r' '\n' | tail -1)
-check "full disk status text" " Error exporting to file" "$msg"
+check "full disk status text names the file and why" " Error exporting to $target/report.htm: $reason" "$msg"
+msg=$( (trap '' XFSZ; ulimit -f $limit; "$cli" --left "$L" --right "$R" --subdirs --pdf "$target/report.pdf" 2>&1 >/dev/null) | tr '\r' '\n' | tail -1)
+check "full disk pdf text names the file and why" " Error printing to $target/report.pdf: $reason" "$msg"
+msg=$("$cli" --left "$L" --right "$R" --csv "$work/none/x.csv" 2>&1 >/dev/null | tr '\r' '\n' | tail -1)
+check "missing folder text" " Error exporting to $work/none/x.csv: No such file or directory" "$msg"
+
+# What the path names is kept: the reports reach a named pipe, a pipe given
+# as /dev/fd/N and a link's target, and each stays what it was.
+"$cli" --quiet --left "$L" --right "$R" --csv "$work/plain.csv"
+"$cli" --quiet --left "$L" --right "$R" --html "$work/plain.htm"
+same() { # name expected-file actual-file
+  cmp -s "$2" "$3" || { echo "FAIL: $1: $3 differs from $2"; fails=$((fails + 1)); }
+}
+mkfifo "$work/fifo"
+timeout 20 cat "$work/fifo" > "$work/from-fifo.csv" & # a wrong writer leaves it waiting
+"$cli" --quiet --left "$L" --right "$R" --csv "$work/fifo"; code=$?
+wait
+check "fifo exit status" 0 $code
+check "fifo stays a fifo" fifo "$(stat -c %F "$work/fifo" | sed 's/.*fifo.*/fifo/')"
+same "fifo receives the export" "$work/plain.csv" "$work/from-fifo.csv"
+"$cli" --quiet --left "$L" --right "$R" --csv >(gzip > "$work/sub.csv.gz"); code=$?
+sleep 0.2; wait
+check "process substitution exit status" 0 $code
+gunzip -c "$work/sub.csv.gz" > "$work/sub.csv"
+same "process substitution receives the export" "$work/plain.csv" "$work/sub.csv"
+mkdir -p "$work/real"
+echo "earlier" > "$work/real/target.htm"; chmod 640 "$work/real/target.htm"
+ln -s real/target.htm "$work/link.htm"
+"$cli" --quiet --left "$L" --right "$R" --html "$work/link.htm"; code=$?
+check "link exit status" 0 $code
+check "link stays a link" "real/target.htm" "$(readlink "$work/link.htm")"
+same "link target receives the page" "$work/plain.htm" "$work/real/target.htm"
+check "link target keeps its mode" 640 "$(stat -c %a "$work/real/target.htm")"
+# Every report is an ordinary document: 0666 less the umask.
+(umask 022; "$cli" --quiet --left "$L" --right "$R" --csv "$work/m.csv" --html "$work/m.htm" --pdf "$work/m.pdf")
+check "new report modes" "644 644 644" "$(stat -c %a "$work/m.csv" "$work/m.htm" "$work/m.pdf" | tr '\n' ' ' | sed 's/ $//')"
+
+# /dev/stdout is standard output, never a file to replace. As root the run
+# is nobody's (who cannot touch /dev whatever the program did) with standard
+# output a pipe.
+as_user=() prog=$cli
+if [ "$(id -u)" = 0 ]; then
+  chmod 755 "$work"; chmod -R a+rX "$L" "$R"; prog=$work/cli-copy; cp "$cli" "$prog"; chmod 755 "$prog"
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+before=$(stat -c '%F %i' /dev/stdout 2>&1)
+"${as_user[@]}" "$prog" --quiet --left "$L" --right "$R" --csv /dev/stdout | cat > "$work/stdout.csv"
+check "/dev/stdout exit status" "0" "${PIPESTATUS[0]}"
+same "/dev/stdout receives the export" "$work/plain.csv" "$work/stdout.csv"
+check "/dev/stdout itself unchanged" "$before" "$(stat -c '%F %i' /dev/stdout 2>&1)"
+"${as_user[@]}" "$prog" --quiet --left "$L" --right "$R" --pdf /dev/stdout | cat > "$work/stdout.pdf"
+check "pdf on /dev/stdout" "Page 1" "$(pdftotext "$work/stdout.pdf" - | grep -o 'Page 1')"
 
 "$cli" --help | grep -q -- '--html FILE'; check "help names --html" 0 $?
 "$cli" --help | grep -q -- '--pdf FILE'; check "help names --pdf" 0 $?

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "reports/CsvExport.h"
-#include "reports/ReplacingFile.h"
+#include "reports/ReportFile.h"
 #include "support/CsvExportOf.h"
 #include "support/GridBuilder.h"
 #include "support/TempTree.h"

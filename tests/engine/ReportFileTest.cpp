@@ -12,7 +12,7 @@
 
 #include "reports/CsvExport.h"
 #include "reports/HtmlExport.h"
-#include "reports/ReplacingFile.h"
+#include "reports/ReportFile.h"
 #include "support/GridBuilder.h"
 #include "support/TempTree.h"
 

@@ -1,0 +1,154 @@
+#include "engine/FolderTempFile.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace brisvane {
+
+namespace {
+
+std::string temporaryName() {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char random[6] = {};
+  if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+    // No entropy yet (early boot): the pid and a counter still make the
+    // name unlikely to be taken, and O_EXCL catches it when it is.
+    static unsigned counter = 0;
+    unsigned long seed = static_cast<unsigned long>(::getpid()) * 2654435761u + ++counter;
+    for (unsigned char &c : random) {
+      c = static_cast<unsigned char>(seed);
+      seed = seed * 6364136223846793005ul + 1442695040888963407ul;
+    }
+  }
+  std::string name = ".brisvane-";
+  for (unsigned char c : random)
+    name += kLetters[c % (sizeof kLetters - 1)];
+  return name + ".part";
+}
+
+} // namespace
+
+int writeAllBytes(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return errno;
+    if (n == 0)
+      return ENOSPC;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+Result<FolderTempFile> FolderTempFile::create(int folderFd, std::string name, std::string path, mode_t newFileMode) {
+  FolderTempFile temp;
+  temp.name_ = std::move(name);
+  temp.path_ = std::move(path);
+  temp.folder_ = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+  if (temp.folder_ < 0)
+    return Error::fromErrno(errno, temp.path_);
+
+  struct stat old {};
+  const bool replacing =
+      ::fstatat(temp.folder_, temp.name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
+  // A replacement starts private and empty and takes the old file's mode
+  // below, so its bytes are never readable by more people than the old ones.
+  const mode_t createMode = replacing ? S_IRUSR | S_IWUSR : newFileMode;
+  for (int attempt = 0; attempt < 100 && temp.fd_ < 0; ++attempt) {
+    std::string candidate = temporaryName();
+    temp.fd_ =
+        ::openat(temp.folder_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
+    if (temp.fd_ >= 0)
+      temp.temp_ = std::move(candidate);
+    else if (errno != EEXIST)
+      break;
+  }
+  if (temp.fd_ < 0)
+    return Error::fromErrno(errno, temp.path_);
+
+  if (replacing) {
+    struct stat made {};
+    // Only root may give a file away; for others a different owner stays ours.
+    if (::fstat(temp.fd_, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid)) {
+      [[maybe_unused]] const int ignored = ::fchown(temp.fd_, old.st_uid, old.st_gid);
+    }
+    // After fchown, which clears set-user-ID and set-group-ID bits.
+    if (::fchmod(temp.fd_, old.st_mode & 07777) != 0)
+      return Error::fromErrno(errno, temp.path_);
+  }
+  return temp;
+}
+
+FolderTempFile::FolderTempFile(FolderTempFile &&other) noexcept
+    : folder_(std::exchange(other.folder_, -1)), fd_(std::exchange(other.fd_, -1)), name_(std::move(other.name_)),
+      temp_(std::move(other.temp_)), path_(std::move(other.path_)) {
+  other.temp_.clear();
+}
+
+FolderTempFile &FolderTempFile::operator=(FolderTempFile &&other) noexcept {
+  if (this != &other) {
+    discard();
+    folder_ = std::exchange(other.folder_, -1);
+    fd_ = std::exchange(other.fd_, -1);
+    name_ = std::move(other.name_);
+    temp_ = std::move(other.temp_);
+    path_ = std::move(other.path_);
+    other.temp_.clear();
+  }
+  return *this;
+}
+
+FolderTempFile::~FolderTempFile() { discard(); }
+
+void FolderTempFile::discard() noexcept {
+  if (fd_ >= 0)
+    ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty() && folder_ >= 0)
+    ::unlinkat(folder_, temp_.c_str(), 0);
+  temp_.clear();
+  if (folder_ >= 0)
+    ::close(folder_);
+  folder_ = -1;
+}
+
+Result<void> FolderTempFile::write(std::string_view bytes) {
+  if (fd_ < 0)
+    return Error::fromErrno(EBADF, path_);
+  if (const int err = writeAllBytes(fd_, bytes); err != 0)
+    return Error::fromErrno(err, path_);
+  return {};
+}
+
+Result<void> FolderTempFile::commit() {
+  if (fd_ < 0)
+    return Error::fromErrno(EBADF, path_);
+  // The new bytes reach the disk before the rename takes the old ones away;
+  // close reports write errors that some file systems (NFS) keep until then.
+  if (::fsync(fd_) != 0) {
+    const int err = errno;
+    discard();
+    return Error::fromErrno(err, path_);
+  }
+  const int closed = ::close(std::exchange(fd_, -1));
+  if (closed != 0 || ::renameat(folder_, temp_.c_str(), folder_, name_.c_str()) != 0) {
+    const int err = errno;
+    discard();
+    return Error::fromErrno(err, path_);
+  }
+  temp_.clear();
+  // The rename itself lasts through a crash once the folder is flushed. A
+  // folder opened only as a path cannot be, and the file is in place anyway.
+  ::fsync(folder_);
+  discard();
+  return {};
+}
+
+} // namespace brisvane
