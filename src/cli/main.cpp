@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 
+#include "ProgramInfo.h"
 #include "engine/Comparison.h"
 #include "engine/ComparisonErrorText.h"
 #include "engine/SortGrid.h"
@@ -58,6 +59,7 @@ const char *const kUsage =
     "  --yes              with --sync: copy what the plan lists\n"
     "  --allow-unreadable with --sync --yes: copy even when folders could not be read\n"
     "  --help             this text\n"
+    "  --version          print the version and exit\n"
     "\n"
     "Exit status: 0 done, 1 the comparison could not run (message on standard error),\n"
     "2 bad arguments, 3 a report file could not be written (an earlier file of that\n"
@@ -111,6 +113,9 @@ int main(int argc, char **argv) {
     };
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::printf("brisvane-cli %s\n", kProgramVersion);
       return 0;
     } else if (arg == "--left") {
       inputs.leftText = value("--left");
