@@ -10,7 +10,9 @@ packages=(build-essential cmake ninja-build pkg-config
           fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
           xvfb xauth poppler-utils
           rsync   # rsync: reference of the sync benchmark only
-          locales)
+          locales
+          # the install test: validators and the Debian package
+          desktop-file-utils appstream dpkg-dev lintian)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 
+#include "ProgramInfo.h"
 #include "engine/Comparison.h"
 #include "engine/ComparisonErrorText.h"
 #include "engine/SortGrid.h"
@@ -59,6 +60,7 @@ const char *const kUsage =
     "  --allow-unreadable with --sync --yes: copy even when folders could not be read\n"
     "  --replace-without-trash with --sync: a replaced file is not moved to the trash first\n"
     "  --help             this text\n"
+    "  --version          print the version and exit\n"
     "\n"
     "Exit status: 0 done, 1 the comparison could not run (message on standard error),\n"
     "2 bad arguments, 3 a report file could not be written (an earlier file of that\n"
@@ -112,6 +114,9 @@ int main(int argc, char **argv) {
     };
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::printf("brisvane-cli %s\n", kProgramVersion);
       return 0;
     } else if (arg == "--left") {
       inputs.leftText = value("--left");

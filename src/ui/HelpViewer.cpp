@@ -12,6 +12,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "ui/ProgramFiles.h"
+
 namespace brisvane {
 
 namespace {
@@ -96,7 +98,7 @@ HelpWindow *openHelpWindow() {
 
 } // namespace
 
-QString helpFolder() { return QCoreApplication::applicationDirPath() + QStringLiteral("/help"); }
+QString helpFolder() { return helpFolderOf(QCoreApplication::applicationDirPath()); }
 
 QString helpPageOf(int topic) {
   for (const TopicPage &p : kPages)

@@ -1,6 +1,6 @@
-// The help: HTML pages installed in the folder "help" beside the program,
-// shown in one help window titled "Brisvane Help". Any window opens a topic
-// with showHelpTopic; topic 0 is the contents page.
+// The help: HTML pages in the program's help folder (ProgramFiles.h),
+// shown in one help window titled "Brisvane Help". Any window opens a
+// topic with showHelpTopic; topic 0 is the contents page.
 #pragma once
 
 #include <QString>
@@ -19,7 +19,8 @@ constexpr int Preferences = 1012;
 constexpr int ContentTools = 1022; // text comparison window and image viewer
 } // namespace help_topic
 
-// The folder holding the pages: "help" beside the program.
+// The folder holding the pages: "help" beside the program in the build
+// folder, share/brisvane/help installed.
 QString helpFolder();
 // The page of a topic (file name inside the help folder); the contents page
 // for a topic without a page of its own.

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "ui/ProgramFiles.h"
 #include "ui/SkinsFolder.h"
 
 namespace brisvane {
@@ -41,7 +42,7 @@ int installSkins(const QString &programFolder, const QString &temp) {
   const Result<QString> skins = prepareSkinsFolder(temp);
   if (!skins)
     return -1;
-  return runAndWait(programFolder + QStringLiteral("/brisvane-skins"), {QStringLiteral("-over=all"), *skins});
+  return runAndWait(companionProgram(programFolder, QStringLiteral("brisvane-skins")), {QStringLiteral("-over=all"), *skins});
 }
 
 } // namespace brisvane

@@ -12,7 +12,8 @@ namespace brisvane {
 int runAndWait(const QString &program, const QStringList &arguments);
 
 // Start-up step: creates the per-user skins folder (SkinsFolder.h) and runs
-// the skins companion "brisvane-skins" beside the executable on it. Returns
+// the skins companion "brisvane-skins" of the program in programFolder
+// (ProgramFiles.h) on it. Returns
 // run-and-wait's result; -1 as well when the folder is refused.
 int installSkins(const QString &programFolder, const QString &tempFolder);
 

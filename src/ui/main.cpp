@@ -1,10 +1,16 @@
-// The program entry: no command-line arguments are read.
+// The program entry: reads the command line (ProgramArguments.h), then
+// opens the main window.
 #include <QApplication>
+#include <QIcon>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "ProgramInfo.h"
+#include "ui/ProgramArguments.h"
 #include "ui/TfrmMain.h"
+
+using namespace brisvane;
 
 namespace {
 
@@ -39,9 +45,31 @@ void holdDuringStartUp(QtMsgType type, const QMessageLogContext &context, const 
   heldMessages.append({type, context.file, context.function, context.category, context.line, text});
 }
 
+// The icon is built into the program, so a copy in the build folder shows
+// it as well as an installed one (whose desktop entry names the theme's).
+QIcon programIcon() {
+  QIcon icon;
+  for (const char *size : {"48", "256"})
+    icon.addFile(QStringLiteral(":/icons/%1-%2.png").arg(QLatin1String(kDesktopId), QLatin1String(size)));
+  return icon;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+  switch (const ProgramArguments arguments = parseProgramArguments(argc, argv); arguments.action) {
+  case ProgramArguments::Action::ShowHelp:
+    std::fputs(kProgramUsage, stdout);
+    return 0;
+  case ProgramArguments::Action::ShowVersion:
+    std::printf("brisvane %s\n", kProgramVersion);
+    return 0;
+  case ProgramArguments::Action::Refuse:
+    std::fprintf(stderr, "brisvane: %s\n", arguments.problem.c_str());
+    return 2;
+  case ProgramArguments::Action::OpenWindow:
+    break;
+  }
   const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
                            std::getenv("QT_QPA_PLATFORM");
   if (!haveDisplay) {
@@ -60,8 +88,12 @@ int main(int argc, char **argv) {
   // window's caption (" Preferences — Brisvane").
   QApplication::setApplicationName(QStringLiteral("Brisvane"));
   QApplication::setOrganizationName(QStringLiteral("Holtmere"));
+  QApplication::setApplicationVersion(QLatin1String(kProgramVersion));
+  // The desktop groups the windows under the desktop entry of that name.
+  QGuiApplication::setDesktopFileName(QLatin1String(kDesktopId));
+  QApplication::setWindowIcon(programIcon());
 
-  brisvane::TfrmMain window;
+  TfrmMain window;
   window.showRestored();
   return app.exec();
 }
