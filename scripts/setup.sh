@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake ninja-build pkg-config
           qt6-base-dev qt6-base-dev-tools libgl-dev
-          libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
+          libgtest-dev libgmock-dev zlib1g-dev
           fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
           xvfb xauth poppler-utils
           rsync   # rsync: reference of the sync benchmark only
@@ -37,12 +37,11 @@ if [ -n "$need_locale_gen" ]; then
 fi
 
 build_type=${BUILD_TYPE:-RelWithDebInfo}
-config=(-DCMAKE_BUILD_TYPE="$build_type")
-# BRISVANE_WERROR=ON (scripts/test.sh sets it) makes compiler warnings errors.
-if [ -n "${BRISVANE_WERROR:-}" ]; then
-  config+=(-DBRISVANE_WERROR="$BRISVANE_WERROR")
-fi
-if [ ! -f build/build.ninja ] || [ -n "${BRISVANE_WERROR:-}" ]; then
-  cmake -S . -B build -G Ninja "${config[@]}"
+# Warnings are errors here as in the test command, so that the test command
+# finds everything built and builds nothing twice (BRISVANE_WERROR=OFF to relax).
+werror=${BRISVANE_WERROR:-ON}
+configured_werror=$(sed -n 's/^BRISVANE_WERROR:BOOL=//p' build/CMakeCache.txt 2>/dev/null || true)
+if [ ! -f build/build.ninja ] || [ "$configured_werror" != "$werror" ]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DBRISVANE_WERROR="$werror"
 fi
 cmake --build build -j"${JOBS:-$(nproc)}"

@@ -128,25 +128,37 @@ Result<void> FolderTempFile::write(std::string_view bytes) {
 }
 
 Result<void> FolderTempFile::commit() {
+  return commitBy(true, [this](int folder, const std::string &temp) -> Result<void> {
+    if (::renameat(folder, temp.c_str(), folder, name_.c_str()) != 0)
+      return Error::fromErrno(errno, path_);
+    return {};
+  });
+}
+
+Result<void> FolderTempFile::commitBy(bool flush, const Placer &place) {
   if (fd_ < 0)
     return Error::fromErrno(EBADF, path_);
   // The new bytes reach the disk before the rename takes the old ones away;
   // close reports write errors that some file systems (NFS) keep until then.
-  if (::fsync(fd_) != 0) {
+  if (flush && ::fsync(fd_) != 0) {
     const int err = errno;
     discard();
     return Error::fromErrno(err, path_);
   }
-  const int closed = ::close(std::exchange(fd_, -1));
-  if (closed != 0 || ::renameat(folder_, temp_.c_str(), folder_, name_.c_str()) != 0) {
+  if (::close(std::exchange(fd_, -1)) != 0) {
     const int err = errno;
     discard();
     return Error::fromErrno(err, path_);
+  }
+  if (Result<void> placed = place(folder_, temp_); !placed) {
+    discard();
+    return placed;
   }
   temp_.clear();
   // The rename itself lasts through a crash once the folder is flushed. A
   // folder opened only as a path cannot be, and the file is in place anyway.
-  ::fsync(folder_);
+  if (flush)
+    ::fsync(folder_);
   discard();
   return {};
 }

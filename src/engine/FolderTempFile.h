@@ -11,6 +11,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,12 @@ public:
   // fsync, close, renameat over the final name, then fsync of the folder.
   // On failure the old file is untouched and the temporary one is removed.
   Result<void> commit();
+
+  // The same with the caller's own step in place of the rename (a copy
+  // checks its target and keeps a replaced file first), given the folder and
+  // the temporary name; `flush` = fsync the file before and the folder after.
+  using Placer = std::function<Result<void>(int folder, const std::string &tempName)>;
+  Result<void> commitBy(bool flush, const Placer &place);
 
 private:
   FolderTempFile() = default;

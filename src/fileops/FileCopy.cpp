@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/FolderTempFile.h"
 #include "engine/PathForm.h"
 #include "fileops/TargetFolder.h"
 #include "fileops/Trash.h"
@@ -94,23 +95,6 @@ std::string tempName(const char *kind) {
   char text[64];
   std::snprintf(text, sizeof text, ".brisvane-%s-%08x%04x.part", kind, random, counter++ & 0xffffu);
   return text;
-}
-
-// Opens a new temporary file in `folder`, readable only by its owner until
-// it is complete.
-Result<int> openTemp(int folder, const std::string &shownTarget, TempEntry &temp) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = tempName("copy");
-    const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd >= 0) {
-      temp.folder = folder;
-      temp.name = name;
-      return fd;
-    }
-    if (errno != EEXIST)
-      break;
-  }
-  return failure("create a temporary file beside " + shownTarget);
 }
 
 // The real path of `path`'s folder and every folder above it: is `info` one of them?
@@ -202,31 +186,29 @@ Result<PutOutcome> copyRegularInto(const std::string &source, const struct stat 
   if (replacing && S_ISDIR(existing.st_mode))
     return failure("replace the folder " + shownTarget + " by a file", EISDIR);
 
-  TempEntry temp;
-  const Result<int> made = openTemp(folder, shownTarget, temp);
-  if (!made)
-    return made.error();
-  Fd out(*made);
-  if (Result<void> copied = copyData(in.fd, out.fd, context); !copied)
+  // Owner-only until complete; the source's bits are set below.
+  Result<FolderTempFile> temp = FolderTempFile::create(folder, name, shownTarget, 0600);
+  if (!temp)
+    return temp.error();
+  const int out = temp->fd();
+  if (Result<void> copied = copyData(in.fd, out, context); !copied)
     return copied.error();
-  if (::fchmod(out.fd, info.st_mode & 07777 & ~(S_ISUID | S_ISGID)) != 0)
+  if (::fchmod(out, info.st_mode & 07777 & ~(S_ISUID | S_ISGID)) != 0)
     return failure("set the permissions of " + shownTarget);
   const struct timespec times[2] = {info.st_atim, info.st_mtim};
-  if (::futimens(out.fd, times) != 0)
+  if (::futimens(out, times) != 0)
     return failure("set the time of " + shownTarget);
-  // A replaced file's old contents are at stake: make the new ones reach the
-  // disk before the rename takes the old ones away.
-  if ((options.durable || replacing) && ::fsync(out.fd) != 0)
-    return failure("flush " + shownTarget);
-  if (::close(out.release()) != 0)
-    return failure("write " + shownTarget);
-  Result<PutOutcome> put = putInPlace(folder, temp.name, folder, name, shownTarget, options);
-  if (!put)
-    return put;
-  temp.committed = true;
-  if (options.durable)
-    if (Result<void> synced = syncFolderFd(folder, shownTarget); !synced)
-      return synced.error();
+  // A replaced file's old contents are at stake: the new ones reach the disk
+  // before the rename takes the old ones away.
+  Result<PutOutcome> put = PutOutcome{};
+  Result<void> committed = temp->commitBy(options.durable || replacing, [&](int at, const std::string &tempName) -> Result<void> {
+    put = putInPlace(at, tempName, folder, name, shownTarget, options);
+    if (!put)
+      return put.error();
+    return {};
+  });
+  if (!committed)
+    return committed.error();
   return put;
 }
 
