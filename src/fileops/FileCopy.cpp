@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/FolderTempFile.h"
@@ -476,27 +477,51 @@ Result<void> renameNoReplace(const std::string &source, const std::string &targe
 
 namespace {
 
+// A folder opened below `parent` without following a link, and its entries.
+struct OpenedFolder {
+  DIR *dir = nullptr;
+  std::vector<std::string> names;
+  OpenedFolder() = default;
+  OpenedFolder(OpenedFolder &&other) noexcept : dir(std::exchange(other.dir, nullptr)), names(std::move(other.names)) {}
+  OpenedFolder(const OpenedFolder &) = delete;
+  OpenedFolder &operator=(const OpenedFolder &) = delete;
+  OpenedFolder &operator=(OpenedFolder &&) = delete;
+  ~OpenedFolder() {
+    if (dir)
+      ::closedir(dir);
+  }
+  int fd() const { return ::dirfd(dir); }
+};
+
+Result<OpenedFolder> openFolderAt(int parent, const char *name, const std::string &shown) {
+  const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0)
+    return failure("open " + shown);
+  OpenedFolder folder;
+  folder.dir = ::fdopendir(fd);
+  if (!folder.dir) {
+    ::close(fd);
+    return failure("list " + shown);
+  }
+  while (const dirent *entry = ::readdir(folder.dir))
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+      folder.names.emplace_back(entry->d_name);
+  return folder;
+}
+
 Result<void> removeAt(int parent, const char *name, const std::string &shown) {
   struct stat info {};
   if (::fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
     return failure("find " + shown);
   if (S_ISDIR(info.st_mode)) {
-    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-      return failure("open " + shown);
-    DIR *dir = ::fdopendir(fd);
-    if (!dir) {
-      ::close(fd);
-      return failure("list " + shown);
-    }
-    std::vector<std::string> names;
-    while (const dirent *entry = ::readdir(dir))
-      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-        names.emplace_back(entry->d_name);
     Result<void> removed;
-    for (const std::string &child : names)
-      keepFirstFailure(removed, removeAt(::dirfd(dir), child.c_str(), shown + "/" + child));
-    ::closedir(dir);
+    {
+      Result<OpenedFolder> folder = openFolderAt(parent, name, shown);
+      if (!folder)
+        return folder.error();
+      for (const std::string &child : folder->names)
+        keepFirstFailure(removed, removeAt(folder->fd(), child.c_str(), shown + "/" + child));
+    }
     if (!removed)
       return removed;
     if (::unlinkat(parent, name, AT_REMOVEDIR) != 0)
@@ -511,34 +536,21 @@ Result<void> removeAt(int parent, const char *name, const std::string &shown) {
 // Walks a folder that must hold nothing but folders; `erase` removes them
 // from the bottom up (rmdir never takes a folder with something in it).
 Result<void> emptyFoldersAt(int parent, const char *name, const std::string &shown, bool erase) {
-  const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0)
-    return failure("open " + shown);
-  DIR *dir = ::fdopendir(fd);
-  if (!dir) {
-    ::close(fd);
-    return failure("list " + shown);
-  }
-  std::vector<std::string> names;
-  bool onlyFolders = true;
-  while (const dirent *entry = ::readdir(dir)) {
-    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-      continue;
-    struct stat info {};
-    if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode))
-      onlyFolders = false;
-    names.emplace_back(entry->d_name);
-  }
   Result<void> done;
-  if (!onlyFolders)
-    done = failure(shown + " is no longer empty", ENOTEMPTY);
-  for (const std::string &child : names) {
-    if (!done)
-      break;
-    done = emptyFoldersAt(::dirfd(dir), child.c_str(), shown + "/" + child, erase);
+  {
+    Result<OpenedFolder> folder = openFolderAt(parent, name, shown);
+    if (!folder)
+      return folder.error();
+    for (const std::string &child : folder->names) {
+      struct stat info {};
+      if (::fstatat(folder->fd(), child.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode))
+        return failure(shown + " is no longer empty", ENOTEMPTY);
+    }
+    for (const std::string &child : folder->names)
+      if (done = emptyFoldersAt(folder->fd(), child.c_str(), shown + "/" + child, erase); !done)
+        return done;
   }
-  ::closedir(dir);
-  if (done && erase && ::unlinkat(parent, name, AT_REMOVEDIR) != 0)
+  if (erase && ::unlinkat(parent, name, AT_REMOVEDIR) != 0)
     return failure("remove " + shown);
   return done;
 }
