@@ -193,7 +193,7 @@ Result<PutOutcome> copyRegularInto(const std::string &source, const struct stat 
     return temp.error();
   const int out = temp->fd();
   if (Result<void> copied = copyData(in.fd, out, context); !copied)
-    return copied.error();
+    return Error(copied.error().code, "copy " + source + " to " + shownTarget);
   if (::fchmod(out, info.st_mode & 07777 & ~(S_ISUID | S_ISGID)) != 0)
     return failure("set the permissions of " + shownTarget);
   const struct timespec times[2] = {info.st_atim, info.st_mtim};

@@ -76,13 +76,23 @@ QString failuresText(const QString &verb, const std::vector<FailedItem> &failure
   return text;
 }
 
-QString endStatus(const QString &pastForm, std::size_t done, std::size_t failed, std::size_t notTried) {
-  QString text = QStringLiteral(" %1 files %2").arg(done).arg(pastForm);
-  if (failed > 0)
-    text += QStringLiteral(", %1 failed").arg(failed);
-  if (notTried > 0)
-    text += QStringLiteral(", %1 not %2 (cancelled)").arg(notTried).arg(pastForm);
+QString endStatus(const QString &pastForm, const EndCounts &counts) {
+  QString text = QStringLiteral(" %1 files %2").arg(counts.done).arg(pastForm);
+  if (counts.failed > 0)
+    text += QStringLiteral(", %1 failed").arg(counts.failed);
+  if (counts.leftAlone > 0)
+    text += QStringLiteral(", %1 left alone").arg(counts.leftAlone);
+  if (counts.notTried > 0)
+    text += QStringLiteral(", %1 not %2 (cancelled)").arg(counts.notTried).arg(pastForm);
   return text;
+}
+
+std::vector<FailedItem> withoutDeclined(const std::vector<FailedItem> &items) {
+  std::vector<FailedItem> kept;
+  for (const FailedItem &item : items)
+    if (!item.error.is(Errc::Cancelled))
+      kept.push_back(item);
+  return kept;
 }
 
 } // namespace brisvane

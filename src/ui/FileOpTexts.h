@@ -36,7 +36,15 @@ struct FailedItem {
 // "Unable to <verb> file X" with its reason for one, a list for more.
 QString failuresText(const QString &verb, const std::vector<FailedItem> &failures);
 
-// " 3 files copied", " 3 files copied, 2 failed", " 3 files copied, 2 failed, 5 not copied (cancelled)".
-QString endStatus(const QString &pastForm, std::size_t done, std::size_t failed, std::size_t notTried);
+// What a command did: done, failed, left alone (a target that changed, a
+// file the user chose to keep) and not tried after Cancel.
+struct EndCounts {
+  std::size_t done = 0, failed = 0, leftAlone = 0, notTried = 0;
+};
+// " 3 files copied", " 3 files copied, 2 failed, 1 left alone, 5 not copied (cancelled)".
+QString endStatus(const QString &pastForm, const EndCounts &counts);
+
+// The failures that are failures: not the items the user chose to keep.
+std::vector<FailedItem> withoutDeclined(const std::vector<FailedItem> &items);
 
 } // namespace brisvane

@@ -38,8 +38,24 @@ void FileWorkProgress::cancel() {
     dialog_->setLabelText(QStringLiteral("Cancelling after the current file…"));
 }
 
+FileWorkProgress::Pause::Pause(FileWorkProgress *progress) : progress_(progress) {
+  if (!progress_)
+    return;
+  ++progress_->paused_;
+  if (progress_->dialog_)
+    progress_->dialog_->hide();
+}
+
+FileWorkProgress::Pause::~Pause() {
+  if (progress_ && --progress_->paused_ == 0) {
+    progress_->ticks_ = 0; // shown again only if the work goes on for a while
+    if (progress_->dialog_)
+      progress_->dialog_->show();
+  }
+}
+
 void FileWorkProgress::refresh() {
-  if (++ticks_ < kTicksBeforeShowing)
+  if (paused_ > 0 || ++ticks_ < kTicksBeforeShowing)
     return;
   if (!dialog_) {
     // Not modal: the window keeps painting and its commands rest meanwhile.

@@ -42,6 +42,18 @@ public:
   // Asks the work to stop (the window's Close does so too).
   void cancel();
 
+  // Hides the dialog while a question about the work is open.
+  class Pause {
+  public:
+    explicit Pause(FileWorkProgress *progress);
+    ~Pause();
+    Pause(const Pause &) = delete;
+    Pause &operator=(const Pause &) = delete;
+
+  private:
+    FileWorkProgress *progress_;
+  };
+
 private:
   void refresh();
 
@@ -51,6 +63,7 @@ private:
   QTimer timer_;
   QPointer<QProgressDialog> dialog_;
   int ticks_ = 0;
+  int paused_ = 0;
 };
 
 } // namespace brisvane

@@ -77,6 +77,8 @@ EraseAnswer TfrmMain::askPermanentDelete(const std::string &path, bool folder) {
                        QStringLiteral(" cannot be moved to the trash. Delete it permanently?");
   int answer = 3;
   onGuiThread([&] {
+    // The question comes first: the progress stays out of its way.
+    const FileWorkProgress::Pause pause(fileWorkProgress_);
     answer = messages_->choose(MessageKind::Confirmation, text,
                                {QStringLiteral("&Yes"), QStringLiteral("Yes to &All"), QStringLiteral("&No"),
                                 QStringLiteral("&Cancel")});
@@ -189,7 +191,7 @@ TransferSummary TfrmMain::runTransfersWithStatus(const std::vector<Transfer> &tr
     options.cancelled = [&] { return state.cancel.load(); };
     summary = runTransfers(transfers, kind, context, observer, options);
   });
-  relay_->showNow(0, endStatus(pastForm, summary.done, summary.failed, summary.notTried));
+  relay_->showNow(0, endStatus(pastForm, {summary.done, summary.failed - summary.changed, summary.changed, summary.notTried}));
   if (!failures.empty())
     messages_->show(MessageKind::Error, failuresText(verb, failures));
   return summary;
@@ -421,8 +423,12 @@ void TfrmMain::DeleteSelected() {
     return;
   }
   std::size_t deleted = 0;
-  const std::vector<FailedItem> failures = deleteFiles(list, deleted);
-  relay_->showNow(0, endStatus(QStringLiteral("deleted"), deleted, failures.size(), list.size() - deleted - failures.size()));
+  const std::vector<FailedItem> attempts = deleteFiles(list, deleted);
+  // Items the user chose to keep are not failures.
+  const std::vector<FailedItem> failures = withoutDeclined(attempts);
+  const std::size_t kept = attempts.size() - failures.size();
+  relay_->showNow(0, endStatus(QStringLiteral("deleted"),
+                               {deleted, failures.size(), kept, list.size() - deleted - attempts.size()}));
   // What went to the trash has left the grid, whatever else failed.
   rereadKeepingStatus();
   if (!failures.empty())
@@ -442,7 +448,10 @@ void TfrmMain::Delete2Click() {
   std::size_t deleted = 0;
   const std::vector<FailedItem> failures = deleteFiles({rootOf(activeSide_) + name}, deleted);
   if (!failures.empty()) {
-    messages_->show(MessageKind::Error, QStringLiteral("Unable to delete file\n\n") + reasonText(failures.front().error));
+    // Kept at the user's word: nothing to report.
+    if (!failures.front().error.is(Errc::Cancelled))
+      messages_->show(MessageKind::Error, QStringLiteral("Unable to delete file ") + shown(rootOf(activeSide_) + name) +
+                                              QStringLiteral("\n\n") + reasonText(failures.front().error));
     return;
   }
   rereadAndWait();
@@ -625,7 +634,8 @@ void TfrmMain::SynchronizeFolders() {
   relay_->showNow(0, summary.failed == 0 && !summary.cancelled
                          ? QStringLiteral(" Synchronization complete")
                          : QStringLiteral(" Synchronization incomplete:") +
-                               endStatus(QStringLiteral("copied"), summary.done, summary.failed, summary.notTried));
+                               endStatus(QStringLiteral("copied"),
+                                         {summary.done, summary.failed - summary.changed, summary.changed, summary.notTried}));
 }
 
 // ---- empty folders -------------------------------------------------------

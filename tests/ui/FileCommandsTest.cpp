@@ -225,7 +225,7 @@ void FileCommandsTest::moveGoesOnAfterAFailedFile() {
   QCOMPARE(sink_.texts.size(), 2);
   QVERIFY(sink_.texts[1].startsWith("Unable to move file " + path("L/b.txt") + "\n\n"));
   QVERIFY(sink_.texts[1].endsWith(path("R/b.txt") + " changed after the comparison and was left alone"));
-  QCOMPARE(status(), QStringLiteral(" 2 files moved, 1 failed"));
+  QCOMPARE(status(), QStringLiteral(" 2 files moved, 1 left alone"));
   QVERIFY(!QFile::exists(path("L/a.txt")));
   QVERIFY(!QFile::exists(path("L/c.txt")));
   QCOMPARE(readFile(path("L/b.txt")), QStringLiteral("left b")); // the failed file stays
@@ -573,7 +573,7 @@ void FileCommandsTest::synchronizeLeavesWorkDoneAfterTheComparison() {
   QCOMPARE(readFile(path("R/sub/deep/x.txt")), QStringLiteral("left x")); // the others are copied
   QVERIFY(sink_.texts.last().startsWith("Unable to copy file " + path("L/b.txt")));
   QVERIFY(sink_.texts.last().contains("changed after the comparison"));
-  QCOMPARE(status(), QStringLiteral(" Synchronization incomplete: 2 files copied, 1 failed"));
+  QCOMPARE(status(), QStringLiteral(" Synchronization incomplete: 2 files copied, 1 left alone"));
   // The grid shows the disk as it is now: the right file is the newer one.
   QCOMPARE(newerSide(window_->comparison().grid(), window_->comparison().grid().row(static_cast<std::size_t>(rowOf("b.txt")))), -1);
 }
