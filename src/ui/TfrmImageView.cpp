@@ -1,6 +1,5 @@
 #include "ui/TfrmImageView.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -63,14 +62,20 @@ TfrmImageView::TfrmImageView(const QString &leftPath, const QString &rightPath, 
   side(pnlRightFile, "pnlRightFile", imgRight, "imgRight");
   column->addWidget(splitter_);
 
-  QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  // Both pictures are decoded on worker threads while the window opens and
+  // keeps answering; closing it stops them.
   const QSize bound = decodeBound(this);
   if (!leftPath_.isEmpty())
     imgLeft->load(leftPath_, bound);
   if (!rightPath_.isEmpty())
     imgRight->load(rightPath_, bound);
-  QGuiApplication::restoreOverrideCursor();
   FormActivate();
+}
+
+void TfrmImageView::done(int result) {
+  imgLeft->cancel();
+  imgRight->cancel();
+  QDialog::done(result);
 }
 
 bool TfrmImageView::event(QEvent *event) {
