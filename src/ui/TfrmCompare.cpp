@@ -35,6 +35,7 @@ QLabel *captionPanel(const char *name, QWidget *parent) {
   auto *panel = new QLabel(parent);
   panel->setObjectName(QLatin1String(name));
   panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  panel->setTextFormat(Qt::PlainText);
   panel->setTextInteractionFlags(Qt::TextSelectableByMouse);
   panel->setMinimumWidth(1);
   return panel;

@@ -49,6 +49,7 @@ TfrmImageView::TfrmImageView(const QString &leftPath, const QString &rightPath, 
     strip = new QLabel(box);
     strip->setObjectName(QLatin1String(stripName));
     strip->setFont(QFont(QStringLiteral("Tahoma"), 8));
+    strip->setTextFormat(Qt::PlainText);
     strip->setFixedHeight(19);
     strip->setFrameStyle(QFrame::Panel | QFrame::Raised);
     strip->setMinimumWidth(1);
