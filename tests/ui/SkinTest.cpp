@@ -30,6 +30,8 @@
 #include "ui/SkinEngine.h"
 #include "ui/SkinFile.h"
 #include "ui/SkinsFolder.h"
+#include "ui/TDiffControl.h"
+#include "ui/TfrmCompare.h"
 #include "ui/TfrmMain.h"
 #include "ui/TfrmSelectSkin.h"
 #include "ui/TfrmSkinMsg.h"
@@ -78,6 +80,38 @@ QMap<QString, QColor> paletteOfSkin(const QByteArray &text) {
 
 qint64 mtimeOf(const QString &path) { return QFileInfo(path).lastModified().toMSecsSinceEpoch(); }
 
+// The best contrast any pixel of an area has with the area's background:
+// the colour of the text drawn there (its glyphs' cores), against it.
+double textContrast(const QImage &shot, const QRect &area, const QColor &background) {
+  double best = 1;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      best = std::max(best, contrastRatio(shot.pixelColor(x, y), background));
+  return best;
+}
+
+// Every row of a pane that holds text, and every line number, reads on its
+// background: checked on a picture of the pane as it is drawn.
+void verifyReadable(TDiffControl *pane, const QString &what) {
+  const QImage shot = pane->viewport()->grab().toImage();
+  const int gutter = pane->gutterWidth(), height = pane->lineHeight();
+  for (int r = 0; r < static_cast<int>(pane->lines().size()); ++r) {
+    const int top = 2 + r * height;
+    if (!pane->lines().text(static_cast<std::size_t>(r)).empty()) {
+      const QColor row = shot.pixelColor(shot.width() - 3, top + height / 2);
+      const double ratio = textContrast(shot, QRect(gutter + 2, top, shot.width() - gutter - 6, height), row);
+      QVERIFY2(ratio >= kReadableContrast,
+               qPrintable(QStringLiteral("%1, row %2 on %3: %4").arg(what).arg(r).arg(row.name()).arg(ratio)));
+    }
+    if (pane->lines().number(static_cast<std::size_t>(r)) != 0) {
+      const QColor back = shot.pixelColor(1, top + height / 2);
+      const double ratio = textContrast(shot, QRect(2, top, gutter - 6, height), back);
+      QVERIFY2(ratio >= kReadableContrast,
+               qPrintable(QStringLiteral("%1, number %2 on %3: %4").arg(what).arg(r).arg(back.name()).arg(ratio)));
+    }
+  }
+}
+
 } // namespace
 
 class SkinTest : public QObject {
@@ -92,6 +126,7 @@ private slots:
   void styleSheetsAreScopedToSkinnedWidgets_data();
   void styleSheetsAreScopedToSkinnedWidgets();
   void everySkinAppliesCleanlyAndKeepsTheGridColours();
+  void textComparisonReadsUnderEverySkin();
   void exemptControlsKeepThePlainLook();
   void skinsFolderBelongsToTheUser();
   void selectorOrderAndCaptions();
@@ -314,6 +349,38 @@ void SkinTest::everySkinAppliesCleanlyAndKeepsTheGridColours() {
     }
   }
   window.close();
+}
+
+void SkinTest::textComparisonReadsUnderEverySkin() {
+  const QString a = QDir::tempPath() + QStringLiteral("/ta.txt"), b = QDir::tempPath() + QStringLiteral("/tb.txt");
+  // Unchanged, modified, added and deleted lines: every row colour.
+  writeFile(a, "alpha\nbravo\ncharlie\ndelta\necho\nfoxtrot\ngolf\nhotel\n");
+  writeFile(b, "alpha\nBRAVO\nCHARLIE\ndelta\necho\nnew 1\nnew 2\nfoxtrot\nhotel\n");
+  auto open = [&] {
+    auto window = std::make_unique<TfrmCompare>(a.toStdString(), b.toStdString());
+    window->show();
+    return window;
+  };
+  auto loaded = [](TfrmCompare *w) {
+    return QTest::qWaitFor([w] { return !w->isComparing() && w->pane1()->lines().size() > 0; }, 10000);
+  };
+  // One window open while the skins change, and one opened under each.
+  const auto before = open();
+  QVERIFY(loaded(before.get()));
+  SkinEngine engine;
+  const QStringList names = QDir(skins_).entryList({QStringLiteral("*.skn")}, QDir::Files, QDir::Name);
+  QCOMPARE(names.size(), 60);
+  for (const QString &name : names) {
+    QVERIFY(engine.setSkinFile(skins_ + u'/' + name));
+    engine.switchOn();
+    const auto after = open();
+    QVERIFY(loaded(after.get()));
+    for (TfrmCompare *w : {before.get(), after.get()}) {
+      w->pane1()->setFocus(); // one gutter in each of its colours
+      for (TDiffControl *pane : {w->pane1(), w->pane2()})
+        verifyReadable(pane, name + u' ' + pane->objectName() + (w == before.get() ? " (open before)" : ""));
+    }
+  }
 }
 
 void SkinTest::exemptControlsKeepThePlainLook() {
