@@ -112,6 +112,33 @@ void verifyReadable(TDiffControl *pane, const QString &what) {
   }
 }
 
+// The controls whose fonts differ between two windows, with both fonts.
+QString fontDifferences(const QMap<QString, QString> &a, const QMap<QString, QString> &b) {
+  QStringList differences;
+  for (auto it = a.begin(); it != a.end(); ++it)
+    if (b.value(it.key()) != it.value())
+      differences << it.key() + QStringLiteral(": ") + it.value() + QStringLiteral(" / ") + b.value(it.key());
+  for (auto it = b.begin(); it != b.end(); ++it)
+    if (!a.contains(it.key()))
+      differences << it.key() + QStringLiteral(":  / ") + it.value();
+  return differences.join(u'\n');
+}
+
+// The font every control of a window is drawn with.
+QMap<QString, QString> fontsOf(const QWidget *window) {
+  QMap<QString, QString> fonts;
+  for (const QWidget *w : window->findChildren<QWidget *>()) {
+    if (!w->isVisible())
+      continue;
+    const QFontInfo info(w->font());
+    // A control without a name by its class and its parent's name.
+    const QString name = w->objectName().isEmpty() ? w->parentWidget()->objectName() + u'/' : w->objectName();
+    fonts.insert(name + u':' + QLatin1String(w->metaObject()->className()),
+                 QStringLiteral("%1 %2px%3").arg(info.family()).arg(info.pixelSize()).arg(info.bold() ? " bold" : ""));
+  }
+  return fonts;
+}
+
 } // namespace
 
 class SkinTest : public QObject {
@@ -127,6 +154,7 @@ private slots:
   void styleSheetsAreScopedToSkinnedWidgets();
   void everySkinAppliesCleanlyAndKeepsTheGridColours();
   void textComparisonReadsUnderEverySkin();
+  void switchingSkinsAtRunTimeGivesTheFontsOfAStart();
   void exemptControlsKeepThePlainLook();
   void skinsFolderBelongsToTheUser();
   void selectorOrderAndCaptions();
@@ -381,6 +409,52 @@ void SkinTest::textComparisonReadsUnderEverySkin() {
         verifyReadable(pane, name + u' ' + pane->objectName() + (w == before.get() ? " (open before)" : ""));
     }
   }
+}
+
+void SkinTest::switchingSkinsAtRunTimeGivesTheFontsOfAStart() {
+  QuietSink sink;
+  auto start = [&](const QString &skin) {
+    RegistryStore store(RegistryStore::defaultPath());
+    store.load();
+    store.writeText(kProgramKey, QStringLiteral("Skin"), skin);
+    store.writeInteger(kProgramKey + QStringLiteral("\\TfrmSkinMsg"), QStringLiteral("DontShow"), 1);
+    if (!store.save())
+      return std::unique_ptr<TfrmMain>();
+    qApp->setStyleSheet(QString());
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    auto window = std::make_unique<TfrmMain>();
+    window->setMessageSink(&sink);
+    window->show();
+    return window;
+  };
+  auto fontsAtStart = [&](const QString &skin) {
+    const auto window = start(skin);
+    return window && QTest::qWaitForWindowExposed(window.get()) ? fontsOf(window.get()) : QMap<QString, QString>();
+  };
+  const QString plain = QStringLiteral("00-default.skn"), black = QStringLiteral("High Contrast Black.skn"),
+                amber = QStringLiteral("Amber Night.skn");
+  // A skin changes no font at all.
+  const QMap<QString, QString> plainFonts = fontsAtStart(plain);
+  QVERIFY(plainFonts.size() > 20);
+  for (const QString &skin : {black, amber}) {
+    const QString differences = fontDifferences(plainFonts, fontsAtStart(skin));
+    QVERIFY2(differences.isEmpty(), qPrintable(skin + " (plain / skin):\n" + differences));
+  }
+  for (const auto &[from, to] : {std::pair{plain, black}, std::pair{amber, black}, std::pair{black, plain},
+                                 std::pair{black, amber}}) {
+    const QMap<QString, QString> expected = fontsAtStart(to);
+    const auto window = start(from);
+    QVERIFY(window && QTest::qWaitForWindowExposed(window.get()));
+    // Chosen while running, as the selector does.
+    QVERIFY(window->skinEngine()->setSkinFile(skins_ + u'/' + to));
+    window->skinEngine()->switchOn();
+    QTest::qWait(20);
+    window->grab();
+    const QString differences = fontDifferences(expected, fontsOf(window.get()));
+    QVERIFY2(differences.isEmpty(), qPrintable(from + " to " + to + " (at start / while running):\n" + differences));
+  }
+  qApp->setStyleSheet(QString());
+  QApplication::setPalette(QApplication::style()->standardPalette());
 }
 
 void SkinTest::exemptControlsKeepThePlainLook() {
