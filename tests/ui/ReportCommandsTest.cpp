@@ -169,6 +169,34 @@ private slots:
     QVERIFY(out.contains(QRegularExpression("2 files; 1,005 bytes +2 files; 2,005 bytes")));
     QVERIFY(out.contains("Page 1"));
   }
+
+  void windowAndCommandLineWriteTheSameDates() {
+    // As the program starts under C.UTF-8: Qt's locale is the system's, and
+    // its own data would put the day first where the C library puts the
+    // month first.
+    const QLocale pinned;
+    QLocale::setDefault(QLocale::system());
+    TfrmMain window;
+    QLocale::setDefault(pinned);
+    window.setMessageSink(&sink_);
+    const QString windowCsv = root_ + "/out/window.csv", cliCsv = root_ + "/out/cli.csv";
+    window.setSaveFilePicker([&](QWidget *, const QString &) { return windowCsv; });
+    window.findChild<QComboBox *>("cboDir1")->setEditText(root_ + "/left");
+    window.findChild<QComboBox *>("cboDir2")->setEditText(root_ + "/right");
+    QSignalSpy finished(&window, &TfrmMain::comparisonFinished);
+    window.RunComparison();
+    if (window.isRunning())
+      QVERIFY(finished.wait(20000));
+    window.ExporttoCSVFile1Click();
+
+    QProcess cli;
+    cli.start(BRISVANE_CLI_PROGRAM, {"--left", root_ + "/left", "--right", root_ + "/right", "--csv", cliCsv});
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitCode(), 0);
+    const QString fromWindow = readAll(windowCsv);
+    QVERIFY2(fromWindow.contains(",01/31/24,9:05:08am,"), qPrintable(fromWindow));
+    QCOMPARE(fromWindow, readAll(cliCsv));
+  }
 };
 
 BRISVANE_UI_TEST_MAIN(ReportCommandsTest)
