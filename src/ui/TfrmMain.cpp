@@ -449,7 +449,7 @@ void TfrmMain::showEvent(QShowEvent *event) {
     }
   }
   layOutPanels();
-  specs_.load();
+  loadSpecifications();
 }
 
 void TfrmMain::hideEvent(QHideEvent *event) {
