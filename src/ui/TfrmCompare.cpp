@@ -16,6 +16,7 @@
 #include "tools/DifferenceReport.h"
 #include "ui/HelpViewer.h"
 #include "ui/MessageSink.h"
+#include "ui/ReportDialogs.h"
 #include "ui/SkinEngine.h"
 #include "ui/TDiffControl.h"
 
@@ -60,8 +61,12 @@ QString pickSaveFile(QWidget *parent, const QString &title, const QString &filte
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilter(filter);
   dialog.setDefaultSuffix(QStringLiteral("txt"));
+  dialog.setDirectory(saveDialogFolder());
   dialog.selectFile(proposed);
-  return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+  if (dialog.exec() != QDialog::Accepted)
+    return {};
+  rememberSaveFolder(dialog.selectedFiles().value(0));
+  return dialog.selectedFiles().value(0);
 }
 
 } // namespace

@@ -551,6 +551,14 @@ void SkinTest::selectorOrderAndCaptions() {
   QCOMPARE(chosen.size(), 2);
   QCOMPARE(chosen[0][0].toString(), QStringLiteral("A.skn"));
   QCOMPARE(chosen[1][0].toString(), QStringLiteral("x.skn.jpg"));
+  // Return chooses the thumbnail selected with the keys.
+  QListWidget *view = selector.view();
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Home);
+  QTest::keyClick(view, Qt::Key_Right);
+  QTest::keyClick(view, Qt::Key_Return);
+  QCOMPARE(chosen.size(), 3);
+  QCOMPARE(chosen[2][0].toString(), QStringLiteral("b.skn"));
 }
 
 void SkinTest::selectingASkinAppliesAndRemembersIt() {
