@@ -14,7 +14,6 @@
 
 #include "engine/WholeFileWriter.h"
 #include "tools/DifferenceReport.h"
-#include "ui/HelpViewer.h"
 #include "ui/MessageSink.h"
 #include "ui/ReportDialogs.h"
 #include "ui/SkinEngine.h"
@@ -81,7 +80,6 @@ TfrmCompare::TfrmCompare(std::string file1Path, std::string file2Path, QWidget *
   setWindowTitle(QStringLiteral(" Text File Comparison"));
   resize(696, 480);
   createControls();
-  addHelpKey(this, help_topic::ContentTools);
   // The panes' line colours are never restyled by a skin.
   SkinEngine::markExempt(Diff1);
   SkinEngine::markExempt(Diff2);

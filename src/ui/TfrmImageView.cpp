@@ -6,7 +6,6 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "ui/HelpViewer.h"
 #include "ui/ImagePane.h"
 
 namespace brisvane {
@@ -35,7 +34,6 @@ TfrmImageView::TfrmImageView(const QString &leftPath, const QString &rightPath, 
   setWindowTitle(QStringLiteral(" Image Viewer"));
   setSizeGripEnabled(true);
   resize(750, 520);
-  addHelpKey(this, help_topic::ContentTools);
 
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

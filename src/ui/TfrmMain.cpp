@@ -99,6 +99,7 @@ TfrmMain::TfrmMain(const QString &storePath, QWidget *parent)
 
   relay_ = new StatusRelay(this);
   skinEngine_ = new SkinEngine(this);
+  installHelpKey();
   createControls();
   createMenus();
   store_.load();

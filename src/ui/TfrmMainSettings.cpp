@@ -1,4 +1,5 @@
 // The main window's saved specifications, skins and help commands.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -118,6 +119,11 @@ bool TfrmMain::showSkinNotice() {
   return showUnlessSuppressed(notice, "TfrmSkinMsg", store_, kProgramKey);
 }
 
-void TfrmMain::Contents1Click() { showHelpTopic(help_topic::Contents); }
+void TfrmMain::Contents1Click() {
+  // F1 reaches this command from the main window's tool windows too (Find
+  // File): they get their own topic.
+  const QWidget *active = QApplication::activeWindow();
+  showHelpTopic(active && active != this ? helpTopicOf(active) : help_topic::Contents);
+}
 
 } // namespace brisvane
