@@ -124,8 +124,10 @@ Result<ByteBuffer> readWholeFile(const std::string &path) {
   return bytes;
 }
 
-std::string fileErrorText(const Error &error) {
-  return error.subject + ": " + (error.is(Errc::NotReadable) ? std::string("Not a regular file") : error.code.message());
+std::string fileErrorReason(const Error &error) {
+  return error.is(Errc::NotReadable) ? std::string("Not a regular file") : error.code.message();
 }
+
+std::string fileErrorText(const Error &error) { return error.subject + ": " + fileErrorReason(error); }
 
 } // namespace brisvane

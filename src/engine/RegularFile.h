@@ -80,9 +80,11 @@ using ByteBuffer = std::vector<char, UninitialisedAllocator<char>>;
 // after it was opened. Errors are those of open(), with `path` as subject.
 Result<ByteBuffer> readWholeFile(const std::string &path);
 
-// "<path>: <reason>", the text the content tools show for a file they could
-// not read: the error's subject and the system's reason, or "Not a regular
+// Why a file could not be read: the system's reason, or "Not a regular
 // file" for Errc::NotReadable.
+std::string fileErrorReason(const Error &error);
+// "<path>: <reason>", the text the content tools show for a file they could
+// not read: the error's subject and fileErrorReason.
 std::string fileErrorText(const Error &error);
 
 } // namespace brisvane

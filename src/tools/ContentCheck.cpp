@@ -1,5 +1,9 @@
 #include "tools/ContentCheck.h"
 
+#include <utility>
+
+#include "engine/RegularFile.h"
+
 namespace brisvane {
 
 ContentCheck CheckContent(const std::string &leftPath, const std::string &rightPath) {
@@ -7,16 +11,25 @@ ContentCheck CheckContent(const std::string &leftPath, const std::string &rightP
   return ContentCheck{FileCrc32(leftPath), FileCrc32(rightPath)};
 }
 
-std::string CrcResultText(const std::string &leftName, const std::string &rightName,
-                          const ContentCheck &check) {
+std::string CrcResultText(const std::string &leftName, const ContentCheck &check) {
   std::string text = "CRC Result: \r\n";
-  if (!check.Left && !check.Right)
-    return text + "Files " + leftName + " and " + rightName + " could not be read";
-  if (!check.Left)
-    return text + "File " + leftName + " could not be read";
-  if (!check.Right)
-    return text + "File " + rightName + " could not be read";
-  return text + "Files " + leftName + " are " + (check.identical() ? "identical" : "different");
+  if (check.bothRead())
+    return text + "Files " + leftName + " are " + (check.identical() ? "identical" : "different");
+  const char *separator = "";
+  for (const auto &[side, result] : {std::pair{"left", &check.Left}, std::pair{"right", &check.Right}}) {
+    if (*result)
+      continue;
+    text += separator;
+    text += std::string("The ") + side + " file " + result->error().subject + " could not be read: " +
+            fileErrorReason(result->error());
+    separator = "\r\n";
+  }
+  return text;
+}
+
+std::string CrcOneSidedText(const std::string &name, bool leftSide) {
+  return "CRC Result: \r\n" + name + " is on the " + (leftSide ? "left" : "right") +
+         " side only: there is no " + (leftSide ? "right" : "left") + " file to compare it with";
 }
 
 } // namespace brisvane

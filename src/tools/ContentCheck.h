@@ -20,11 +20,16 @@ struct ContentCheck {
 // Checksums the left file completely, then the right file.
 ContentCheck CheckContent(const std::string &leftPath, const std::string &rightPath);
 
-// Text of the result box, naming files by their grid name cells:
-//   "CRC Result: \r\nFiles <left> are identical" / "... are different",
-// or, when a file could not be read, "CRC Result: \r\nFile <name> could not
-// be read" ("Files <left> and <right> could not be read" for both).
-std::string CrcResultText(const std::string &leftName, const std::string &rightName,
-                          const ContentCheck &check);
+// Text of the result box: "CRC Result: \r\nFiles <left name> are identical"
+// (or "different"), naming the left file by its grid name cell only; when a
+// file could not be read, a line for each such file instead that names its
+// side, its path and the reason:
+//   "CRC Result: \r\nThe left file <path> could not be read: <reason>".
+std::string CrcResultText(const std::string &leftName, const ContentCheck &check);
+
+// The text for a row with a file on one side only, which has nothing to
+// compare: "CRC Result: \r\n<name> is on the left side only: there is no
+// right file to compare it with".
+std::string CrcOneSidedText(const std::string &name, bool leftSide);
 
 } // namespace brisvane

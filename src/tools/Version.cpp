@@ -15,11 +15,10 @@ VersionRecord readFrom(const ByteSource &source) {
 
 } // namespace
 
-VersionRecord ReadVersionRecord(const std::string &path) {
-  // An unreadable file simply has no version information.
+Result<VersionRecord> ReadVersionRecord(const std::string &path) {
   Result<RegularFile> file = RegularFile::open(path);
   if (!file)
-    return {};
+    return std::move(file).error();
   return readFrom(FileByteSource(*file));
 }
 
@@ -39,7 +38,10 @@ std::string VersionText(const VersionRecord &r) {
          "Product Version: " + r.ProductVersion;
 }
 
-std::string VersionText(const std::string &path) { return VersionText(ReadVersionRecord(path)); }
+std::string VersionText(const std::string &path) {
+  const Result<VersionRecord> record = ReadVersionRecord(path);
+  return record ? VersionText(*record) : "The file could not be read: " + fileErrorReason(record.error());
+}
 
 std::string ComposeVersionText(const std::string &leftRoot, const std::string &leftName,
                                const std::string &rightRoot, const std::string &rightName) {

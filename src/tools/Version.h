@@ -5,14 +5,16 @@
 #include <span>
 #include <string>
 
+#include "engine/Result.h"
 #include "tools/VersionResource.h"
 
 namespace brisvane {
 
-// The version record of the file at `path`. All texts stay empty when the
-// file does not exist, cannot be read, is not a Portable Executable or has no
-// version resource.
-VersionRecord ReadVersionRecord(const std::string &path);
+// The version record of the file at `path`: the error of RegularFile::open
+// when the file cannot be opened (missing, a folder, no regular file); all
+// texts empty when it is not a Portable Executable or has no version
+// resource.
+Result<VersionRecord> ReadVersionRecord(const std::string &path);
 
 // The same from the bytes of a whole file.
 VersionRecord ReadVersionRecord(std::span<const unsigned char> fileBytes);
@@ -21,6 +23,8 @@ VersionRecord ReadVersionRecord(std::span<const unsigned char> fileBytes);
 // description and file version are all empty; otherwise the seven labelled
 // lines ("Company Name: ..." to "Product Version: ...") joined by CR LF.
 std::string VersionText(const VersionRecord &record);
+// The same for the file at `path`; "The file could not be read: <reason>"
+// when it cannot be opened.
 std::string VersionText(const std::string &path);
 
 // The window's text for a grid row: "File: " + path, CR LF, the version text,

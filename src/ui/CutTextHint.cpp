@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QToolTip>
 
+#include "ui/PlainText.h"
+
 namespace brisvane {
 
 namespace {
@@ -18,7 +20,7 @@ protected:
       return false;
     auto *label = static_cast<QLabel *>(watched);
     if (labelTextIsCut(label))
-      QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), label->text(), label);
+      QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), plainHint(label->text()), label);
     else
       QToolTip::hideText();
     return true;

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "engine/GridLayout.h"
+#include "ui/PlainText.h"
 
 namespace brisvane {
 
@@ -156,7 +157,8 @@ bool GridView::viewportEvent(QEvent *event) {
   const auto *help = static_cast<QHelpEvent *>(event);
   const QModelIndex index = indexAt(help->pos());
   if (index.isValid() && !cellTextFits(index))
-    QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(), viewport(), visualRect(index));
+    QToolTip::showText(help->globalPos(), plainHint(index.data(Qt::DisplayRole).toString()), viewport(),
+                       visualRect(index));
   else
     QToolTip::hideText();
   return true;

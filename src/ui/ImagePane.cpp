@@ -1,7 +1,7 @@
 #include "ui/ImagePane.h"
 
-#include <QImageReader>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace brisvane {
 
@@ -10,28 +10,61 @@ ImagePane::ImagePane(QWidget *parent) : QWidget(parent) {
   setMinimumSize(1, 1);
 }
 
-bool ImagePane::load(const QString &path, const QSize &bound) {
+ImagePane::~ImagePane() { cancel(); }
+
+void ImagePane::load(const QString &path, const QSize &bound) {
   clear();
-  QImageReader reader(path);
-  reader.setAutoTransform(true);
-  // The size as stored; turning by EXIF orientation comes after scaling.
-  const QSize stored = reader.size();
-  if (stored.isValid() && (stored.width() > bound.width() || stored.height() > bound.height()))
-    reader.setScaledSize(stored.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-  QImage image = reader.read();
-  if (image.isNull())
-    return false;
-  image_ = std::move(image);
-  natural_ = stored.isValid() && (reader.transformation() & QImageIOHandler::TransformationRotate90)
-                 ? stored.transposed()
-                 : stored.isValid() ? stored : image_.size();
+  path_ = path;
+  loading_ = true;
+  hint_ = QStringLiteral("Loading\u2026");
+  // The worker owns what it uses: the pane may close before it ends, and a
+  // decode is never waited for.
+  cancel_ = std::make_shared<std::atomic<bool>>(false);
+  watcher_ = new QFutureWatcher<LoadedPicture>(this);
+  connect(watcher_, &QFutureWatcherBase::finished, this, &ImagePane::finished);
+  watcher_->setFuture(QtConcurrent::run([path, bound, flag = cancel_] { return loadPicture(path, bound, *flag); }));
   update();
-  return true;
+}
+
+void ImagePane::cancel() {
+  if (cancel_)
+    cancel_->store(true);
+  cancel_.reset();
+  if (watcher_) {
+    watcher_->disconnect(this);
+    watcher_->deleteLater();
+    watcher_ = nullptr;
+  }
+  if (loading_) {
+    loading_ = false;
+    hint_.clear();
+    update();
+  }
+}
+
+void ImagePane::finished() {
+  LoadedPicture picture = watcher_->result();
+  watcher_->deleteLater();
+  watcher_ = nullptr;
+  cancel_.reset();
+  loading_ = false;
+  if (picture.image.isNull()) {
+    hint_ = picture.cancelled ? QString() : QStringLiteral("This picture cannot be shown.\n%1: %2").arg(path_, picture.failure);
+  } else {
+    hint_.clear();
+    image_ = std::move(picture.image);
+    natural_ = picture.natural;
+  }
+  update();
+  emit loaded();
 }
 
 void ImagePane::clear() {
+  cancel();
   image_ = QImage();
   natural_ = QSize();
+  hint_.clear();
+  path_.clear();
   update();
 }
 
@@ -44,9 +77,13 @@ QSize ImagePane::shownSize() const {
 }
 
 void ImagePane::paintEvent(QPaintEvent *) {
-  if (image_.isNull())
-    return;
   QPainter painter(this);
+  if (image_.isNull()) {
+    // Drawn as plain text: a file name is never read as markup.
+    if (!hint_.isEmpty())
+      painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWrapAnywhere, hint_);
+    return;
+  }
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   const QSize shown = shownSize();
   const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);

@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFont>
 #include <QPointer>
 #include <QStyle>
 #include <QWidget>
+
+#include <utility>
 
 #include "ui/SkinFile.h"
 #include "ui/SkinsFolder.h"
@@ -31,6 +34,24 @@ QPalette fullySet(const QPalette &p) {
 }
 
 QPalette plainPaletteOfApp() { return fullySet(QApplication::style()->standardPalette()); }
+
+// Replaces the application's style sheet and keeps every control's font.
+// A skin changes no font, and a start with a skin gives every control the
+// font it has without one; but when Qt's style sheet style replaces or
+// removes a style sheet, it leaves controls in the application's font
+// (larger, here) instead of their window's.
+void replaceStyleSheetKeepingFonts(const QString &sheet) {
+  QList<std::pair<QPointer<QWidget>, QFont>> fonts;
+  for (QWidget *window : QApplication::topLevelWidgets()) {
+    fonts.append({window, window->font()});
+    for (QWidget *w : window->findChildren<QWidget *>()) // parents before their children
+      fonts.append({w, w->font()});
+  }
+  qApp->setStyleSheet(sheet);
+  for (const auto &[w, font] : fonts)
+    if (w && w->font() != font)
+      w->setFont(font);
+}
 
 } // namespace
 
@@ -62,7 +83,7 @@ void SkinEngine::switchOn() {
     w->setProperty(kSkinned, !isExempt(w));
   QApplication::setPalette(palette_);
   if (qApp->styleSheet() != sheet_)
-    qApp->setStyleSheet(sheet_);
+    replaceStyleSheetKeepingFonts(sheet_);
   on_ = true;
 }
 

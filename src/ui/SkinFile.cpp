@@ -232,4 +232,11 @@ double contrastRatio(const QColor &a, const QColor &b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+QColor readableTextColour(const QColor &preferred, const QColor &background) {
+  if (contrastRatio(preferred, background) >= kReadableContrast)
+    return preferred;
+  const QColor black(Qt::black), white(Qt::white);
+  return contrastRatio(black, background) >= contrastRatio(white, background) ? black : white;
+}
+
 } // namespace brisvane

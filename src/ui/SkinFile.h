@@ -50,4 +50,11 @@ QString scopeStyleSheet(const QString &sheet, const QString &condition);
 // WCAG contrast ratio of two colours (1 to 21).
 double contrastRatio(const QColor &a, const QColor &b);
 
+// The contrast text needs against its background to be readable (WCAG AA).
+constexpr double kReadableContrast = 4.5;
+
+// `preferred` when it reads on `background` with kReadableContrast, else
+// black or white, whichever contrasts more.
+QColor readableTextColour(const QColor &preferred, const QColor &background);
+
 } // namespace brisvane

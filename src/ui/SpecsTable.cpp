@@ -80,6 +80,11 @@ std::optional<SpecRecord> recordOf(const QByteArray &line) {
   return SpecRecord{*left, *right, *filter, *fileSpec, f[5] == "1", *levels};
 }
 
+// Why QFile could not open the file (it leaves the system's errno).
+Error openError(const QString &path) {
+  return Error::fromErrno(errno != 0 ? errno : EIO, QFile::encodeName(path).toStdString());
+}
+
 } // namespace
 
 QByteArray encodeSpecs(const QList<SpecRecord> &records) {
@@ -106,24 +111,29 @@ DecodedSpecs decodeSpecs(const QByteArray &bytes) {
   const bool endsInLf = !lines.isEmpty() && lines.last().isEmpty();
   if (endsInLf)
     lines.removeLast();
-  if (lines.isEmpty() || lines.first() != kHeader) {
+  const bool headed = !lines.isEmpty() && lines.first() == kHeader;
+  // Another version's records are not read as this one's.
+  if (!headed && !lines.isEmpty() && lines.first().startsWith("BrisvaneSpecs ")) {
     result.damaged = true;
     return result;
   }
-  for (qsizetype i = 1; i < lines.size(); ++i) {
+  bool closed = false;
+  // Every record that reads whole is kept, wherever the damage is; only a
+  // last line without its LF may have been cut short, so it is not trusted.
+  for (qsizetype i = headed ? 1 : 0; i < lines.size(); ++i) {
     const QByteArray &line = lines[i];
+    const bool last = i == lines.size() - 1;
     if (line.startsWith("end\t")) {
-      const bool closes = i == lines.size() - 1 && endsInLf &&
-                          line.mid(4) == QByteArray::number(result.records.size());
-      result.damaged = !closes;
-      return result;
+      closed = last && endsInLf && line.mid(4) == QByteArray::number(result.records.size());
+      continue;
     }
     const auto record = recordOf(line);
-    if (!record || (i == lines.size() - 1 && !endsInLf))
-      break;
-    result.records.append(*record);
+    if (record && (!last || endsInLf))
+      result.records.append(*record);
+    else
+      result.damaged = true;
   }
-  result.damaged = true; // no closing line: cut short or damaged
+  result.damaged = result.damaged || !headed || !closed;
   return result;
 }
 
@@ -134,39 +144,65 @@ QString SpecsTable::defaultPath() {
   return data + QStringLiteral("/Holtmere/Brisvane/Specs.dat");
 }
 
-void SpecsTable::load() {
+std::optional<SpecsDamage> SpecsTable::load() {
   records_.clear();
   damagedOnDisk_ = false;
+  damagedCopy_.clear();
   QFile file(path_);
   if (!file.exists())
-    return;
+    return std::nullopt;
+  errno = 0;
   if (!file.open(QIODevice::ReadOnly)) {
+    // Nothing of it can be read now, so nothing of it may be replaced.
     damagedOnDisk_ = true;
-    return;
+    return SpecsDamage{0, {}, openError(path_)};
   }
-  const DecodedSpecs decoded = decodeSpecs(file.readAll());
+  const QByteArray bytes = file.readAll();
+  const DecodedSpecs decoded = decodeSpecs(bytes);
   records_ = decoded.records;
-  damagedOnDisk_ = decoded.damaged;
+  if (!decoded.damaged)
+    return std::nullopt;
+  // The file as it was is copied at once, before anything can replace it.
+  SpecsDamage damage{static_cast<int>(records_.size()), {}, std::nullopt};
+  Result<QString> copy = keepDamagedCopy(bytes);
+  if (copy) {
+    damagedCopy_ = damage.copy = *copy;
+  } else {
+    damagedOnDisk_ = true;
+    damage.copyError = copy.error();
+  }
+  return damage;
 }
 
-Result<void> SpecsTable::setDamagedFileAside() {
+Result<QString> SpecsTable::keepDamagedCopy(const QByteArray &bytes) const {
   const QString base = path_ + QStringLiteral(".damaged");
   QString target = base;
-  for (int n = 1; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+  for (int n = 1; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n) {
+    // The same damaged file met again (a save that failed since): one copy.
+    QFile earlier(target);
+    if (!QFileInfo(target).isSymLink() && earlier.open(QIODevice::ReadOnly) && earlier.readAll() == bytes)
+      return target;
     target = base + u'.' + QString::number(n);
-  // rename() never replaces an existing name here: the name was free.
-  errno = 0;
-  if (!QFile::rename(path_, target))
-    return Error::fromErrno(errno != 0 ? errno : EIO, QFile::encodeName(path_).toStdString());
-  damagedCopy_ = target;
-  damagedOnDisk_ = false;
-  return {};
+  }
+  if (Result<void> written = writeSettingsFile(target, bytes); !written)
+    return written.error();
+  return target;
 }
 
 Result<void> SpecsTable::save() {
-  if (damagedOnDisk_ && QFileInfo::exists(path_))
-    if (Result<void> setAside = setDamagedFileAside(); !setAside)
-      return setAside;
+  // A damaged file that could not be copied at loading is copied now or
+  // not replaced.
+  if (damagedOnDisk_ && QFileInfo::exists(path_)) {
+    QFile file(path_);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly))
+      return openError(path_);
+    Result<QString> copy = keepDamagedCopy(file.readAll());
+    if (!copy)
+      return copy.error();
+    damagedCopy_ = *copy;
+    damagedOnDisk_ = false;
+  }
   return writeSettingsFile(path_, encodeSpecs(records_));
 }
 

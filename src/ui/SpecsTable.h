@@ -12,16 +12,19 @@
 // Texts are stored whole; '%', TAB, CR, LF and the other control bytes are
 // written as %XX (two upper-case hex digits). DisplayFilter and Levels are
 // decimal 16-bit integers, InclSub is 0 or 1. A file whose first line, any
-// record or the closing count does not read exactly so is damaged: it is
-// kept as Specs.dat.damaged (or Specs.dat.damaged.1, .2, ... when that name
-// is taken) before the table is next written, and the complete records in
-// front of the damage are loaded.
+// record or the closing count does not read exactly so is damaged: every
+// record that reads whole is loaded, and a copy of the file as it was is
+// written at once as Specs.dat.damaged (or Specs.dat.damaged.1, .2, ...
+// when that name is taken by another file).
 #pragma once
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
+#include <optional>
+
+#include "engine/Error.h"
 #include "engine/Result.h"
 
 namespace brisvane {
@@ -38,8 +41,15 @@ struct SpecRecord {
 };
 
 struct DecodedSpecs {
-  QList<SpecRecord> records; // every complete record in front of any damage
+  QList<SpecRecord> records; // every record that reads whole
   bool damaged = false;
+};
+
+// What loading found wrong with the file, for the window to tell.
+struct SpecsDamage {
+  int kept = 0;                   // records that could be read
+  QString copy;                   // where the file as it was is kept
+  std::optional<Error> copyError; // why no copy could be written (copy empty)
 };
 
 QByteArray encodeSpecs(const QList<SpecRecord> &records);
@@ -51,10 +61,12 @@ public:
   // $XDG_DATA_HOME/Holtmere/Brisvane/Specs.dat, with ~/.local/share when unset.
   static QString defaultPath();
 
-  // Replaces the records by the file's. A missing file gives an empty
-  // table; a damaged one is set aside at the next save.
-  void load();
-  // Writes the whole table atomically, after setting a damaged file aside.
+  // Replaces the records by the file's. A missing file gives an empty table
+  // and nothing to tell; a damaged one gives every record that can be read,
+  // and its copy is written at once.
+  std::optional<SpecsDamage> load();
+  // Writes the whole table atomically. A damaged file whose copy could not
+  // be written when it was loaded is copied first, or not replaced.
   Result<void> save();
 
   const QString &path() const { return path_; }
@@ -63,11 +75,13 @@ public:
   void removeAt(int row) { records_.removeAt(row); }
   bool isEmpty() const { return records_.isEmpty(); }
   int size() const { return static_cast<int>(records_.size()); }
-  // Where the last damaged file was set aside; empty when none was.
+  // Where the damaged file of the last load is kept; empty when none is.
   const QString &damagedCopy() const { return damagedCopy_; }
 
 private:
-  Result<void> setDamagedFileAside();
+  // Writes the damaged file's bytes under a free ".damaged" name, or finds
+  // a copy of them already there.
+  Result<QString> keepDamagedCopy(const QByteArray &bytes) const;
 
   QString path_;
   QList<SpecRecord> records_;

@@ -8,6 +8,7 @@
 #include <QToolTip>
 
 #include "ui/MainLayout.h"
+#include "ui/PlainText.h"
 
 namespace brisvane {
 
@@ -37,7 +38,7 @@ bool StatusPanels::event(QEvent *event) {
     if (hint.isEmpty())
       QToolTip::hideText();
     else
-      QToolTip::showText(help->globalPos(), hint, this);
+      QToolTip::showText(help->globalPos(), plainHint(hint), this);
     return true;
   }
   return QWidget::event(event);

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "ui/SkinFile.h"
+
 namespace brisvane {
 
 namespace {
@@ -226,14 +228,21 @@ void TDiffControl::paintEvent(QPaintEvent *) {
   const int gutter = gutterWidth();
   const QColor pane = kindColours_[0];
 
-  p.fillRect(0, 0, gutter, height, hasFocus() ? kGutterFocused : kGutter);
+  const QColor gutterColour = hasFocus() ? kGutterFocused : kGutter;
+  p.fillRect(0, 0, gutter, height, gutterColour);
   p.fillRect(gutter - 1, 0, 1, height, kEdgeOuter);
   p.fillRect(gutter - 2, 0, 1, height, kEdgeMiddle);
   p.fillRect(gutter - 3, 0, 1, height, kEdgeInner);
   p.fillRect(gutter, 0, width - gutter, 2, pane);
 
   p.setFont(font());
-  p.setPen(palette().color(QPalette::Text));
+  // Text is drawn in the pane's text colour where that reads on the row's
+  // colour, else in black or white: a skin's light text on a lime row or a
+  // dark one on a dark pane would vanish.
+  const QColor text = palette().color(QPalette::Text);
+  std::array<QColor, 16> pens;
+  for (std::size_t kind = 0; kind < pens.size(); ++kind)
+    pens[kind] = readableTextColour(text, kind == 0 ? pane : kindColours_[kind]);
   const int count = static_cast<int>(lines_.size());
   const int textLeft = gutter - horzOffset_ + 4;
   // Backgrounds and texts of the text area, clipped once to it so that a
@@ -248,9 +257,10 @@ void TDiffControl::paintEvent(QPaintEvent *) {
     const auto r = static_cast<std::size_t>(row);
     const int kind = lines_.kind(r);
     p.fillRect(gutter, y, width - gutter, lineHeight_, kind == 0 ? pane : kindColours_[static_cast<std::size_t>(kind)]);
-    const std::string_view text = lines_.text(r);
-    if (!text.empty()) {
-      expandTabs(text, maxBytes, shown);
+    const std::string_view line = lines_.text(r);
+    if (!line.empty()) {
+      expandTabs(line, maxBytes, shown);
+      p.setPen(pens[static_cast<std::size_t>(kind)]);
       p.drawText(textLeft, y + ascent_, shown);
     }
   }
@@ -259,6 +269,7 @@ void TDiffControl::paintEvent(QPaintEvent *) {
     p.fillRect(gutter, filled, width - gutter, height - filled, pane);
   p.setClipping(false);
 
+  p.setPen(readableTextColour(text, gutterColour));
   y = 2;
   for (int row = topLine_; row < count && y < height; ++row, y += lineHeight_) {
     const std::uint32_t number = lines_.number(static_cast<std::size_t>(row));
@@ -317,6 +328,12 @@ void TDiffControl::focusOutEvent(QFocusEvent *event) {
 
 void TDiffControl::changeEvent(QEvent *event) {
   QAbstractScrollArea::changeEvent(event);
+  // Unchanged lines take the control's own colour, whatever palette it has
+  // by now (a window marks its panes exempt from skins after making them).
+  if (event->type() == QEvent::PaletteChange) {
+    kindColours_[0] = palette().color(QPalette::Base);
+    viewport()->update();
+  }
   if (event->type() == QEvent::FontChange) {
     measureFont();
     topLine_ = clampTop(topLine_);

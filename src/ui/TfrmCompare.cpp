@@ -14,8 +14,8 @@
 
 #include "engine/WholeFileWriter.h"
 #include "tools/DifferenceReport.h"
-#include "ui/HelpViewer.h"
 #include "ui/MessageSink.h"
+#include "ui/ReportDialogs.h"
 #include "ui/SkinEngine.h"
 #include "ui/TDiffControl.h"
 
@@ -35,6 +35,7 @@ QLabel *captionPanel(const char *name, QWidget *parent) {
   auto *panel = new QLabel(parent);
   panel->setObjectName(QLatin1String(name));
   panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  panel->setTextFormat(Qt::PlainText);
   panel->setTextInteractionFlags(Qt::TextSelectableByMouse);
   panel->setMinimumWidth(1);
   return panel;
@@ -59,8 +60,12 @@ QString pickSaveFile(QWidget *parent, const QString &title, const QString &filte
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilter(filter);
   dialog.setDefaultSuffix(QStringLiteral("txt"));
+  dialog.setDirectory(saveDialogFolder());
   dialog.selectFile(proposed);
-  return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+  if (dialog.exec() != QDialog::Accepted)
+    return {};
+  rememberSaveFolder(dialog.selectedFiles().value(0));
+  return dialog.selectedFiles().value(0);
 }
 
 } // namespace
@@ -75,7 +80,6 @@ TfrmCompare::TfrmCompare(std::string file1Path, std::string file2Path, QWidget *
   setWindowTitle(QStringLiteral(" Text File Comparison"));
   resize(696, 480);
   createControls();
-  addHelpKey(this, help_topic::ContentTools);
   // The panes' line colours are never restyled by a skin.
   SkinEngine::markExempt(Diff1);
   SkinEngine::markExempt(Diff2);

@@ -1,13 +1,11 @@
 #include "ui/TfrmImageView.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "ui/HelpViewer.h"
 #include "ui/ImagePane.h"
 
 namespace brisvane {
@@ -36,7 +34,6 @@ TfrmImageView::TfrmImageView(const QString &leftPath, const QString &rightPath, 
   setWindowTitle(QStringLiteral(" Image Viewer"));
   setSizeGripEnabled(true);
   resize(750, 520);
-  addHelpKey(this, help_topic::ContentTools);
 
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -50,6 +47,7 @@ TfrmImageView::TfrmImageView(const QString &leftPath, const QString &rightPath, 
     strip = new QLabel(box);
     strip->setObjectName(QLatin1String(stripName));
     strip->setFont(QFont(QStringLiteral("Tahoma"), 8));
+    strip->setTextFormat(Qt::PlainText);
     strip->setFixedHeight(19);
     strip->setFrameStyle(QFrame::Panel | QFrame::Raised);
     strip->setMinimumWidth(1);
@@ -63,14 +61,20 @@ TfrmImageView::TfrmImageView(const QString &leftPath, const QString &rightPath, 
   side(pnlRightFile, "pnlRightFile", imgRight, "imgRight");
   column->addWidget(splitter_);
 
-  QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  // Both pictures are decoded on worker threads while the window opens and
+  // keeps answering; closing it stops them.
   const QSize bound = decodeBound(this);
   if (!leftPath_.isEmpty())
     imgLeft->load(leftPath_, bound);
   if (!rightPath_.isEmpty())
     imgRight->load(rightPath_, bound);
-  QGuiApplication::restoreOverrideCursor();
   FormActivate();
+}
+
+void TfrmImageView::done(int result) {
+  imgLeft->cancel();
+  imgRight->cancel();
+  QDialog::done(result);
 }
 
 bool TfrmImageView::event(QEvent *event) {

@@ -23,6 +23,7 @@ public:
   void FormActivate();
 
 protected:
+  void done(int result) override;
   bool event(QEvent *event) override;
 
 private:

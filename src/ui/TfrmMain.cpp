@@ -26,7 +26,6 @@
 #include "ui/GridView.h"
 #include "ui/HelpViewer.h"
 #include "ui/HistoryBox.h"
-#include "ui/LocaleFormat.h"
 #include "ui/MainLayout.h"
 #include "ui/MessageSink.h"
 #include "ui/RunAndWait.h"
@@ -100,6 +99,7 @@ TfrmMain::TfrmMain(const QString &storePath, QWidget *parent)
 
   relay_ = new StatusRelay(this);
   skinEngine_ = new SkinEngine(this);
+  installHelpKey();
   createControls();
   createMenus();
   store_.load();
@@ -107,7 +107,8 @@ TfrmMain::TfrmMain(const QString &storePath, QWidget *parent)
 
   // Creation steps.
   skinsResult_ = installSkins(QCoreApplication::applicationDirPath(), tempFolder());
-  format_ = displayFormatFor(QLocale());
+  // The same source as the command line's, so both write the same dates.
+  format_ = DisplayFormat::fromCLocale();
   displayFilterBox->setCurrentIndex(0);
   activeSide_ = Side::Left;
   setUpGrid();
@@ -449,7 +450,7 @@ void TfrmMain::showEvent(QShowEvent *event) {
     }
   }
   layOutPanels();
-  specs_.load();
+  loadSpecifications();
 }
 
 void TfrmMain::hideEvent(QHideEvent *event) {

@@ -160,6 +160,8 @@ private:
   void setUpGrid();
   void layOutPanels();
   void sizeNameColumns();
+  // Loads the saved specifications and tells about a damaged file.
+  void loadSpecifications();
 
   ComparisonInputs currentInputs() const;
   void startBuild(const ComparisonInputs &inputs, bool cancellable);

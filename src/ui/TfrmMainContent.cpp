@@ -93,13 +93,17 @@ void TfrmMain::CRCCheck2Click() {
   const std::optional<RowFiles> row = filesOfRow(comparison_, grid_->currentIndex());
   if (!row)
     return;
-  // A side without a file is named by its root, which is no file to read.
-  const std::string leftName = row->LeftName.empty() ? row->LeftPath : row->LeftName;
-  const std::string rightName = row->RightName.empty() ? row->RightPath : row->RightName;
+  // A row with one file has nothing to compare (the menu does not offer the
+  // command there; its key still reaches it).
+  if (row->LeftName.empty() != row->RightName.empty()) {
+    const bool left = !row->LeftName.empty();
+    messages_->show(MessageKind::Error, qs(CrcOneSidedText(left ? row->LeftName : row->RightName, left)));
+    return;
+  }
   contentJobs().run<ContentCheck>([l = row->LeftPath, r = row->RightPath] { return CheckContent(l, r); },
-                                  [this, leftName, rightName](ContentCheck check) {
+                                  [this, leftName = row->LeftName](ContentCheck check) {
                                     messages_->show(check.bothRead() ? MessageKind::Information : MessageKind::Error,
-                                                    qs(CrcResultText(leftName, rightName, check)));
+                                                    qs(CrcResultText(leftName, check)));
                                   });
 }
 
@@ -132,10 +136,13 @@ void TfrmMain::VersionInfo2Click() {
   const std::optional<RowFiles> row = filesOfRow(comparison_, grid_->currentIndex());
   if (!row)
     return;
-  const std::string text =
-      ComposeVersionText(comparison_.LeftRoot(), row->LeftName, comparison_.RightRoot(), row->RightName);
-  TfrmVersion window(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), this);
-  window.exec();
+  contentJobs().run<std::string>(
+      [leftRoot = comparison_.LeftRoot(), left = row->LeftName, rightRoot = comparison_.RightRoot(),
+       right = row->RightName] { return ComposeVersionText(leftRoot, left, rightRoot, right); },
+      [this](std::string text) {
+        TfrmVersion window(qs(text), this);
+        window.exec();
+      });
 }
 
 void TfrmMain::ViewImage1Click() {

@@ -1,4 +1,5 @@
 // The main window's saved specifications, skins and help commands.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -25,7 +26,34 @@ QStringList entriesOf(const QComboBox *box) {
 }
 
 int positionIn(const QComboBox *box, int position) { return position >= 0 && position < box->count() ? position : 0; }
+
+QString shown(const std::string &bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
+
+QString specsDamageText(const QString &path, const SpecsDamage &damage) {
+  const QString read = damage.kept == 1 ? QStringLiteral("1 saved specification could be read")
+                                        : QStringLiteral("%1 saved specifications could be read").arg(damage.kept);
+  if (!damage.copy.isEmpty())
+    return QStringLiteral("The file of saved specifications %1 is damaged. %2; the file as it was is kept in %3.")
+        .arg(path, read, damage.copy);
+  const Error &why = *damage.copyError;
+  if (why.subject == QFile::encodeName(path).toStdString())
+    return QStringLiteral("The file of saved specifications %1 could not be read: %2. It is not replaced.")
+        .arg(path, QString::fromStdString(why.code.message()));
+  return QStringLiteral("The file of saved specifications %1 is damaged. %2, but no copy of the file could be kept "
+                        "(%3: %4), so it is not replaced.")
+      .arg(path, read, shown(why.subject), QString::fromStdString(why.code.message()));
+}
 } // namespace
+
+void TfrmMain::loadSpecifications() {
+  const std::optional<SpecsDamage> damage = specs_.load();
+  if (!damage)
+    return;
+  // Told once the window is on the screen.
+  QMetaObject::invokeMethod(
+      this, [this, text = specsDamageText(specs_.path(), *damage)] { messages_->show(MessageKind::Warning, text); },
+      Qt::QueuedConnection);
+}
 
 void TfrmMain::SaveSpecification1Click() {
   SpecRecord record;
@@ -91,6 +119,11 @@ bool TfrmMain::showSkinNotice() {
   return showUnlessSuppressed(notice, "TfrmSkinMsg", store_, kProgramKey);
 }
 
-void TfrmMain::Contents1Click() { showHelpTopic(help_topic::Contents); }
+void TfrmMain::Contents1Click() {
+  // F1 reaches this command from the main window's tool windows too (Find
+  // File): they get their own topic.
+  const QWidget *active = QApplication::activeWindow();
+  showHelpTopic(active && active != this ? helpTopicOf(active) : help_topic::Contents);
+}
 
 } // namespace brisvane

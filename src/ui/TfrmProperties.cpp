@@ -15,6 +15,8 @@
 
 #include <vector>
 
+#include "ui/PlainText.h"
+
 namespace brisvane {
 
 namespace {
@@ -74,7 +76,7 @@ QString permissionText(unsigned mode) {
 TfrmProperties::TfrmProperties(const std::string &path, QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TfrmProperties"));
   const std::size_t slash = path.find_last_of('/');
-  setWindowTitle(shown(slash == std::string::npos ? path : path.substr(slash + 1)) + QStringLiteral(" Properties"));
+  setWindowTitle(plainTitle(shown(slash == std::string::npos ? path : path.substr(slash + 1))) + QStringLiteral(" Properties"));
   setAttribute(Qt::WA_DeleteOnClose);
 
   rows_ << qMakePair(QStringLiteral("Path"), shown(path));

@@ -15,6 +15,7 @@ TfrmRename::TfrmRename(const QString &oldPath, RenameHandler handler, QWidget *p
   setObjectName(QStringLiteral("TfrmRename"));
   setWindowTitle(QStringLiteral(" Rename File"));
   lblOldName = new QLabel(oldPath, this);
+  lblOldName->setTextFormat(Qt::PlainText);
   lblOldName->setObjectName(QStringLiteral("lblOldName"));
   lblOldName->setTextFormat(Qt::PlainText);
   txtNewName = new QLineEdit(this);

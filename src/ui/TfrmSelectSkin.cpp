@@ -1,6 +1,7 @@
 #include "ui/TfrmSelectSkin.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -132,6 +133,19 @@ TfrmSelectSkin::TfrmSelectSkin(const QString &skinsFolder, QWidget *parent) : QD
     move(screen->geometry().center() - rect().center());
 
   connect(IE1, &QListWidget::itemDoubleClicked, this, [this] { IE1DblClick(); });
+  // Return chooses the thumbnail selected with the keys, as a double click does.
+  IE1->installEventFilter(this);
+}
+
+bool TfrmSelectSkin::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == IE1 && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      IE1DblClick();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TfrmSelectSkin::IE1DblClick() {

@@ -1,6 +1,7 @@
 // The skin selector: a thumbnail grid of the previews in the skins folder,
 // sorted by name without regard to case, each captioned with its name
-// without ".jpg". A double click on a thumbnail chooses its skin.
+// without ".jpg". A double click on a thumbnail, or Return on the one
+// selected with the keys, chooses its skin.
 #pragma once
 
 #include <QDialog>
@@ -29,6 +30,9 @@ public:
 signals:
   // The skin file's name inside the skins folder.
   void skinChosen(const QString &skinName);
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   QStringList names_;

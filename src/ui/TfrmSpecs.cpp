@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ui/MessageSink.h"
+#include "ui/PlainText.h"
 #include "ui/SpecsTable.h"
 
 namespace brisvane {
@@ -25,7 +26,9 @@ public:
   int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 6; }
 
   QVariant data(const QModelIndex &index, int role) const override {
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+    if (role == Qt::ToolTipRole)
+      return plainHint(data(index, Qt::DisplayRole).toString());
+    if (role != Qt::DisplayRole)
       return {};
     const SpecRecord &r = table_.records().at(index.row());
     switch (index.column()) {

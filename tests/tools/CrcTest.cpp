@@ -159,19 +159,24 @@ TEST(ContentCheck, ResultTexts) {
   const std::string empty = tree.file("r/empty", 0).string();
   const std::string missing = tree.path("r/missing");
 
+  const std::string folder = tree.dir("r/folder").string();
   struct Case {
     std::string left, right, expected;
   } cases[] = {
       {same1, same2, "CRC Result: \r\nFiles a.txt are identical"},
       {same1, other, "CRC Result: \r\nFiles a.txt are different"},
-      {missing, empty, "CRC Result: \r\nFile a.txt could not be read"},
-      {empty, missing, "CRC Result: \r\nFile b.txt could not be read"},
-      {missing, missing, "CRC Result: \r\nFiles a.txt and b.txt could not be read"},
+      {missing, empty, "CRC Result: \r\nThe left file " + missing + " could not be read: No such file or directory"},
+      {empty, folder, "CRC Result: \r\nThe right file " + folder + " could not be read: Is a directory"},
+      {missing, "/dev/null",
+       "CRC Result: \r\nThe left file " + missing + " could not be read: No such file or directory\r\n"
+       "The right file /dev/null could not be read: Not a regular file"},
   };
   for (const Case &c : cases) {
     const ContentCheck check = CheckContent(c.left, c.right);
-    EXPECT_EQ(CrcResultText("a.txt", "b.txt", check), c.expected);
+    EXPECT_EQ(CrcResultText("a.txt", check), c.expected);
   }
+  EXPECT_EQ(CrcOneSidedText("lonely.exe", true),
+            "CRC Result: \r\nlonely.exe is on the left side only: there is no right file to compare it with");
   EXPECT_FALSE(CheckContent(missing, missing).identical());
   EXPECT_FALSE(CheckContent(missing, empty).identical());
 }

@@ -24,7 +24,7 @@ const char *const NoVersion = "No version information available for this file";
 } // namespace
 
 TEST(VersionRecord, ReadsTheStringTableNamedByTheTranslation) {
-  const VersionRecord record = ReadVersionRecord(fixture("version_full.exe"));
+  const VersionRecord record = *ReadVersionRecord(fixture("version_full.exe"));
   EXPECT_EQ(record.CompanyName, "Holtmere Test Works");
   EXPECT_EQ(record.FileDescription, "Fixture program");
   EXPECT_EQ(record.FileVersion, "1.2.3.4");
@@ -56,10 +56,24 @@ TEST(VersionText, OnlyCompanyNameStillGivesAllLines) {
 TEST(VersionText, FilesWithoutVersionInformation) {
   testsupport::TempTree tree;
   const std::string cases[] = {fixture("no_version.exe"), tree.text("readme.txt", "MZ text").string(),
-                               tree.path("missing.dll"), tree.dir("folder.exe").string(),
-                               tree.file("empty.exe").string(), "/dev/zero"};
+                               tree.file("empty.exe").string()};
   for (const std::string &path : cases)
     EXPECT_EQ(VersionText(path), NoVersion) << path;
+}
+
+// A file that cannot be read says why instead of passing for one without
+// version information.
+TEST(VersionText, UnreadableFilesSayWhy) {
+  testsupport::TempTree tree;
+  const std::pair<std::string, std::string> cases[] = {
+      {tree.path("missing.dll"), "No such file or directory"},
+      {tree.dir("folder.exe").string(), "Is a directory"},
+      {"/dev/zero", "Not a regular file"},
+  };
+  for (const auto &[path, reason] : cases) {
+    EXPECT_EQ(VersionText(path), "The file could not be read: " + reason) << path;
+    EXPECT_FALSE(ReadVersionRecord(path).ok()) << path;
+  }
 }
 
 TEST(VersionText, ComposesBothSidesOfARow) {

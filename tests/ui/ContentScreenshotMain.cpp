@@ -1,7 +1,8 @@
-// brisvane_content_screenshot FILE1 FILE2 PICTURE1 PICTURE2 OUT_PREFIX:
+// brisvane_content_screenshot FILE1 FILE2 PICTURE1 PICTURE2 OUT_PREFIX [SKIN]:
 // shows the text comparison of FILE1 and FILE2 (scrolled a little), the
 // version window of PICTURE1 and FILE1 and the image viewer, and saves each as
-// OUT_PREFIX-compare.png, -version.png and -images.png.
+// OUT_PREFIX-compare.png, -version.png and -images.png; with SKIN (a ".skn"
+// file) under that skin.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -10,6 +11,7 @@
 #include <cstdio>
 
 #include "tools/Version.h"
+#include "ui/SkinEngine.h"
 #include "ui/TDiffControl.h"
 #include "ui/TfrmCompare.h"
 #include "ui/TfrmImageView.h"
@@ -25,11 +27,15 @@ bool save(QWidget &window, const QString &path) {
 } // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 6) {
-    std::fputs("usage: brisvane_content_screenshot FILE1 FILE2 PICTURE1 PICTURE2 OUT_PREFIX\n", stderr);
+  if (argc != 6 && argc != 7) {
+    std::fputs("usage: brisvane_content_screenshot FILE1 FILE2 PICTURE1 PICTURE2 OUT_PREFIX [SKIN]\n", stderr);
     return 2;
   }
   QApplication app(argc, argv);
+  SkinEngine skins;
+  if (argc == 7 && !skins.setSkinFile(QString::fromLocal8Bit(argv[6])))
+    std::fputs("brisvane_content_screenshot: the skin could not be read\n", stderr);
+  skins.switchOn();
   const QString prefix = QString::fromLocal8Bit(argv[5]);
   int failures = 0;
 
@@ -50,7 +56,7 @@ int main(int argc, char **argv) {
       version.exec();
 
       TfrmImageView images(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
-      QTimer::singleShot(300, &images, [&] {
+      QTimer::singleShot(1500, &images, [&] { // the pictures are decoded meanwhile
         failures += !save(images, prefix + "-images.png");
         images.close();
       });

@@ -13,9 +13,16 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "UiTestFiles.h"
 #include "UiTestMain.h"
@@ -25,6 +32,7 @@
 #include "ui/GridView.h"
 #include "ui/ImagePane.h"
 #include "ui/MessageSink.h"
+#include "ui/PictureLoad.h"
 #include "ui/TDiffControl.h"
 #include "ui/TfrmCompare.h"
 #include "ui/TfrmImageView.h"
@@ -87,7 +95,8 @@ private slots:
   void versionWindowPrintsToPdf();
   void imageViewerShowsQualifyingSides_data();
   void imageViewerShowsQualifyingSides();
-  void hugeImageIsDecodedScaled();
+  void imageViewerNeverOpensAFifo();
+  void hugeImageIsDecodedScaledWhileTheWindowPaints();
 
 private:
   void selectRow(const QString &name);
@@ -143,6 +152,9 @@ void ContentWindowsTest::initTestCase() {
   // Qt writes no GIF: the smallest valid one, a single pixel.
   writeBytes(rightPath("broken.gif"), QByteArray::fromHex("47494638396101000100800000ffffff00000021f90401000000002c00000000"
                                                           "010001000002024401003b"));
+  // FIFOs named like pictures: opening one for reading waits for a writer.
+  for (const QString &fifo : {leftPath("pipe.png"), rightPath("pipe.png")})
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   writeBytes(leftPath("doc.tif"), "II*\0");
   writeBytes(rightPath("doc.tif"), "II*\0");
 
@@ -203,9 +215,10 @@ void ContentWindowsTest::checkContentTellsIdenticalDifferentOrUnreadable_data() 
   QTest::newRow("empty") << "empty.txt" << info << "CRC Result: \r\nFiles empty.txt are identical";
   QTest::newRow("last byte of whole blocks") << "lastbyte.bin" << info << "CRC Result: \r\nFiles lastbyte.bin are different";
   QTest::newRow("binary, different") << "binary.dat" << info << "CRC Result: \r\nFiles binary.dat are different";
-  // A side without a file names its root: a folder, which is never read.
+  // A row with one file has nothing to compare, and says so.
   QTest::newRow("one side only") << "lonely.exe" << static_cast<int>(MessageKind::Error)
-                                 << "CRC Result: \r\nFile " + right_ + "/ could not be read";
+                                 << "CRC Result: \r\nlonely.exe is on the left side only: there is no right file "
+                                    "to compare it with";
 }
 
 void ContentWindowsTest::checkContentTellsIdenticalDifferentOrUnreadable() {
@@ -215,9 +228,11 @@ void ContentWindowsTest::checkContentTellsIdenticalDifferentOrUnreadable() {
   selectRow(name);
   QSignalSpy done(&window_->contentJobs(), &ContentJobs::finished);
   window_->CRCCheck2Click();
-  QVERIFY(window_->contentJobs().busy());
-  window_->CRCCheck2Click(); // refused while the first one runs
-  QVERIFY(done.wait(10000));
+  if (name != "lonely.exe") { // that one runs no job
+    QVERIFY(window_->contentJobs().busy());
+    window_->CRCCheck2Click(); // refused while the first one runs
+    QVERIFY(done.wait(10000));
+  }
   QCOMPARE(sink_.messages.size(), 1);
   QCOMPARE(static_cast<int>(sink_.messages[0].first), kind);
   QCOMPARE(sink_.messages[0].second, message);
@@ -377,7 +392,9 @@ void ContentWindowsTest::unreadableFileIsNamedAndPanesEmptied() {
   QSignalSpy checked(&window_->contentJobs(), &ContentJobs::finished);
   window_->CRCCheck2Click();
   QVERIFY(checked.wait(10000));
-  QCOMPARE(sink_.messages.last().second, QStringLiteral("CRC Result: \r\nFiles gone.txt and gone.txt could not be read"));
+  QCOMPARE(sink_.messages.last().second, "CRC Result: \r\nThe left file " + leftPath("gone.txt") +
+                                             " could not be read: No such file or directory\r\nThe right file " +
+                                             rightPath("gone.txt") + " could not be read: No such file or directory");
   QVERIFY(QFile::rename(leftPath("gone.moved"), leftPath("gone.txt")));
   QVERIFY(QFile::rename(rightPath("gone.moved"), rightPath("gone.txt")));
 }
@@ -466,17 +483,25 @@ void ContentWindowsTest::versionWindowShowsBothFiles() {
                       "\nCompany Name: Only Company Ltd\nFile Description: \nFile Version: \nInternal Name: \n"
                       "Legal Copyright: \nProduct Name: \nProduct Version: "},
         std::pair{QStringLiteral("lonely.exe"),
-                  "File: " + leftPath("lonely.exe") + "\nNo version information available for this file\n\n"}}) {
+                  "File: " + leftPath("lonely.exe") + "\nNo version information available for this file\n\n"},
+        // Read on a worker: a FIFO is never opened, and says why.
+        std::pair{QStringLiteral("pipe.png"),
+                  "File: " + leftPath("pipe.png") + "\nThe file could not be read: Not a regular file\n\nFile: " +
+                      rightPath("pipe.png") + "\nThe file could not be read: Not a regular file"}}) {
     selectRow(name);
     QString shown, title;
-    QTimer::singleShot(0, [&] {
+    QTimer poll; // the window opens once the files have been read
+    connect(&poll, &QTimer::timeout, [&] {
       auto *dialog = qobject_cast<TfrmVersion *>(QApplication::activeModalWidget());
-      QVERIFY(dialog);
+      if (!dialog)
+        return;
       title = dialog->windowTitle();
       shown = dialog->text();
       QTest::keyClick(dialog, Qt::Key_Escape);
     });
+    poll.start(5);
     window_->VersionInfo2Click();
+    QTRY_VERIFY(!title.isEmpty());
     QCOMPARE(title, QStringLiteral("Version Information"));
     QCOMPARE(shown, expected);
   }
@@ -557,11 +582,15 @@ void ContentWindowsTest::imageViewerShowsQualifyingSides() {
       return;
     opened = true;
     QCOMPARE(view->windowTitle(), QStringLiteral(" Image Viewer"));
+    QTRY_VERIFY(!view->leftPane()->isLoading() && !view->rightPane()->isLoading());
     QCOMPARE(view->leftPane()->isEmpty(), !left);
     QCOMPARE(view->rightPane()->isEmpty(), !right);
     // A qualifying side shows its path even when it cannot be decoded.
     QCOMPARE(view->findChild<QLabel *>("pnlLeftFile")->text(), leftExists ? leftPath(name) : QString());
     QCOMPARE(view->findChild<QLabel *>("pnlRightFile")->text(), rightExists ? rightPath(name) : QString());
+    if (name == "broken.gif") // and says why it shows nothing
+      QCOMPARE(view->leftPane()->hint(),
+               "This picture cannot be shown.\n" + leftPath(name) + ": Unable to read image data");
     if (name == "pic.png") {
       QCOMPARE(view->leftPane()->shownSize(), QSize(100, 100)); // fits: natural size
       const QSize pane = view->rightPane()->size();
@@ -573,6 +602,7 @@ void ContentWindowsTest::imageViewerShowsQualifyingSides() {
     QTest::keyClick(view, Qt::Key_Escape);
   });
   window_->ViewImage1Click();
+  QCoreApplication::processEvents(); // the check above runs now, when no window opened
   QCOMPARE(opened, left || right || name != "doc.tif");
   if (name == "doc.tif") {
     QCOMPARE(sink_.messages.size(), 1);
@@ -580,7 +610,44 @@ void ContentWindowsTest::imageViewerShowsQualifyingSides() {
   }
 }
 
-void ContentWindowsTest::hugeImageIsDecodedScaled() {
+void ContentWindowsTest::imageViewerNeverOpensAFifo() {
+  // Should the viewer open the FIFOs after all, a writer comes after five
+  // seconds so that the test fails instead of hanging.
+  std::atomic<bool> finished{false};
+  std::thread unblock([&] {
+    for (int i = 0; i < 100 && !finished; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while (!finished) {
+      for (const QString &fifo : {leftPath("pipe.png"), rightPath("pipe.png")})
+        if (const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK); fd >= 0)
+          ::close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  selectRow("pipe.png");
+  QElapsedTimer clock;
+  clock.start();
+  qint64 openedAfter = -1;
+  QStringList hints;
+  QTimer::singleShot(0, [&] {
+    auto *view = qobject_cast<TfrmImageView *>(QApplication::activeModalWidget());
+    if (!view)
+      return;
+    openedAfter = clock.elapsed();
+    QTRY_VERIFY(!view->leftPane()->isLoading() && !view->rightPane()->isLoading());
+    hints << view->leftPane()->hint() << view->rightPane()->hint();
+    QTest::keyClick(view, Qt::Key_Escape);
+  });
+  window_->ViewImage1Click();
+  finished = true;
+  unblock.join();
+  QVERIFY(openedAfter >= 0);
+  QVERIFY2(openedAfter < 2000, qPrintable(QString::number(openedAfter)));
+  QCOMPARE(hints, QStringList({"This picture cannot be shown.\n" + leftPath("pipe.png") + ": Not a regular file",
+                               "This picture cannot be shown.\n" + rightPath("pipe.png") + ": Not a regular file"}));
+}
+
+void ContentWindowsTest::hugeImageIsDecodedScaledWhileTheWindowPaints() {
   // 20000 x 20000 would need 1.6 GB decoded in full.
   const QString path = QDir::tempPath() + "/huge.jpg";
   {
@@ -590,15 +657,55 @@ void ContentWindowsTest::hugeImageIsDecodedScaled() {
     writer.setQuality(10);
     QVERIFY(writer.write(huge));
   }
-  TfrmImageView view(path, QString());
-  view.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&view));
-  QVERIFY(!view.leftPane()->isEmpty());
-  QCOMPARE(view.leftPane()->naturalSize(), QSize(20000, 20000));
-  const QSize screen = view.screen()->availableSize();
-  QVERIFY(view.leftPane()->decodedSize().width() <= screen.width());
-  const QSize shown = view.leftPane()->shownSize();
-  QCOMPARE(shown.width(), std::min(view.leftPane()->width(), view.leftPane()->height()));
+  QElapsedTimer clock;
+  clock.start();
+  auto view = std::make_unique<TfrmImageView>(path, QString());
+  view->show();
+  QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+  QVERIFY(view->leftPane()->isLoading());
+  QCOMPARE(view->leftPane()->hint(), QStringLiteral("Loading\u2026"));
+  // The window answers all the while: no gap between two ticks of a timer
+  // is longer than a moment, and the window can be painted.
+  qint64 last = clock.elapsed(), longestGap = 0;
+  QTimer tick;
+  connect(&tick, &QTimer::timeout, [&] {
+    longestGap = std::max(longestGap, clock.elapsed() - last);
+    last = clock.elapsed();
+    view->grab();
+  });
+  tick.start(20);
+  QSignalSpy loaded(view->leftPane(), &ImagePane::loaded);
+  QVERIFY(loaded.wait(120000));
+  const qint64 fullDecode = clock.elapsed();
+  tick.stop();
+  QVERIFY2(longestGap < 500, qPrintable(QString::number(longestGap)));
+  QVERIFY(!view->leftPane()->isEmpty());
+  QVERIFY(view->leftPane()->hint().isEmpty());
+  QCOMPARE(view->leftPane()->naturalSize(), QSize(20000, 20000));
+  const QSize screen = view->screen()->availableSize();
+  QVERIFY(view->leftPane()->decodedSize().width() <= screen.width());
+  const QSize shown = view->leftPane()->shownSize();
+  QCOMPARE(shown.width(), std::min(view->leftPane()->width(), view->leftPane()->height()));
+  view.reset();
+
+  // Closing the window while it decodes does not wait for the decoder...
+  view = std::make_unique<TfrmImageView>(path, QString());
+  view->show();
+  QTest::qWait(50);
+  QVERIFY(view->leftPane()->isLoading());
+  clock.restart();
+  view->close();
+  view.reset();
+  QVERIFY2(clock.elapsed() < std::max<qint64>(200, fullDecode / 10), qPrintable(QString::number(clock.elapsed())));
+  // ...which stops reading the file when it is cancelled.
+  std::atomic<bool> cancel{false};
+  QFuture<LoadedPicture> decoding = QtConcurrent::run([&] { return loadPicture(path, QSize(800, 600), cancel); });
+  QTest::qWait(50);
+  cancel = true;
+  const LoadedPicture cancelled = decoding.result();
+  QVERIFY(cancelled.cancelled);
+  QVERIFY(cancelled.image.isNull());
+  QVERIFY(QThreadPool::globalInstance()->waitForDone(int(fullDecode) * 2));
 }
 
 BRISVANE_UI_TEST_MAIN(ContentWindowsTest)

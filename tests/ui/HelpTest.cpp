@@ -1,17 +1,41 @@
-// The help: Contents and F1 open the help window on the contents page, a
-// topic number opens its page, the window closes with the main window, and
-// every link and picture of the pages resolves.
+// The help: Contents and F1 open the help window on the contents page, F1
+// in every window opens that window's topic (also over a modal window,
+// where the help stays usable), a topic number opens its page, the window
+// closes with the main window, every link and picture of the pages
+// resolves, and every key of the main window is on the keys page.
 #include <QtTest>
 
 #include <QRegularExpression>
 #include <QTextBrowser>
 
+#include <QMessageBox>
+#include <QToolButton>
+
+#include <functional>
+
+#include "UiTestFiles.h"
 #include "UiTestMain.h"
 #include "ui/HelpViewer.h"
+#include "ui/Preferences.h"
 #include "ui/RegistryStore.h"
+#include "ui/SpecsTable.h"
+#include "ui/TfrmAbout.h"
+#include "ui/TfrmAnywhere.h"
 #include "ui/TfrmCompare.h"
+#include "ui/TfrmEmptyDir.h"
+#include "ui/TfrmFileDate.h"
+#include "ui/TfrmFindFile.h"
 #include "ui/TfrmImageView.h"
 #include "ui/TfrmMain.h"
+#include "ui/TfrmPreferences.h"
+#include "ui/TfrmProperties.h"
+#include "ui/TfrmRename.h"
+#include "ui/TfrmSelectSkin.h"
+#include "ui/TfrmSelectSpec.h"
+#include "ui/TfrmSkinMsg.h"
+#include "ui/TfrmSpecs.h"
+#include "ui/TfrmSynch.h"
+#include "ui/TfrmVersion.h"
 
 using namespace brisvane;
 
@@ -28,6 +52,18 @@ QString shownPage() {
   auto *browser = w ? w->findChild<QTextBrowser *>(QStringLiteral("helpBrowser")) : nullptr;
   return browser ? QFileInfo(browser->source().toLocalFile()).fileName() : QString();
 }
+
+// The page and place shown: "page.html" or "page.html#place".
+QString shownTopic() {
+  QWidget *w = helpWindow();
+  auto *browser = w ? w->findChild<QTextBrowser *>(QStringLiteral("helpBrowser")) : nullptr;
+  if (!browser)
+    return {};
+  const QString fragment = browser->source().fragment();
+  return shownPage() + (fragment.isEmpty() ? QString() : u'#' + fragment);
+}
+
+using WindowMaker = std::function<QWidget *(QWidget *main)>;
 } // namespace
 
 class HelpTest : public QObject {
@@ -35,8 +71,11 @@ class HelpTest : public QObject {
 private slots:
   void contentsAndF1OpenTheIndex();
   void topicsOpenTheirPages();
-  void f1InTheContentWindowsOpensTheirTopic();
+  void f1InEveryWindowOpensItsTopic_data();
+  void f1InEveryWindowOpensItsTopic();
+  void helpOverAModalWindowCanBeUsed();
   void everyLinkResolves();
+  void everyKeyIsOnTheKeysPage();
 };
 
 void HelpTest::contentsAndF1OpenTheIndex() {
@@ -70,29 +109,99 @@ void HelpTest::topicsOpenTheirPages() {
   QTRY_VERIFY(!helpWindow());
 }
 
-void HelpTest::f1InTheContentWindowsOpensTheirTopic() {
+void HelpTest::f1InEveryWindowOpensItsTopic_data() {
   const QString a = QDir::tempPath() + QStringLiteral("/a.txt"), b = QDir::tempPath() + QStringLiteral("/b.txt");
-  for (const QString &path : {a, b}) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("one\ntwo\n");
-  }
-  auto *compare = new TfrmCompare(a.toStdString(), b.toStdString());
-  compare->show();
-  QVERIFY(QTest::qWaitForWindowExposed(compare));
-  QTest::keyClick(compare, Qt::Key_F1);
-  QVERIFY(helpWindow());
-  QCOMPARE(shownPage(), QStringLiteral("content-tools.html"));
-  closeHelpWindow();
-  compare->close();
-  QTRY_VERIFY(!helpWindow());
+  uitest::writeFile(a, "one\ntwo\n");
+  uitest::writeFile(b, "one\nthree\n");
+  static SpecsTable specs(QDir::tempPath() + QStringLiteral("/Specs.dat"));
+  static Preferences prefs;
+  static uitest::RecordingSink sink;
+  QTest::addColumn<WindowMaker>("make");
+  QTest::addColumn<QString>("topic");
+  auto row = [](const char *name, WindowMaker make, const char *topic) {
+    QTest::newRow(name) << make << QString::fromLatin1(topic);
+  };
+  row("main window", [](QWidget *main) { return main; }, "index.html");
+  row("text comparison", [=](QWidget *) { return new TfrmCompare(a.toStdString(), b.toStdString()); },
+      "content-tools.html");
+  row("image viewer", [=](QWidget *) { return new TfrmImageView(a, b); }, "content-tools.html");
+  row("version", [](QWidget *m) { return new TfrmVersion(QStringLiteral("File: x"), m); }, "content-tools.html#version");
+  row("copy anywhere", [](QWidget *m) { return new TfrmAnywhere(m); }, "file-operations.html#anywhere");
+  row("synchronize", [](QWidget *m) { return new TfrmSynch(m); }, "synchronize.html");
+  row("file dates", [](QWidget *m) { return new TfrmFileDate(QStringLiteral("x"), m); }, "file-operations.html#dates");
+  row("rename", [=](QWidget *m) { return new TfrmRename(a, {}, m); }, "file-operations.html#rename");
+  row("properties", [=](QWidget *m) { return new TfrmProperties(a.toStdString(), m); },
+      "file-operations.html#properties");
+  row("empty folders", [](QWidget *m) { return new TfrmEmptyDir(false, "/tmp/", {}, {}, &sink, m); },
+      "file-operations.html#empty-folders");
+  row("select by specification", [](QWidget *m) { return new TfrmSelectSpec(m); }, "selections.html");
+  row("find file", [](QWidget *m) { return new TfrmFindFile(true, m); }, "find-file.html");
+  row("specifications", [](QWidget *m) { return new TfrmSpecs(specs, {}, {}, sink, m); }, "specifications.html");
+  row("preferences", [](QWidget *m) { return new TfrmPreferences(prefs, {}, m); }, "preferences.html");
+  row("select skin", [](QWidget *m) { return new TfrmSelectSkin(QDir::tempPath(), m); }, "skins.html");
+  row("skin notice", [](QWidget *m) { return new TfrmSkinMsg(m); }, "skins.html");
+  row("about", [](QWidget *m) { return new TfrmAbout(m); }, "index.html");
+  // A message box has the topic of the window it belongs to.
+  row("message box over the text comparison", [=](QWidget *) {
+    auto *compare = new TfrmCompare(a.toStdString(), b.toStdString());
+    compare->show();
+    return new QMessageBox(QMessageBox::Information, QStringLiteral("Brisvane"), QStringLiteral("x"), QMessageBox::Ok,
+                           compare);
+  }, "content-tools.html");
+}
 
-  TfrmImageView viewer(a, b);
-  viewer.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&viewer));
-  QTest::keyClick(&viewer, Qt::Key_F1);
-  QCOMPARE(shownPage(), QStringLiteral("content-tools.html"));
+void HelpTest::f1InEveryWindowOpensItsTopic() {
+  QFETCH(WindowMaker, make);
+  QFETCH(QString, topic);
+  TfrmMain main;
+  main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  QWidget *window = make(&main);
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window));
+  QApplication::setActiveWindow(window);
+  QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_F1);
+  QVERIFY(helpWindow());
+  QCOMPARE(shownTopic(), topic);
   closeHelpWindow();
+  QTRY_VERIFY(!helpWindow());
+  if (window != &main) {
+    QWidget *owner = window->parentWidget();
+    delete window;
+    if (owner && owner != &main)
+      delete owner;
+  }
+}
+
+void HelpTest::helpOverAModalWindowCanBeUsed() {
+  // The image viewer is modal and stays on top: the help opened from it
+  // belongs to it, so it is not blocked and its buttons answer.
+  TfrmMain main;
+  main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  QString before, after;
+  bool ran = false;
+  QTimer::singleShot(0, [&] {
+    auto *viewer = qobject_cast<TfrmImageView *>(QApplication::activeModalWidget());
+    QVERIFY(viewer);
+    ran = true;
+    QTest::keyClick(viewer, Qt::Key_F1);
+    QWidget *help = helpWindow();
+    QVERIFY(help);
+    before = shownPage();
+    QTest::mouseClick(help->findChild<QToolButton *>(QStringLiteral("btnContents")), Qt::LeftButton);
+    after = shownPage();
+    viewer->reject();
+  });
+  TfrmImageView viewer(QString(), QString(), &main);
+  viewer.exec();
+  QVERIFY(ran);
+  QCOMPARE(before, QStringLiteral("content-tools.html"));
+  QCOMPARE(after, QStringLiteral("index.html"));
+  // The help outlives the window it was opened from.
+  QVERIFY(helpWindow());
+  closeHelpWindow();
+  QTRY_VERIFY(!helpWindow());
 }
 
 void HelpTest::everyLinkResolves() {
@@ -143,10 +252,36 @@ void HelpTest::everyLinkResolves() {
   }
   for (const QString &page : pages)
     QVERIFY2(reached.contains(page), qPrintable(page));
-  // The pages of the windows' topics exist.
-  for (int topic : {help_topic::Contents, help_topic::MainWindow, help_topic::Specifications, help_topic::Skins,
-                    help_topic::Preferences, help_topic::ContentTools})
-    QVERIFY(pages.contains(helpPageOf(topic)));
+  // The page, and the place on it, of every topic exists.
+  for (int topic = help_topic::MainWindow; topic < help_topic::MainWindow + 100; ++topic) {
+    const QString page = helpPageOf(topic);
+    if (page == helpPageOf(help_topic::Contents))
+      continue;
+    const QString file = page.section(u'#', 0, 0), place = page.section(u'#', 1);
+    QVERIFY2(pages.contains(file), qPrintable(page));
+    if (place.isEmpty())
+      continue;
+    QFile t(folder.filePath(file));
+    QVERIFY(t.open(QIODevice::ReadOnly));
+    QVERIFY2(QString::fromUtf8(t.readAll()).contains("id=\"" + place + '"'), qPrintable(page));
+  }
+}
+
+void HelpTest::everyKeyIsOnTheKeysPage() {
+  QFile f(QDir(helpFolder()).filePath(QStringLiteral("keys.html")));
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  const QString page = QString::fromUtf8(f.readAll());
+  TfrmMain main;
+  int keys = 0;
+  for (QAction *action : main.findChildren<QAction *>()) {
+    const QKeySequence key = action->shortcut();
+    if (key.isEmpty())
+      continue;
+    ++keys;
+    QVERIFY2(page.contains(key.toString(QKeySequence::PortableText)),
+             qPrintable(action->objectName() + ": " + key.toString()));
+  }
+  QVERIFY(keys >= 20); // the menus' and the grid menu's
 }
 
 BRISVANE_UI_TEST_MAIN(HelpTest)

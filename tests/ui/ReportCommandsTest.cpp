@@ -4,7 +4,9 @@
 #include <QtTest>
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QToolButton>
@@ -17,6 +19,7 @@
 #include "UiTestFiles.h"
 #include "UiTestMain.h"
 #include "ui/MessageSink.h"
+#include "ui/ReportDialogs.h"
 #include "ui/StatusPanels.h"
 #include "ui/TfrmMain.h"
 
@@ -168,6 +171,82 @@ private slots:
              qPrintable(out));
     QVERIFY(out.contains(QRegularExpression("2 files; 1,005 bytes +2 files; 2,005 bytes")));
     QVERIFY(out.contains("Page 1"));
+  }
+
+  void dialogsStartWithTheLastChoices() {
+    // A save dialog starts in the folder the last one ended in.
+    QStringList startedIn;
+    const QString folder = root_ + "/out";
+    auto answer = [&](const QString &chosen) {
+      QTimer::singleShot(0, [&, chosen] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        startedIn << dialog->directory().absolutePath();
+        dialog->selectFile(chosen);
+        QMetaObject::invokeMethod(dialog, "accept");
+      });
+    };
+    answer(folder + "/first.csv");
+    QCOMPARE(askSaveFileName(window_.get(), "csv"), folder + "/first.csv");
+    answer(folder + "/second.csv");
+    QCOMPARE(askSaveFileName(window_.get(), "csv"), folder + "/second.csv");
+    QCOMPARE(startedIn.value(1), folder);
+
+    // The printer set-up starts with the orientation and output file of
+    // the last job set up.
+    const QString pdf = root_ + "/out/remembered.pdf";
+    QList<QPair<QPageLayout::Orientation, QString>> presets;
+    auto setUp = [&](bool choose) {
+      QTimer::singleShot(0, [&, choose] {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QPrinter *printer = dialog->printer();
+        presets << qMakePair(printer->pageLayout().orientation(), printer->outputFileName());
+        if (choose) { // as the dialog's own OK leaves them
+          printer->setPageOrientation(QPageLayout::Landscape);
+          printer->setOutputFileName(pdf);
+          dialog->done(QDialog::Accepted);
+        } else {
+          dialog->reject();
+        }
+      });
+    };
+    for (bool choose : {true, false}) {
+      QPrinter printer(QPrinter::HighResolution);
+      setUp(choose);
+      QCOMPARE(runPrinterSetup(window_.get(), printer), choose);
+    }
+    QCOMPARE(presets.size(), 2);
+    QCOMPARE(presets[1].first, QPageLayout::Landscape);
+    QCOMPARE(presets[1].second, pdf);
+  }
+
+  void windowAndCommandLineWriteTheSameDates() {
+    // As the program starts under C.UTF-8: Qt's locale is the system's, and
+    // its own data would put the day first where the C library puts the
+    // month first.
+    const QLocale pinned;
+    QLocale::setDefault(QLocale::system());
+    TfrmMain window;
+    QLocale::setDefault(pinned);
+    window.setMessageSink(&sink_);
+    const QString windowCsv = root_ + "/out/window.csv", cliCsv = root_ + "/out/cli.csv";
+    window.setSaveFilePicker([&](QWidget *, const QString &) { return windowCsv; });
+    window.findChild<QComboBox *>("cboDir1")->setEditText(root_ + "/left");
+    window.findChild<QComboBox *>("cboDir2")->setEditText(root_ + "/right");
+    QSignalSpy finished(&window, &TfrmMain::comparisonFinished);
+    window.RunComparison();
+    if (window.isRunning())
+      QVERIFY(finished.wait(20000));
+    window.ExporttoCSVFile1Click();
+
+    QProcess cli;
+    cli.start(BRISVANE_CLI_PROGRAM, {"--left", root_ + "/left", "--right", root_ + "/right", "--csv", cliCsv});
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitCode(), 0);
+    const QString fromWindow = readAll(windowCsv);
+    QVERIFY2(fromWindow.contains(",01/31/24,9:05:08am,"), qPrintable(fromWindow));
+    QCOMPARE(fromWindow, readAll(cliCsv));
   }
 };
 

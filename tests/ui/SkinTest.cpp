@@ -30,6 +30,8 @@
 #include "ui/SkinEngine.h"
 #include "ui/SkinFile.h"
 #include "ui/SkinsFolder.h"
+#include "ui/TDiffControl.h"
+#include "ui/TfrmCompare.h"
 #include "ui/TfrmMain.h"
 #include "ui/TfrmSelectSkin.h"
 #include "ui/TfrmSkinMsg.h"
@@ -78,6 +80,65 @@ QMap<QString, QColor> paletteOfSkin(const QByteArray &text) {
 
 qint64 mtimeOf(const QString &path) { return QFileInfo(path).lastModified().toMSecsSinceEpoch(); }
 
+// The best contrast any pixel of an area has with the area's background:
+// the colour of the text drawn there (its glyphs' cores), against it.
+double textContrast(const QImage &shot, const QRect &area, const QColor &background) {
+  double best = 1;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      best = std::max(best, contrastRatio(shot.pixelColor(x, y), background));
+  return best;
+}
+
+// Every row of a pane that holds text, and every line number, reads on its
+// background: checked on a picture of the pane as it is drawn.
+void verifyReadable(TDiffControl *pane, const QString &what) {
+  const QImage shot = pane->viewport()->grab().toImage();
+  const int gutter = pane->gutterWidth(), height = pane->lineHeight();
+  for (int r = 0; r < static_cast<int>(pane->lines().size()); ++r) {
+    const int top = 2 + r * height;
+    if (!pane->lines().text(static_cast<std::size_t>(r)).empty()) {
+      const QColor row = shot.pixelColor(shot.width() - 3, top + height / 2);
+      const double ratio = textContrast(shot, QRect(gutter + 2, top, shot.width() - gutter - 6, height), row);
+      QVERIFY2(ratio >= kReadableContrast,
+               qPrintable(QStringLiteral("%1, row %2 on %3: %4").arg(what).arg(r).arg(row.name()).arg(ratio)));
+    }
+    if (pane->lines().number(static_cast<std::size_t>(r)) != 0) {
+      const QColor back = shot.pixelColor(1, top + height / 2);
+      const double ratio = textContrast(shot, QRect(2, top, gutter - 6, height), back);
+      QVERIFY2(ratio >= kReadableContrast,
+               qPrintable(QStringLiteral("%1, number %2 on %3: %4").arg(what).arg(r).arg(back.name()).arg(ratio)));
+    }
+  }
+}
+
+// The controls whose fonts differ between two windows, with both fonts.
+QString fontDifferences(const QMap<QString, QString> &a, const QMap<QString, QString> &b) {
+  QStringList differences;
+  for (auto it = a.begin(); it != a.end(); ++it)
+    if (b.value(it.key()) != it.value())
+      differences << it.key() + QStringLiteral(": ") + it.value() + QStringLiteral(" / ") + b.value(it.key());
+  for (auto it = b.begin(); it != b.end(); ++it)
+    if (!a.contains(it.key()))
+      differences << it.key() + QStringLiteral(":  / ") + it.value();
+  return differences.join(u'\n');
+}
+
+// The font every control of a window is drawn with.
+QMap<QString, QString> fontsOf(const QWidget *window) {
+  QMap<QString, QString> fonts;
+  for (const QWidget *w : window->findChildren<QWidget *>()) {
+    if (!w->isVisible())
+      continue;
+    const QFontInfo info(w->font());
+    // A control without a name by its class and its parent's name.
+    const QString name = w->objectName().isEmpty() ? w->parentWidget()->objectName() + u'/' : w->objectName();
+    fonts.insert(name + u':' + QLatin1String(w->metaObject()->className()),
+                 QStringLiteral("%1 %2px%3").arg(info.family()).arg(info.pixelSize()).arg(info.bold() ? " bold" : ""));
+  }
+  return fonts;
+}
+
 } // namespace
 
 class SkinTest : public QObject {
@@ -92,6 +153,8 @@ private slots:
   void styleSheetsAreScopedToSkinnedWidgets_data();
   void styleSheetsAreScopedToSkinnedWidgets();
   void everySkinAppliesCleanlyAndKeepsTheGridColours();
+  void textComparisonReadsUnderEverySkin();
+  void switchingSkinsAtRunTimeGivesTheFontsOfAStart();
   void exemptControlsKeepThePlainLook();
   void skinsFolderBelongsToTheUser();
   void selectorOrderAndCaptions();
@@ -316,6 +379,84 @@ void SkinTest::everySkinAppliesCleanlyAndKeepsTheGridColours() {
   window.close();
 }
 
+void SkinTest::textComparisonReadsUnderEverySkin() {
+  const QString a = QDir::tempPath() + QStringLiteral("/ta.txt"), b = QDir::tempPath() + QStringLiteral("/tb.txt");
+  // Unchanged, modified, added and deleted lines: every row colour.
+  writeFile(a, "alpha\nbravo\ncharlie\ndelta\necho\nfoxtrot\ngolf\nhotel\n");
+  writeFile(b, "alpha\nBRAVO\nCHARLIE\ndelta\necho\nnew 1\nnew 2\nfoxtrot\nhotel\n");
+  auto open = [&] {
+    auto window = std::make_unique<TfrmCompare>(a.toStdString(), b.toStdString());
+    window->show();
+    return window;
+  };
+  auto loaded = [](TfrmCompare *w) {
+    return QTest::qWaitFor([w] { return !w->isComparing() && w->pane1()->lines().size() > 0; }, 10000);
+  };
+  // One window open while the skins change, and one opened under each.
+  const auto before = open();
+  QVERIFY(loaded(before.get()));
+  SkinEngine engine;
+  const QStringList names = QDir(skins_).entryList({QStringLiteral("*.skn")}, QDir::Files, QDir::Name);
+  QCOMPARE(names.size(), 60);
+  for (const QString &name : names) {
+    QVERIFY(engine.setSkinFile(skins_ + u'/' + name));
+    engine.switchOn();
+    const auto after = open();
+    QVERIFY(loaded(after.get()));
+    for (TfrmCompare *w : {before.get(), after.get()}) {
+      w->pane1()->setFocus(); // one gutter in each of its colours
+      for (TDiffControl *pane : {w->pane1(), w->pane2()})
+        verifyReadable(pane, name + u' ' + pane->objectName() + (w == before.get() ? " (open before)" : ""));
+    }
+  }
+}
+
+void SkinTest::switchingSkinsAtRunTimeGivesTheFontsOfAStart() {
+  QuietSink sink;
+  auto start = [&](const QString &skin) {
+    RegistryStore store(RegistryStore::defaultPath());
+    store.load();
+    store.writeText(kProgramKey, QStringLiteral("Skin"), skin);
+    store.writeInteger(kProgramKey + QStringLiteral("\\TfrmSkinMsg"), QStringLiteral("DontShow"), 1);
+    if (!store.save())
+      return std::unique_ptr<TfrmMain>();
+    qApp->setStyleSheet(QString());
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    auto window = std::make_unique<TfrmMain>();
+    window->setMessageSink(&sink);
+    window->show();
+    return window;
+  };
+  auto fontsAtStart = [&](const QString &skin) {
+    const auto window = start(skin);
+    return window && QTest::qWaitForWindowExposed(window.get()) ? fontsOf(window.get()) : QMap<QString, QString>();
+  };
+  const QString plain = QStringLiteral("00-default.skn"), black = QStringLiteral("High Contrast Black.skn"),
+                amber = QStringLiteral("Amber Night.skn");
+  // A skin changes no font at all.
+  const QMap<QString, QString> plainFonts = fontsAtStart(plain);
+  QVERIFY(plainFonts.size() > 20);
+  for (const QString &skin : {black, amber}) {
+    const QString differences = fontDifferences(plainFonts, fontsAtStart(skin));
+    QVERIFY2(differences.isEmpty(), qPrintable(skin + " (plain / skin):\n" + differences));
+  }
+  for (const auto &[from, to] : {std::pair{plain, black}, std::pair{amber, black}, std::pair{black, plain},
+                                 std::pair{black, amber}}) {
+    const QMap<QString, QString> expected = fontsAtStart(to);
+    const auto window = start(from);
+    QVERIFY(window && QTest::qWaitForWindowExposed(window.get()));
+    // Chosen while running, as the selector does.
+    QVERIFY(window->skinEngine()->setSkinFile(skins_ + u'/' + to));
+    window->skinEngine()->switchOn();
+    QTest::qWait(20);
+    window->grab();
+    const QString differences = fontDifferences(expected, fontsOf(window.get()));
+    QVERIFY2(differences.isEmpty(), qPrintable(from + " to " + to + " (at start / while running):\n" + differences));
+  }
+  qApp->setStyleSheet(QString());
+  QApplication::setPalette(QApplication::style()->standardPalette());
+}
+
 void SkinTest::exemptControlsKeepThePlainLook() {
   QWidget host;
   auto *skinned = new QPushButton(QStringLiteral("skinned"), &host);
@@ -410,6 +551,14 @@ void SkinTest::selectorOrderAndCaptions() {
   QCOMPARE(chosen.size(), 2);
   QCOMPARE(chosen[0][0].toString(), QStringLiteral("A.skn"));
   QCOMPARE(chosen[1][0].toString(), QStringLiteral("x.skn.jpg"));
+  // Return chooses the thumbnail selected with the keys.
+  QListWidget *view = selector.view();
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Home);
+  QTest::keyClick(view, Qt::Key_Right);
+  QTest::keyClick(view, Qt::Key_Return);
+  QCOMPARE(chosen.size(), 3);
+  QCOMPARE(chosen[2][0].toString(), QStringLiteral("b.skn"));
 }
 
 void SkinTest::selectingASkinAppliesAndRemembersIt() {

@@ -1,5 +1,5 @@
 // Saved specifications: the file format (whole texts, damage, truncation),
-// setting a damaged file aside, and the Save / Retrieve commands through
+// copying a damaged file at once, and the Save / Retrieve commands through
 // the real main window and its dialog.
 #include <QtTest>
 
@@ -68,7 +68,7 @@ private slots:
   void fileKeepsEveryTextWhole();
   void damagedFilesAreDetected_data();
   void damagedFilesAreDetected();
-  void damagedFileIsSetAsideBeforeTheNextWrite();
+  void damagedFileIsCopiedAtOnce();
   void saveAndRetrieveThroughTheWindow();
   void saveStoresTheComparedFolders();
   void saveNeedsBothFolders();
@@ -140,7 +140,10 @@ void SpecsTest::damagedFilesAreDetected_data() {
   QTest::newRow("filter out of 16 bits") << QByteArray("BrisvaneSpecs 1\nsetup\t/l\t/r\t40000\t*.*\t1\t0\nend\t1\n") << 0;
   QTest::newRow("flag not 0 or 1") << QByteArray("BrisvaneSpecs 1\nsetup\t/l\t/r\t0\t*.*\t2\t0\nend\t1\n") << 0;
   QTest::newRow("missing field") << QByteArray("BrisvaneSpecs 1\nsetup\t/l\t/r\t0\t*.*\t1\nend\t1\n") << 0;
-  QTest::newRow("text after the end") << ("BrisvaneSpecs 1\n" + one + "end\t1\n" + one) << 1;
+  QTest::newRow("text after the end") << ("BrisvaneSpecs 1\n" + one + "end\t1\n" + one) << 2;
+  QTest::newRow("damaged record between good ones")
+      << ("BrisvaneSpecs 1\n" + one + "setup\t/l\x01\t/r\t0\t*.*\t1\t0\n" + one + "end\t3\n") << 2;
+  QTest::newRow("damaged first line") << ("BrisvaneSpecz 1\n" + one + "end\t1\n") << 1;
 }
 
 void SpecsTest::damagedFilesAreDetected() {
@@ -151,31 +154,40 @@ void SpecsTest::damagedFilesAreDetected() {
   QCOMPARE(decoded.records.size(), salvaged);
 }
 
-void SpecsTest::damagedFileIsSetAsideBeforeTheNextWrite() {
+void SpecsTest::damagedFileIsCopiedAtOnce() {
   const QString path = QDir::tempPath() + QStringLiteral("/specs-aside/Specs.dat");
-  const QByteArray first = "BrisvaneSpecs 1\nsetup\t/l\t/r\t0\t*.*\t1\t0\nsetup\t/cut";
+  const QByteArray first = "BrisvaneSpecs 1\nsetup\t/l\t/r\t0\t*.*\t1\t0\nsetup\t/cut\nsetup\t/l3\t/r3\t1\t*.c\t0\t2\n";
   writeAll(path, first);
   SpecsTable table(path);
-  table.load();
-  QCOMPARE(table.size(), 1); // the complete record in front of the damage
-  QCOMPARE(readAll(path), first); // loading changes nothing on disk
+  std::optional<SpecsDamage> damage = table.load();
+  QVERIFY(damage);
+  QCOMPARE(damage->kept, 2); // the records on both sides of the damage
+  QCOMPARE(damage->copy, path + QStringLiteral(".damaged"));
+  QCOMPARE(table.size(), 2);
+  QCOMPARE(table.records()[1].leftDir, QStringLiteral("/l3"));
+  QCOMPARE(readAll(path + QStringLiteral(".damaged")), first); // written when loading
+  QCOMPARE(readAll(path), first);
   table.append({QStringLiteral("/x"), QStringLiteral("/y"), 1, QStringLiteral("*.c"), false, 2});
   QVERIFY(table.save());
   QCOMPARE(readAll(path + QStringLiteral(".damaged")), first);
-  QCOMPARE(decodeSpecs(readAll(path)).records.size(), 2);
+  QCOMPARE(decodeSpecs(readAll(path)).records.size(), 3);
   QVERIFY(!decodeSpecs(readAll(path)).damaged);
 
-  // A later damaged file never replaces the first one: it gets a number.
+  // A later damaged file never replaces the first copy: it gets a number;
+  // the same damaged file met again keeps its one copy.
   const QByteArray second = "not a saved set-ups file";
   writeAll(path, second);
-  table.load();
-  QVERIFY(table.isEmpty());
-  QVERIFY(table.save());
+  for (int again = 0; again < 2; ++again) {
+    damage = table.load();
+    QVERIFY(damage && table.isEmpty());
+    QCOMPARE(damage->copy, path + QStringLiteral(".damaged.1"));
+  }
   QCOMPARE(readAll(path + QStringLiteral(".damaged")), first);
   QCOMPARE(readAll(path + QStringLiteral(".damaged.1")), second);
-  QCOMPARE(table.damagedCopy(), path + QStringLiteral(".damaged.1"));
+  QVERIFY(!QFileInfo::exists(path + QStringLiteral(".damaged.2")));
   // A file that is fine is simply replaced.
-  table.load();
+  QVERIFY(table.save());
+  QVERIFY(!table.load());
   QVERIFY(table.save());
   QVERIFY(!QFileInfo::exists(path + QStringLiteral(".damaged.2")));
 }
@@ -368,17 +380,31 @@ void SpecsTest::restartLoadsTheSavedSpecifications() {
   QCOMPARE(window_->specsTable().size(), 1);
   QCOMPARE(window_->specsTable().records()[0].leftDir, kAccented);
 
-  // A damaged file at start-up: an empty table and no message; the file
-  // is kept aside when the table is written at close.
+  // A damaged file at start-up: every readable record is listed, the user
+  // is told once where the file as it was is kept, and the copy is there
+  // before anything else happens.
   window_->close();
   window_.reset();
-  writeAll(SpecsTable::defaultPath(), "BrisvaneSpecs 1\nsetup\tbroken");
+  const QByteArray damaged = "BrisvaneSpecs 1\nsetup\t/a\t/b\t0\t*.*\t1\t0\nsetup\tbroken\nsetup\t/c\t/d\t0\t*.*\t0\t2\nend\t3\n";
+  writeAll(SpecsTable::defaultPath(), damaged);
   sink_.messages.clear();
   newWindow();
-  QVERIFY(window_->specsTable().isEmpty());
-  QVERIFY(sink_.messages.isEmpty());
+  QCOMPARE(window_->specsTable().size(), 2);
+  const QString copy = SpecsTable::defaultPath() + QStringLiteral(".damaged");
+  QCOMPARE(readAll(copy), damaged);
+  QTRY_COMPARE(sink_.messages.size(), 1);
+  QCOMPARE(sink_.messages[0].first, MessageKind::Warning);
+  QCOMPARE(sink_.messages[0].second,
+           "The file of saved specifications " + SpecsTable::defaultPath() +
+               " is damaged. 2 saved specifications could be read; the file as it was is kept in " + copy + ".");
   window_->close();
-  QCOMPARE(readAll(SpecsTable::defaultPath() + QStringLiteral(".damaged")), QByteArray("BrisvaneSpecs 1\nsetup\tbroken"));
+  window_.reset();
+  QVERIFY(!decodeSpecs(readAll(SpecsTable::defaultPath())).damaged);
+  sink_.messages.clear();
+  newWindow();
+  QCOMPARE(window_->specsTable().size(), 2);
+  QTest::qWait(20);
+  QVERIFY(sink_.messages.isEmpty());
 }
 
 BRISVANE_UI_TEST_MAIN(SpecsTest)

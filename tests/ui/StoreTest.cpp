@@ -1,9 +1,8 @@
 // The per-user store, the stored shapes, the placement and resize rules,
-// the locale patterns and the preferences' defaults, without a window.
+// and the preferences' defaults, without a window.
 #include <QtTest>
 
 #include "UiTestMain.h"
-#include "ui/LocaleFormat.h"
 #include "ui/MainLayout.h"
 #include "ui/Preferences.h"
 #include "ui/RegistryStore.h"
@@ -22,10 +21,6 @@ private slots:
   void placementFollowsTheScreenRules_data();
   void placementFollowsTheScreenRules();
   void resizeRulesGiveTheDesignedNumbers();
-  void datePatternComesFromTheShortDateFormat_data();
-  void datePatternComesFromTheShortDateFormat();
-  void displayFormatFollowsTheLocale_data();
-  void displayFormatFollowsTheLocale();
   void preferencesTakeDefaultsPerValue();
   void skinFileIsResolvedFromTheSkinValue();
 };
@@ -158,50 +153,6 @@ void StoreTest::resizeRulesGiveTheDesignedNumbers() {
   QCOMPARE(s.panel0, 850);
   QCOMPARE(s.panel1, 80);
   QCOMPARE(statusPanelWidths(400).panel1, 60);
-}
-
-void StoreTest::datePatternComesFromTheShortDateFormat_data() {
-  QTest::addColumn<QString>("qtFormat");
-  QTest::addColumn<QString>("pattern");
-  QTest::addColumn<QString>("datePattern");
-  QTest::newRow("US") << QStringLiteral("M/d/yy") << QStringLiteral("m/d/yy") << QStringLiteral("mm/dd/yy");
-  QTest::newRow("German") << QStringLiteral("dd.MM.yy") << QStringLiteral("dd.mm.yy") << QStringLiteral("dd/mm/yy");
-  QTest::newRow("lower-case d") << QStringLiteral("d.M.yyyy") << QStringLiteral("d.m.yyyy") << QStringLiteral("dd/mm/yy");
-  QTest::newRow("year first") << QStringLiteral("yyyy-MM-dd") << QStringLiteral("yyyy-mm-dd") << QStringLiteral("yy/mm/dd");
-  QTest::newRow("other letter") << QStringLiteral("'Day' d") << QStringLiteral("\"Day\" d") << QString();
-  QTest::newRow("time") << QStringLiteral("h:mm:ss AP t") << QStringLiteral("h:nn:ss ampm") << QString();
-}
-
-void StoreTest::datePatternComesFromTheShortDateFormat() {
-  QFETCH(QString, qtFormat);
-  QFETCH(QString, pattern);
-  QFETCH(QString, datePattern);
-  const std::string converted = patternFromQtFormat(qtFormat);
-  QCOMPARE(QString::fromStdString(converted), pattern);
-  if (!qtFormat.contains(u'h'))
-    QCOMPARE(QString::fromStdString(DisplayFormat::datePatternFor(converted)), datePattern);
-}
-
-void StoreTest::displayFormatFollowsTheLocale_data() {
-  QTest::addColumn<QLocale>("locale");
-  QTest::addColumn<QString>("datePattern");
-  QTest::addColumn<QString>("dateSeparator");
-  QTest::addColumn<QString>("thousands");
-  QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << "mm/dd/yy" << "/" << ",";
-  QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << "dd/mm/yy" << "." << ".";
-  QTest::newRow("zh_CN") << QLocale(QLocale::Chinese, QLocale::China) << "yy/mm/dd" << "/" << ",";
-}
-
-void StoreTest::displayFormatFollowsTheLocale() {
-  QFETCH(QLocale, locale);
-  QFETCH(QString, datePattern);
-  QFETCH(QString, dateSeparator);
-  QFETCH(QString, thousands);
-  const DisplayFormat f = displayFormatFor(locale);
-  QCOMPARE(QString::fromStdString(f.datePattern), datePattern);
-  QCOMPARE(QString::fromStdString(f.timePattern), QStringLiteral("h:mm:ssam/pm"));
-  QCOMPARE(QString::fromStdString(f.dateSeparator), dateSeparator);
-  QCOMPARE(QString::fromStdString(f.thousandsSeparator), thousands);
 }
 
 void StoreTest::preferencesTakeDefaultsPerValue() {

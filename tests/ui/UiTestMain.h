@@ -1,6 +1,6 @@
 // main() for the window tests: a private home, config, data and temporary
-// folder, the offscreen platform, UTC and a pinned locale, all set before
-// the application object exists.
+// folder, the offscreen platform, UTC and pinned locales (C.UTF-8 for the
+// C library, en_US for Qt), all set before the application object exists.
 #pragma once
 
 #include <QApplication>
@@ -26,6 +26,7 @@
     setenv("TMPDIR", (root + "/tmp").c_str(), 1);                                                          \
     setenv("QT_QPA_PLATFORM", "offscreen", 1);                                                             \
     setenv("TZ", "UTC", 1);                                                                                \
+    setenv("LC_ALL", "C.UTF-8", 1);                                                                        \
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));                                 \
     int result = 0;                                                                                        \
     {                                                                                                      \
