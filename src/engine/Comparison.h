@@ -27,11 +27,11 @@ struct ComparisonInputs {
   std::string leftText;  // folder boxes, as typed
   std::string rightText;
   std::string filespec;  // file specification box
-  std::string exclude;   // Exclude box: rules separated by ';'
-  bool gitignore = false; // "Use .gitignore"
   bool subfolders = true;
   int levelsIndex = 0;
   DisplayFilter filter = DisplayFilter::AllFiles;
+  std::string exclude;    // Exclude box: rules separated by ';'
+  bool gitignore = false; // "Use .gitignore"
 };
 
 // Where a run reports: status panel 0 (progress) and panel 1 (" Cancel").
