@@ -270,7 +270,7 @@ private:
   QList<QAction *> reportActions_; // print and the two exports
 
   // Exclusions and stepping through differences (TfrmMainExclude.cpp).
-  static constexpr int kExcludePanelLeft = 797, kExcludePanelWidth = 250;
+  static constexpr int kExcludePanelLeft = 797, kExcludePanelWidth = 208;
   void createExcludeControls(QWidget *commandBar);
   void goToDifference(bool forward);
   QString excludedEntriesHint() const;

@@ -30,7 +30,7 @@ void TfrmMain::createExcludeControls(QWidget *commandBar) {
       "node_modules;*.o matches at any depth, docs/*.tmp from the root,\n"
       "build/ only folders; !name takes an entry back in.\n"
       "Excluded folders are not read."));
-  excludeBox->setGeometry(2, 18, 190, 22);
+  excludeBox->setGeometry(2, 18, 150, 22);
   gitignoreBox = new QCheckBox(QStringLiteral("Use .gitignore"), panel);
   gitignoreBox->setObjectName(QStringLiteral("chkGitignore"));
   gitignoreBox->setToolTip(QStringLiteral("The .gitignore files inside both folders exclude too"));
@@ -45,9 +45,9 @@ void TfrmMain::createExcludeControls(QWidget *commandBar) {
     return b;
   };
   previousDifferenceButton =
-      stepButton("btnPrevDiff", QStringLiteral("Previous Difference (Alt+Up)"), QStyle::SP_ArrowUp, 196);
+      stepButton("btnPrevDiff", QStringLiteral("Previous Difference (Alt+Up)"), QStyle::SP_ArrowUp, 156);
   nextDifferenceButton =
-      stepButton("btnNextDiff", QStringLiteral("Next Difference (Alt+Down)"), QStyle::SP_ArrowDown, 222);
+      stepButton("btnNextDiff", QStringLiteral("Next Difference (Alt+Down)"), QStyle::SP_ArrowDown, 182);
 
   const auto stepAction = [&](const char *name, const QString &caption, QKeyCombination key) {
     auto *a = new QAction(caption, this);
