@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Shows the main window on a sample comparison under Xvfb and saves a PNG.
 # Usage: scripts/screenshot.sh [BUILD_DIR] [OUT.png] [--skin NAME.skn] [--show selector|notice|help] [--crop 1]
+#        [--exclude RULES] [--filter N]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}

@@ -48,6 +48,7 @@ int writeCliReports(const CliReports &r, const Comparison &comparison, const Com
   source.grid = &comparison.grid();
   source.format = format;
   source.filespecText = inputs.filespec;
+  source.excludeText = exclusionHeading(inputs.exclude, inputs.gitignore);
   source.filterText = displayFilterText(inputs.filter);
   source.sortText = sortOrderText(sort);
   source.leftRoot = comparison.LeftRoot();

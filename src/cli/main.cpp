@@ -30,11 +30,16 @@ const char *const kUsage =
     "  --left FOLDER      left folder\n"
     "  --right FOLDER     right folder\n"
     "  --filespec MASKS   file masks separated by ';' or ',' (default \"*.*\")\n"
+    "  --exclude RULES    leave out what the rules match, separated by ';': a name or\n"
+    "                     mask matches at any depth (node_modules, *.o), a rule with '/'\n"
+    "                     the path from the root (docs/*.tmp, **/cache/), a trailing '/'\n"
+    "                     folders only, '!' takes back in; excluded folders are not read\n"
+    "  --gitignore        the .gitignore files inside both trees exclude too\n"
     "  --subdirs          include subfolders\n"
     "  --levels N         with --subdirs: 0 = all levels (default), 1..8 levels below the root\n"
     "  --filter N         display filter: 0 All Files, 1 Matching File Names,\n"
     "                     2 Different File Names, 3 Different Size, 4 Different Date/Time,\n"
-    "                     5 Left Side Newer, 6 Right Side Newer\n"
+    "                     5 Left Side Newer, 6 Right Side Newer, 7 All Differences\n"
     "  --sort N           0 Original Order, 1 Path/File Name (Left), 2 File Name Only (Left),\n"
     "                     3 File Extension (Left), 4 Size (Left), 5 Date/Time (Left),\n"
     "                     6..10 the same for the right side\n"
@@ -126,6 +131,10 @@ int main(int argc, char **argv) {
       haveRight = true;
     } else if (arg == "--filespec") {
       inputs.filespec = value("--filespec");
+    } else if (arg == "--exclude") {
+      inputs.exclude = value("--exclude");
+    } else if (arg == "--gitignore") {
+      inputs.gitignore = true;
     } else if (arg == "--subdirs") {
       inputs.subfolders = true;
     } else if (arg == "--levels") {

@@ -21,7 +21,7 @@ void report(const RunObserver &observer, int panel, const std::string &text) {
 } // namespace
 
 ReadOptions readOptionsOf(const ComparisonInputs &inputs) {
-  return ReadOptions{inputs.filespec, inputs.subfolders, inputs.levelsIndex};
+  return ReadOptions{inputs.filespec, inputs.subfolders, inputs.levelsIndex, inputs.exclude, inputs.gitignore};
 }
 
 Result<void> Comparison::validateFolders(const std::string &leftText, const std::string &rightText) {
@@ -43,6 +43,15 @@ std::string unreadableFoldersText(std::size_t count) {
   return count == 0 ? std::string() : " " + std::to_string(count) + " folders could not be read";
 }
 
+std::string runStatusText(std::size_t unreadable, bool exclusionsUsed, std::size_t excludedLeft,
+                          std::size_t excludedRight) {
+  std::string text = unreadableFoldersText(unreadable);
+  if (!exclusionsUsed)
+    return text;
+  text += text.empty() ? " Excluded: " : "; excluded: ";
+  return text + std::to_string(excludedLeft) + " left, " + std::to_string(excludedRight) + " right";
+}
+
 Result<void> Comparison::beginRun(ComparisonInputs &inputs, const RunObserver &observer) {
   if (Result<void> valid = validateFolders(inputs.leftText, inputs.rightText); !valid)
     return valid;
@@ -56,6 +65,8 @@ Result<void> Comparison::beginRun(ComparisonInputs &inputs, const RunObserver &o
   leftHistory_.push(leftRoot_);
   rightHistory_.push(rightRoot_);
   filespecHistory_.push(inputs.filespec);
+  if (!trimControl(inputs.exclude).empty())
+    excludeHistory_.push(inputs.exclude);
   ClearGrid();
   return {};
 }
@@ -108,6 +119,9 @@ Result<ComparisonResult> Comparison::buildComparison(const std::string &leftRoot
   }
   if (rightFailure)
     std::rethrow_exception(rightFailure);
+  result.exclusionsUsed = !trimControl(options.exclude).empty() || options.gitignore;
+  result.excluded[0] = std::move(left.excluded);
+  result.excluded[1] = std::move(right.excluded);
   for (const std::string &path : leftUnreadable)
     result.unreadable.push_back({Side::Left, path});
   for (const std::string &path : rightUnreadable)
@@ -138,11 +152,16 @@ void Comparison::takeRows(ComparisonResult result, const RunObserver &observer) 
   if (result.cancelled) {
     grid_.clear();
     unreadable_.clear();
+    exclusionsUsed_ = false;
+    excluded_[0] = excluded_[1] = {};
   } else {
     UpdateTotals(grid_, totals_);
     unreadable_ = std::move(result.unreadable);
+    exclusionsUsed_ = result.exclusionsUsed;
+    excluded_[0] = std::move(result.excluded[0]);
+    excluded_[1] = std::move(result.excluded[1]);
   }
-  report(observer, 0, unreadableFoldersText(unreadable_.size()));
+  report(observer, 0, runStatusText(unreadable_.size(), exclusionsUsed_, excluded_[0].count, excluded_[1].count));
   report(observer, 1, "");
 }
 

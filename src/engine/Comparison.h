@@ -30,6 +30,8 @@ struct ComparisonInputs {
   bool subfolders = true;
   int levelsIndex = 0;
   DisplayFilter filter = DisplayFilter::AllFiles;
+  std::string exclude;    // Exclude box: rules separated by ';'
+  bool gitignore = false; // "Use .gitignore"
 };
 
 // Where a run reports: status panel 0 (progress) and panel 1 (" Cancel").
@@ -46,12 +48,18 @@ struct UnreadableFolder {
 
 // Status panel 0 after a run or re-read: empty, or " N folders could not be read".
 std::string unreadableFoldersText(std::size_t count);
+// Status panel 0 after a run or re-read: the unreadable folders' text, and
+// when exclusions were in use how many entries they left out on each side.
+std::string runStatusText(std::size_t unreadable, bool exclusionsUsed, std::size_t excludedLeft,
+                          std::size_t excludedRight);
 
 // The finished middle part of a run.
 struct ComparisonResult {
   bool cancelled = false;
   ComparisonGrid grid;
   std::vector<UnreadableFolder> unreadable; // left side first, each in walk order
+  bool exclusionsUsed = false;
+  ExcludedEntries excluded[2]; // by sideNumber - 1
 };
 
 enum class RunOutcome { Completed, Cancelled };
@@ -99,6 +107,7 @@ public:
   const std::string &RightRoot() const { return rightRoot_; }
   History &folderHistory(Side side) { return side == Side::Left ? leftHistory_ : rightHistory_; }
   History &filespecHistory() { return filespecHistory_; }
+  History &excludeHistory() { return excludeHistory_; }
   ComparisonGrid &grid() { return grid_; }
   const ComparisonGrid &grid() const { return grid_; }
   Totals &totals() { return totals_; }
@@ -107,15 +116,20 @@ public:
   // The folders the last completed run or re-read could not read: the
   // comparison is incomplete when this is not empty.
   const std::vector<UnreadableFolder> &unreadableFolders() const { return unreadable_; }
+  // What the exclusions of the last completed run or re-read left out.
+  bool exclusionsUsed() const { return exclusionsUsed_; }
+  const ExcludedEntries &excludedEntries(Side side) const { return excluded_[side == Side::Left ? 0 : 1]; }
 
 private:
   void takeRows(ComparisonResult result, const RunObserver &observer);
 
   std::string leftRoot_, rightRoot_;
-  History leftHistory_, rightHistory_, filespecHistory_;
+  History leftHistory_, rightHistory_, filespecHistory_, excludeHistory_;
   ComparisonGrid grid_;
   Totals totals_;
   std::vector<UnreadableFolder> unreadable_;
+  bool exclusionsUsed_ = false;
+  ExcludedEntries excluded_[2];
   std::atomic<bool> cancelRequested_{false};
 };
 

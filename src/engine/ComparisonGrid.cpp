@@ -14,7 +14,7 @@ namespace brisvane {
 const char *displayFilterText(DisplayFilter filter) {
   static const char *const kTexts[kDisplayFilterCount] = {
       "All Files", "Matching File Names", "Different File Names", "Different Size",
-      "Different Date/Time", "Left Side Newer", "Right Side Newer"};
+      "Different Date/Time", "Left Side Newer", "Right Side Newer", "All Differences"};
   const int i = static_cast<int>(filter);
   return i >= 0 && i < kDisplayFilterCount ? kTexts[i] : "";
 }
@@ -154,8 +154,32 @@ bool rowPassesFilter(const ComparisonGrid &grid, const GridRow &row, DisplayFilt
   case DisplayFilter::DifferentDateTime: return timesDiffer(grid, row);
   case DisplayFilter::LeftNewer: return newerSide(grid, row) > 0;
   case DisplayFilter::RightNewer: return newerSide(grid, row) < 0;
+  case DisplayFilter::AllDifferences: return rowDiffers(grid, row);
   }
   return true;
+}
+
+bool rowDiffers(const ComparisonGrid &grid, const GridRow &row) {
+  if (!row.hasFile(Side::Left) && !row.hasFile(Side::Right))
+    return false; // the empty row of an empty grid
+  return !row.isPair() || sizesDiffer(grid, row) || timesDiffer(grid, row);
+}
+
+std::optional<DifferenceStep> nextDifference(const ComparisonGrid &grid, long long from, bool forward) {
+  const auto count = static_cast<long long>(grid.rowCount());
+  if (count == 0)
+    return std::nullopt;
+  if (from < -1 || from >= count)
+    from = forward ? -1 : count;
+  long long r = from;
+  for (long long step = 0; step < count; ++step) {
+    r += forward ? 1 : -1;
+    if (r >= count || r < 0)
+      r = forward ? 0 : count - 1;
+    if (rowDiffers(grid, grid.row(static_cast<std::size_t>(r))))
+      return DifferenceStep{static_cast<std::size_t>(r), forward ? r <= from : r >= from}; // went round
+  }
+  return std::nullopt;
 }
 
 void ComparisonGrid::applyDisplayFilter(DisplayFilter filter) {

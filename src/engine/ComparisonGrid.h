@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,11 +38,13 @@ struct GridRow {
   }
 };
 
-// Display filter positions.
+// Display filter positions. AllDifferences comes last so that stored
+// positions of the others keep their meaning.
 enum class DisplayFilter : int {
-  AllFiles = 0, MatchingNames, DifferentNames, DifferentSize, DifferentDateTime, LeftNewer, RightNewer
+  AllFiles = 0, MatchingNames, DifferentNames, DifferentSize, DifferentDateTime, LeftNewer, RightNewer,
+  AllDifferences
 };
-constexpr int kDisplayFilterCount = 7;
+constexpr int kDisplayFilterCount = 8;
 const char *displayFilterText(DisplayFilter filter);
 
 // How a cell is painted.
@@ -102,5 +105,17 @@ bool timesDiffer(const ComparisonGrid &grid, const GridRow &row);
 // >0 when the left file is newer, <0 when the right one is, 0 when equal or not a pair.
 int newerSide(const ComparisonGrid &grid, const GridRow &row);
 bool rowPassesFilter(const ComparisonGrid &grid, const GridRow &row, DisplayFilter filter);
+// A row with a file whose name has no partner, or a pair whose sizes or
+// date/times differ.
+bool rowDiffers(const ComparisonGrid &grid, const GridRow &row);
+
+// The next row after `from` (forward) or before it that differs, going
+// round the end; `wrapped` tells whether it went round. Nothing when no row
+// differs. `from` may be -1 (before the first row).
+struct DifferenceStep {
+  std::size_t row;
+  bool wrapped;
+};
+std::optional<DifferenceStep> nextDifference(const ComparisonGrid &grid, long long from, bool forward);
 
 } // namespace brisvane

@@ -42,10 +42,17 @@ private:
   std::size_t used_ = kBlockSize;
 };
 
+// What the exclusion rules left out of one side's reading.
+struct ExcludedEntries {
+  std::size_t count = 0;
+  std::string first; // relative path of the first one, a folder's ending in '/'
+};
+
 // The records of one side as they were read, before ordering.
 struct SideRecords {
   std::vector<FileRecord> records;
   NameArena names;
+  ExcludedEntries excluded;
 
   void add(std::string_view relativeFolder, std::string_view name, std::int64_t size,
            std::int64_t time, std::uint8_t attr, std::uint8_t side);

@@ -19,6 +19,7 @@
 #include "engine/MaskMatch.h"
 #include "engine/PathForm.h"
 #include "engine/TextRules.h"
+#include "engine/WalkExclusions.h"
 
 namespace brisvane {
 
@@ -55,8 +56,6 @@ struct TargetFolder {
 // compared exactly: on Linux "/data/A" and "/data/a" are two folders.
 class TargetFolderList {
 public:
-  std::vector<std::string> Excluded;
-
   TargetFolder &findOrAdd(std::string_view path) {
     std::string full = expandPath(path);
     if (!full.empty() && full.back() != '/')
@@ -81,14 +80,14 @@ struct TargetSearch {
   TDateTimeCriteria TimeStamp;
   TSizeCriteria Size;
   TContentCriteria Content;
+  WalkExclusions Exclusions;
 
   explicit TargetSearch(const TSearchCriteria &criteria)
       : Attribute(criteria.Attribute), TimeStamp(criteria.TimeStamp), Size(criteria.Size),
-        Content(criteria.Content) {
+        Content(criteria.Content), Exclusions(criteria.Files.Excluded, criteria.Files.UseGitignore) {
     const TFileCriteria &files = criteria.Files;
     if (!Content.Phrase().empty())
       Attribute.Mask &= ~faDirectory; // folders are never content-searched
-    Folders.Excluded = files.Excluded;
 
     const auto addTarget = [&](std::string_view entry, const std::vector<std::string> &masks,
                                bool wholeEntryIsFolder) {
@@ -195,6 +194,7 @@ struct TFindFile::State {
   std::vector<std::unique_ptr<FolderListing>> listings; // one per depth, reused
   LocalTimeCache clock;
   std::string scratchPath;
+  std::string relativePath; // of the entry being checked against the exclusions
 
   // Threaded mode.
   std::mutex threadMutex; // guards `worker` (joining, replacing)
@@ -257,6 +257,8 @@ struct TFindFile::State {
         owner.DoFolderError(path, error);
       return;
     }
+    if (search->Exclusions.active())
+      leaveOutExcluded(listing, level);
     if (level > kOpenLevels)
       listingFor(level - kOpenLevels).park();
 
@@ -296,6 +298,44 @@ struct TFindFile::State {
         }
       }
     }
+  }
+
+  // Drops the excluded entries from the listing before anything looks at
+  // them: no excluded file is reported, no excluded folder opened.
+  void leaveOutExcluded(FolderListing &listing, int level) {
+    WalkExclusions &exclusions = search->Exclusions;
+    const std::string_view relative = std::string_view(path).substr(std::min(path.size(), target->Path.size()));
+    exclusions.enterFolder(level, relative, exclusions.usesGitignore() ? gitignoreOf(listing) : std::string());
+    std::vector<FolderListing::Entry> &entries = listing.entries();
+    std::size_t kept = 0;
+    for (FolderListing::Entry &entry : entries) {
+      const bool folder = listing.isFolder(entry);
+      relativePath.assign(relative);
+      relativePath.append(listing.name(entry));
+      if (exclusions.excludes(relativePath, folder))
+        owner.DoEntryExcluded(path, listing.name(entry), folder);
+      else
+        entries[kept++] = entry;
+    }
+    entries.resize(kept);
+  }
+
+  // The folder's .gitignore file, empty when it has none or it cannot be read.
+  static std::string gitignoreOf(const FolderListing &listing) {
+    const auto &entries = listing.entries();
+    if (std::none_of(entries.begin(), entries.end(),
+                     [&](const FolderListing::Entry &e) { return listing.name(e) == ".gitignore"; }))
+      return {};
+    const int fd = ::openat(listing.fd(), ".gitignore", O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+      return {};
+    std::string text;
+    char buffer[8192];
+    constexpr std::size_t kLimit = 4 << 20; // far beyond any real ignore file
+    for (ssize_t n; text.size() < kLimit && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+      text.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return text;
   }
 
   // Reports one entry that matched a mask; returns 0 or the errno that kept
@@ -593,6 +633,13 @@ void TFindFile::DoFolderError(std::string_view folder, int error) {
   }
 }
 
+void TFindFile::DoEntryExcluded(std::string_view folder, std::string_view name, bool isFolder) {
+  if (OnEntryExcluded && !state_->aborted) {
+    State::HandlerLock held(*state_);
+    OnEntryExcluded(*this, folder, name, isFolder);
+  }
+}
+
 void TFindFile::DoFileMatch(std::string_view folder, const TSearchRec &entry) {
   if (OnFileMatch && !state_->aborted) {
     State::HandlerLock held(*state_);
@@ -639,11 +686,6 @@ bool TFindFile::AcceptFile(std::string_view folder, const TSearchRec &entry) {
       !inRange(entry.LastWriteTime, times.ModifiedBefore, times.ModifiedAfter) ||
       !inRange(entry.LastAccessTime, times.AccessedBefore, times.AccessedAfter))
     return false;
-
-  const std::vector<std::string> &excluded = search.Folders.Excluded;
-  for (auto it = excluded.rbegin(); it != excluded.rend(); ++it)
-    if (MatchExcludedEntry(folder, entry.Name, *it))
-      return false;
 
   if (!search.Content.Phrase().empty()) {
     s.scratchPath.assign(folder);

@@ -1,6 +1,6 @@
 // TFindFile: walks folder trees and reports every entry that meets a set of
-// criteria (masks, depth window, attributes, size, time stamps, excluded
-// entries, contained phrase), synchronously or on a worker thread.
+// criteria (masks, depth window, attributes, size, time stamps, exclusion
+// rules, contained phrase), synchronously or on a worker thread.
 //
 // Linux mapping of the classic attribute bits (see FileAttributes.h):
 // read-only = owner write bit clear, hidden = name starts with '.',
@@ -45,6 +45,8 @@ public:
   using FileMatchEvent = std::function<void(TFindFile &sender, std::string_view folder, const TSearchRec &entry)>;
   using FolderChangeEvent = std::function<void(TFindFile &sender, std::string_view folder, TFolderIgnore &ignore)>;
   using FolderErrorEvent = std::function<void(TFindFile &sender, std::string_view folder, int error)>;
+  using EntryExcludedEvent =
+      std::function<void(TFindFile &sender, std::string_view folder, std::string_view name, bool isFolder)>;
   using NotifyEvent = std::function<void(TFindFile &sender)>;
   // Runs a piece of work on the owner's main thread (threaded mode). When it
   // is not set, the end of a threaded search is handled on the worker thread.
@@ -66,6 +68,8 @@ public:
   // entries could not be examined: what it holds is missing from the search.
   // Folders that vanished during the walk are not reported.
   FolderErrorEvent OnFolderError;
+  // An entry the exclusion rules left out (a folder's contents are not read).
+  EntryExcludedEvent OnEntryExcluded;
   NotifyEvent OnSearchBegin, OnSearchFinish, OnSearchAbort;
   MainThreadDispatcher Dispatcher;
   // Called while Abort waits for a running handler to return.
@@ -88,6 +92,7 @@ protected:
   virtual void DoSearchAbort();
   virtual TFolderIgnore DoFolderChange(std::string_view folder);
   virtual void DoFileMatch(std::string_view folder, const TSearchRec &entry);
+  virtual void DoEntryExcluded(std::string_view folder, std::string_view name, bool isFolder);
   virtual void DoFolderError(std::string_view folder, int error);
   virtual bool AcceptFile(std::string_view folder, const TSearchRec &entry);
 

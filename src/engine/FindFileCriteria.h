@@ -16,7 +16,10 @@ struct TFileCriteria {
   std::vector<std::string> Folders;   // folders searched exactly as named: never split,
                                       // trimmed or read for a prefix (names may hold ';')
   std::vector<std::string> Included;  // folder path + one mask, same optional prefix
-  std::vector<std::string> Excluded;  // entries that remove matches
+  // Rules in the Exclude box's syntax (ExcludeRules.h): what they match is
+  // left out of the walk, an excluded folder is never opened.
+  std::vector<std::string> Excluded;
+  bool UseGitignore = false;          // each folder's .gitignore excludes below it too
   bool Subfolders = true;
   std::uint16_t MinLevel = 0;
   std::uint16_t MaxLevel = 0;         // 0 = no limit

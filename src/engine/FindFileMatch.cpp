@@ -25,15 +25,6 @@ std::pair<std::string_view, std::string_view> splitExtension(std::string_view na
   return {name.substr(0, dot), name.substr(dot)};
 }
 
-bool drivesMatch(std::string_view folderDrive, std::string_view entryDrive) {
-  if (entryDrive.substr(0, 2) == "//")
-    return MatchWildcard(folderDrive, entryDrive);
-  if (entryDrive.front() == '*' || entryDrive.front() == '?')
-    return true;
-  return !folderDrive.empty() && foldLower(static_cast<unsigned char>(folderDrive[0])) ==
-                                     foldLower(static_cast<unsigned char>(entryDrive[0]));
-}
-
 } // namespace
 
 bool MatchFileName(std::string_view name, std::string_view mask) {
@@ -44,31 +35,6 @@ bool MatchFileName(std::string_view name, std::string_view mask) {
   if (nameExt.empty())
     nameExt = ".";
   return MatchWildcard(nameExt, maskExt) && MatchWildcard(nameBase, maskBase);
-}
-
-bool MatchExcludedEntry(std::string_view folder, std::string_view name, std::string_view entry) {
-  std::string_view entryPath = pathPart(entry);
-  if (!entryPath.empty()) {
-    const std::string_view folderDrive = drivePart(folder);
-    const std::string_view entryDrive = drivePart(entryPath);
-    if (!entryDrive.empty()) {
-      if (!drivesMatch(folderDrive, entryDrive))
-        return false;
-      entryPath.remove_prefix(entryDrive.size());
-    }
-    if (!entryPath.empty()) {
-      const std::string_view rest = folder.substr(folderDrive.size());
-      if (rest.size() < entryPath.size() ||
-          !equalFolded(rest.substr(rest.size() - entryPath.size()), entryPath))
-        return false;
-      // "sub/" names the folder sub, not every folder whose name ends in "sub".
-      const std::size_t start = rest.size() - entryPath.size();
-      if (entryPath.front() != '/' && start > 0 && rest[start - 1] != '/')
-        return false;
-    }
-  }
-  const std::string_view entryName = namePart(entry);
-  return entryName.empty() || MatchFileName(name, entryName);
 }
 
 bool InDateRange(double time, double before, double after) {

@@ -1,5 +1,5 @@
 // The tests that TFindFile::AcceptFile applies beyond attributes and size:
-// excluded entries, date ranges and contained phrases, with the wildcard
+// date ranges and contained phrases, with the wildcard
 // helpers they use.
 #pragma once
 
@@ -18,11 +18,6 @@ bool MatchWildcard(std::string_view text, std::string_view pattern);
 // without extension ignores the name's extension; a name without extension
 // takes "." as its extension.
 bool MatchFileName(std::string_view name, std::string_view mask);
-
-// Whether the excluded `entry` (optional folder part + optional name mask)
-// removes the entry `name` found in `folder` (full form, ending in "/"). A
-// folder part must match whole trailing folder names of `folder`.
-bool MatchExcludedEntry(std::string_view folder, std::string_view name, std::string_view entry);
 
 // Date-times as day numbers with the time of day as fraction; 0 = unset.
 // A bound with date part 0 compares times of day only, one with time part 0

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ExcludeRules.h"
 #include "engine/FindFile.h"
 #include "engine/TextRules.h"
 
@@ -24,6 +25,8 @@ std::vector<std::string> ReadSide(Side side, const std::string &root, const Read
   // begin with '<', which the finder's location list would read as syntax.
   finder.Criteria.Files.Folders = {AddTrailingSeparator(root)};
   finder.Criteria.Files.FileName = maskTextFor(options.filespec);
+  finder.Criteria.Files.Excluded = excludeRulesOf(options.exclude);
+  finder.Criteria.Files.UseGitignore = options.gitignore;
   finder.Tag = sideNumber(side);
 
   // The finder hands out folders in their full form; the first folder it
@@ -52,6 +55,14 @@ std::vector<std::string> ReadSide(Side side, const std::string &root, const Read
     const long long n = progress.filesRead.fetch_add(1, std::memory_order_relaxed) + 1;
     if (n % 100 == 0 && progress.status)
       progress.status(" Reading directories: " + std::to_string(n) + " files processed");
+  };
+  finder.OnEntryExcluded = [&](TFindFile &, std::string_view folder, std::string_view name, bool isFolder) {
+    if (out.excluded.count++ == 0) {
+      out.excluded.first.assign(folder.size() >= rootLength ? folder.substr(rootLength) : std::string_view{});
+      out.excluded.first.append(name);
+      if (isFolder)
+        out.excluded.first += '/';
+    }
   };
   std::vector<std::string> unreadable;
   finder.OnFolderError = [&](TFindFile &, std::string_view folder, int) {

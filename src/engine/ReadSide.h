@@ -16,6 +16,8 @@ struct ReadOptions {
   std::string filespec = "*.*"; // masks separated by ';' or ','
   bool subfolders = true;
   int levelsIndex = 0;          // depth box position: 0 "All", n = "n" levels below the root
+  std::string exclude;          // Exclude box: rules separated by ';'
+  bool gitignore = false;       // "Use .gitignore"
 };
 
 // What the readers of both sides share: the running count, the cancel flag
@@ -34,7 +36,8 @@ int maxLevelFor(int levelsIndex);
 std::string maskTextFor(const std::string &filespec);
 
 // Reads the tree under root into out. Relative names are always relative to
-// root, whatever form root was typed in. Returns the folders (full form,
+// root, whatever form root was typed in. What the exclusions leave out is
+// counted in out.excluded. Returns the folders (full form,
 // ending in '/') that could not be read, in walk order: their files are
 // missing from out.
 std::vector<std::string> ReadSide(Side side, const std::string &root, const ReadOptions &options, SideRecords &out,

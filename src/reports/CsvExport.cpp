@@ -87,7 +87,10 @@ void appendSide(std::string &out, const ReportSide &side, const DisplayFormat &f
 bool writeCsv(ReportOutput &out, const CsvExportInput &in) {
   const DisplayFormat &f = in.format;
   const char *eol = "\r\n";
-  out << csvField("File Specs: " + in.filespecText) << ",," << csvField("Filter: " + in.filterText) << ",,"
+  std::string specs = "File Specs: " + in.filespecText;
+  if (!in.excludeText.empty())
+    specs += "   Exclude: " + in.excludeText;
+  out << csvField(specs) << ",," << csvField("Filter: " + in.filterText) << ",,"
       << csvField(formatDateTime(f.datePattern, in.now, f)) << eol;
   out << ",,,,,,,,,,Different,Left,Right" << eol;
   out << csvField(in.leftRoot) << ",,,,," << csvField(in.rightRoot) << ",,,,,Size,Newer,Newer" << eol;

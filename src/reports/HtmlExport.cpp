@@ -183,6 +183,10 @@ bool writeHtml(ReportOutput &out, const HtmlExportInput &in) {
 
   out << "<B>File Specs: ";
   appendHtmlText(bytes, in.filespecText);
+  if (!in.excludeText.empty()) {
+    out << kSpaces6 << "Exclude: ";
+    appendHtmlText(bytes, in.excludeText);
+  }
   out << kSpaces6 << "Filter: ";
   appendHtmlText(bytes, in.filterText);
   out << kSpaces6 << "Sort: ";

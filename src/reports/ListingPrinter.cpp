@@ -112,7 +112,8 @@ private:
     y_ = static_cast<int>(std::lround(0.3 * vres_));
     painter_.setFont(bold_);
     painter_.setPen(Qt::black);
-    text(leftName_, qs("File Specs: " + in_.filespecText + "     Filter: " + in_.filterText +
+    const std::string exclude = in_.excludeText.empty() ? std::string() : "     Exclude: " + in_.excludeText;
+    text(leftName_, qs("File Specs: " + in_.filespecText + exclude + "     Filter: " + in_.filterText +
                        "     Sort: " + in_.sortText));
     text(headerDate_, qs(formatDateTime(in_.format.datePattern + "  h:mmam/pm", in_.now, in_.format)));
     text(headerPage_, QStringLiteral("Page %1").arg(pages_));

@@ -11,6 +11,7 @@
 #include "engine/ComparisonGrid.h"
 #include "engine/DisplayFormat.h"
 #include "engine/LocalDateTime.h"
+#include "engine/TextRules.h"
 
 namespace brisvane {
 
@@ -18,10 +19,20 @@ struct ReportSource {
   const ComparisonGrid *grid = nullptr;
   DisplayFormat format;
   std::string filespecText; // the "File Specifications" (masks) box
+  std::string excludeText;  // exclusionHeading() of the "Exclude" box; empty: none
   std::string filterText;   // the display-filter box
   std::string sortText;     // the sort box
   std::string leftRoot, rightRoot;
   LocalDateTime now;
 };
+
+// What a report's heading names as the exclusions: the rules as typed,
+// "+ .gitignore" when those files exclude too; empty when nothing does.
+inline std::string exclusionHeading(std::string_view rules, bool gitignore) {
+  std::string text(trimControl(rules));
+  if (gitignore)
+    text += text.empty() ? "+ .gitignore" : " + .gitignore";
+  return text;
+}
 
 } // namespace brisvane

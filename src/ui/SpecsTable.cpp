@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -14,6 +15,7 @@ namespace brisvane {
 namespace {
 
 constexpr char kHeader[] = "BrisvaneSpecs 1";
+constexpr char kHeaderWithExclusions[] = "BrisvaneSpecs 2";
 
 bool needsEscape(unsigned char c) { return c < 0x20 || c == 0x7F || c == '%'; }
 
@@ -69,15 +71,25 @@ std::optional<qint16> smallInteger(const QByteArray &field) {
   return static_cast<qint16>(v);
 }
 
-std::optional<SpecRecord> recordOf(const QByteArray &line) {
+bool isFlag(const QByteArray &field) { return field == "0" || field == "1"; }
+
+std::optional<SpecRecord> recordOf(const QByteArray &line, bool withExclusions) {
   const QList<QByteArray> f = line.split('\t');
-  if (f.size() != 7 || f[0] != "setup" || (f[5] != "0" && f[5] != "1"))
+  if (f.size() != (withExclusions ? 9 : 7) || f[0] != "setup" || !isFlag(f[5]))
     return std::nullopt;
   const auto left = unescaped(f[1]), right = unescaped(f[2]), fileSpec = unescaped(f[4]);
   const auto filter = smallInteger(f[3]), levels = smallInteger(f[6]);
   if (!left || !right || !fileSpec || !filter || !levels)
     return std::nullopt;
-  return SpecRecord{*left, *right, *filter, *fileSpec, f[5] == "1", *levels};
+  SpecRecord record{*left, *right, *filter, *fileSpec, f[5] == "1", *levels};
+  if (withExclusions) {
+    const auto exclude = unescaped(f[7]);
+    if (!exclude || !isFlag(f[8]))
+      return std::nullopt;
+    record.exclude = *exclude;
+    record.gitignore = f[8] == "1";
+  }
+  return record;
 }
 
 // Why QFile could not open the file (it leaves the system's errno).
@@ -88,7 +100,9 @@ Error openError(const QString &path) {
 } // namespace
 
 QByteArray encodeSpecs(const QList<SpecRecord> &records) {
-  QByteArray out = kHeader;
+  const bool withExclusions =
+      std::any_of(records.begin(), records.end(), [](const SpecRecord &r) { return r.hasExclusions(); });
+  QByteArray out = withExclusions ? kHeaderWithExclusions : kHeader;
   out += '\n';
   for (const SpecRecord &r : records) {
     out += "setup\t";
@@ -98,7 +112,13 @@ QByteArray encodeSpecs(const QList<SpecRecord> &records) {
     out += '\t' + QByteArray::number(r.displayFilter) + '\t';
     appendEscaped(out, r.filespec);
     out += r.inclSub ? "\t1\t" : "\t0\t";
-    out += QByteArray::number(r.levels) + '\n';
+    out += QByteArray::number(r.levels);
+    if (withExclusions) {
+      out += '\t';
+      appendEscaped(out, r.exclude);
+      out += r.gitignore ? "\t1" : "\t0";
+    }
+    out += '\n';
   }
   out += "end\t" + QByteArray::number(records.size()) + '\n';
   return out;
@@ -111,7 +131,8 @@ DecodedSpecs decodeSpecs(const QByteArray &bytes) {
   const bool endsInLf = !lines.isEmpty() && lines.last().isEmpty();
   if (endsInLf)
     lines.removeLast();
-  const bool headed = !lines.isEmpty() && lines.first() == kHeader;
+  const bool withExclusions = !lines.isEmpty() && lines.first() == kHeaderWithExclusions;
+  const bool headed = !lines.isEmpty() && (lines.first() == kHeader || withExclusions);
   // Another version's records are not read as this one's.
   if (!headed && !lines.isEmpty() && lines.first().startsWith("BrisvaneSpecs ")) {
     result.damaged = true;
@@ -127,7 +148,7 @@ DecodedSpecs decodeSpecs(const QByteArray &bytes) {
       closed = last && endsInLf && line.mid(4) == QByteArray::number(result.records.size());
       continue;
     }
-    const auto record = recordOf(line);
+    const auto record = recordOf(line, withExclusions);
     if (record && (!last || endsInLf))
       result.records.append(*record);
     else

@@ -9,6 +9,12 @@
 //   ...                                   (one line per record, in record order)
 //   end<TAB>N                             (N = number of records above)
 //
+// Version 2 ("BrisvaneSpecs 2") adds two fields to every record:
+//   ...<TAB>Levels<TAB>Exclude<TAB>Gitignore   (Gitignore is 0 or 1)
+// A table in which no record has exclusions is written as version 1, so
+// that a program that knows only version 1 still reads it; a version 1 file
+// loads with no exclusions.
+//
 // Texts are stored whole; '%', TAB, CR, LF and the other control bytes are
 // written as %XX (two upper-case hex digits). DisplayFilter and Levels are
 // decimal 16-bit integers, InclSub is 0 or 1. A file whose first line, any
@@ -30,13 +36,23 @@
 namespace brisvane {
 
 struct SpecRecord {
+  SpecRecord() = default;
+  // The exclusions came later: a set-up without them is written as before.
+  SpecRecord(QString left, QString right, qint16 filter, QString masks, bool subfolders, qint16 depth,
+             QString excluded = {}, bool useGitignore = false)
+      : leftDir(std::move(left)), rightDir(std::move(right)), displayFilter(filter), filespec(std::move(masks)),
+        inclSub(subfolders), levels(depth), exclude(std::move(excluded)), gitignore(useGitignore) {}
+
   QString leftDir;
   QString rightDir;
   qint16 displayFilter = 0;
   QString filespec;
   bool inclSub = false;
   qint16 levels = 0;
+  QString exclude;        // the Exclude box
+  bool gitignore = false; // "Use .gitignore"
 
+  bool hasExclusions() const { return !exclude.isEmpty() || gitignore; }
   friend bool operator==(const SpecRecord &, const SpecRecord &) = default;
 };
 

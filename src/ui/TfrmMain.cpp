@@ -85,7 +85,8 @@ TfrmMain::TfrmMain(const QString &storePath, QWidget *parent)
                     QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Arial")});
   font.setPointSize(8);
   setFont(font);
-  resize(kDesignedWidth, kDesignedHeight);
+  // Wide enough at first for the Exclude box right of the options.
+  resize(kExcludePanelLeft + kExcludePanelWidth, kDesignedHeight);
   // Narrower, the name columns shrink to nothing and the tool bar is cut.
   setMinimumSize(kDesignedWidth, kDesignedHeight);
 
@@ -172,6 +173,7 @@ void TfrmMain::createControls() {
   for (int i = 1; i <= 8; ++i)
     levelsBox->addItem(QString::number(i));
   levelsBox->setGeometry(210, 43, 60, 22);
+  createExcludeControls(commandPanel);
 
   folderPanel = named(new QFrame(central), "Panel2");
   folderPanel->setFixedHeight(53);

@@ -270,6 +270,17 @@ private:
           *selectSkinAction = nullptr;
   QList<QAction *> selectionActions_;
   QList<QAction *> reportActions_; // print and the two exports
+
+  // Exclusions and stepping through differences (TfrmMainExclude.cpp).
+  static constexpr int kExcludePanelLeft = 797, kExcludePanelWidth = 208;
+  void createExcludeControls(QWidget *commandBar);
+  void goToDifference(bool forward);
+  QString excludedEntriesHint() const;
+  HistoryBox *excludeBox = nullptr;
+  QCheckBox *gitignoreBox = nullptr;
+  QToolButton *previousDifferenceButton = nullptr, *nextDifferenceButton = nullptr;
+  QAction *previousDifferenceAction = nullptr, *nextDifferenceAction = nullptr;
+  bool steppingNoteShown_ = false; // status panel 0 shows a wrap note instead of the run's text
 };
 
 } // namespace brisvane

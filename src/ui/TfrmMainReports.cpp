@@ -1,5 +1,6 @@
 // The report commands of the main window: CSV and HTML export through the
 // save dialog, and printing the listing after the printer set-up dialog.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +35,7 @@ ReportSource TfrmMain::reportSource() const {
   source.grid = &comparison_.grid();
   source.format = format_;
   source.filespecText = bytesOf(fileSpecBox->currentText());
+  source.excludeText = exclusionHeading(bytesOf(excludeBox->currentText()), gitignoreBox->isChecked());
   source.filterText = bytesOf(displayFilterBox->currentText());
   source.sortText = bytesOf(sortOrderBox->currentText());
   source.leftRoot = comparison_.LeftRoot();

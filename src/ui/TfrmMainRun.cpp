@@ -57,6 +57,8 @@ ComparisonInputs TfrmMain::currentInputs() const {
   in.leftText = bytesOf(leftFolderBox->currentText());
   in.rightText = bytesOf(rightFolderBox->currentText());
   in.filespec = bytesOf(fileSpecBox->currentText());
+  in.exclude = bytesOf(excludeBox->currentText());
+  in.gitignore = gitignoreBox->isChecked();
   in.subfolders = subfoldersBox->isChecked();
   in.levelsIndex = levelsBox->currentIndex();
   in.filter = static_cast<DisplayFilter>(displayFilterBox->currentIndex());
@@ -150,7 +152,7 @@ void TfrmMain::setRunning(bool running) {
   running_ = running;
   const bool idle = !running;
   for (QWidget *w : std::initializer_list<QWidget *>{compareButton, displayFilterBox, fileSpecBox, subfoldersBox, levelsBox, leftFolderBox,
-                                                     rightFolderBox, leftBrowseButton, rightBrowseButton, leftUpButton, rightUpButton, printButton})
+                                                     rightFolderBox, leftBrowseButton, rightBrowseButton, leftUpButton, rightUpButton, printButton, excludeBox, gitignoreBox})
     w->setEnabled(idle);
   for (QAction *report : reportActions_)
     report->setEnabled(idle);
@@ -170,6 +172,11 @@ void TfrmMain::showHistories() {
     const QSignalBlocker quiet(box);
     box->setCurrentIndex(0);
   }
+  // An empty Exclude box stays empty: no exclusions are not a history entry.
+  const QString exclude = excludeBox->currentText();
+  fillList(excludeBox, comparison_.excludeHistory().items());
+  const QSignalBlocker quiet(excludeBox);
+  excludeBox->setEditText(exclude.trimmed());
 }
 
 void TfrmMain::ClearGrid() {
@@ -218,7 +225,11 @@ void TfrmMain::headerSortClick(int column) {
 
 void TfrmMain::showUnreadableFolders() {
   const std::vector<UnreadableFolder> &unreadable = comparison_.unreadableFolders();
-  statusBar_->setPanelHint(0, unreadable.empty() ? QString() : unreadableFoldersHint(unreadable));
+  QStringList hints{excludedEntriesHint()};
+  if (!unreadable.empty())
+    hints.prepend(unreadableFoldersHint(unreadable));
+  hints.removeAll(QString());
+  statusBar_->setPanelHint(0, hints.join(QStringLiteral("\n\n")));
 }
 
 void TfrmMain::SortGrid() {

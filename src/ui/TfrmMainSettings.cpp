@@ -69,6 +69,8 @@ void TfrmMain::SaveSpecification1Click() {
   record.filespec = fileSpecBox->currentText();
   record.inclSub = subfoldersBox->isChecked();
   record.levels = static_cast<qint16>(levelsBox->currentIndex());
+  record.exclude = excludeBox->currentText().trimmed();
+  record.gitignore = gitignoreBox->isChecked();
   specs_.append(record);
   // The record stays in memory either way and is written again at close.
   if (specs_.save())
@@ -96,6 +98,9 @@ void TfrmMain::RetrieveSpecification1Click() {
     fileSpecBox->setEditText(record.filespec);
     subfoldersBox->setChecked(record.inclSub);
     levelsBox->setCurrentIndex(positionIn(levelsBox, record.levels));
+    const QSignalBlocker q7(excludeBox), q8(gitignoreBox);
+    excludeBox->setEditText(record.exclude);
+    gitignoreBox->setChecked(record.gitignore);
   }
   ClearGrid();
 }

@@ -60,6 +60,13 @@ void TfrmMain::restoreWindowState() {
     const QSignalBlocker quiet(fileSpecBox);
     fileSpecBox->setEditText(text);
   }
+  {
+    restoreList(excludeBox, "cboExclude\\Items", &comparison_.excludeHistory());
+    const QSignalBlocker quiet(excludeBox);
+    excludeBox->setEditText(QString()); // each start compares everything until asked otherwise
+  }
+  if (const auto checked = store_.readText(subKey("chkGitignore"), QStringLiteral("Checked")))
+    gitignoreBox->setChecked(*checked == QLatin1String("True"));
 
   StoredPlacement stored;
   stored.left = storedInt(store_, "Left");
@@ -95,6 +102,10 @@ void TfrmMain::saveWindowState() {
   store_.writeInteger(subKey("cboLevels"), QStringLiteral("ItemIndex"), static_cast<quint32>(levelsBox->currentIndex()));
   store_.writeBinary(subKey("cboFilespec\\Items"), QStringLiteral("Strings"),
                      encodeStringList(comparison_.filespecHistory().items()));
+  store_.writeBinary(subKey("cboExclude\\Items"), QStringLiteral("Strings"),
+                     encodeStringList(comparison_.excludeHistory().items()));
+  store_.writeText(subKey("chkGitignore"), QStringLiteral("Checked"),
+                   gitignoreBox->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
 
   const bool special = isMaximized() || isMinimized();
   const QRect normal = special && normalGeometry().isValid() ? normalGeometry() : geometry();

@@ -29,7 +29,7 @@ TEST(SyncCopies, SourceVanishingAfterThePlanIsNamedAndTheRestCopied) {
   t.text("L/c.txt", "c");
   t.dir("R");
   Comparison comparison;
-  ComparisonInputs inputs{t.path("L"), t.path("R"), "*.*", true, 0, DisplayFilter::AllFiles};
+  ComparisonInputs inputs{t.path("L"), t.path("R"), "*.*", true, 0, DisplayFilter::AllFiles, {}, false};
   ASSERT_EQ(comparison.RunComparison(inputs), RunOutcome::Completed);
   fileops::PlanSynchronize(comparison.grid(), fileops::SyncFiles::MissingAndNewer, fileops::SyncDirection::Both);
   const std::vector<SyncCopy> copies = syncCopies(comparison.grid(), comparison.LeftRoot(), comparison.RightRoot());
@@ -59,7 +59,7 @@ TEST(SyncCopies, TargetChangedSinceThePlanIsLeftAlone) {
   t.setEpoch("L/newer.txt", 2000000000);
   t.setEpoch("R/newer.txt", 1000000000);
   Comparison comparison;
-  ComparisonInputs inputs{t.path("L"), t.path("R"), "*.*", true, 0, DisplayFilter::AllFiles};
+  ComparisonInputs inputs{t.path("L"), t.path("R"), "*.*", true, 0, DisplayFilter::AllFiles, {}, false};
   ASSERT_EQ(comparison.RunComparison(inputs), RunOutcome::Completed);
   fileops::PlanSynchronize(comparison.grid(), fileops::SyncFiles::MissingAndNewer,
                            fileops::SyncDirection::LeftToRight);

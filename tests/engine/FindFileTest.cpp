@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/ExcludeRules.h"
 #include "engine/FindFile.h"
 #include "support/TempTree.h"
 #include "support/Unprivileged.h"
@@ -364,16 +365,81 @@ TEST_F(FinderTest, ExecuteWhileBusyIsIgnored) {
   EXPECT_EQ(std::count(events.begin(), events.end(), "match"), 2);
 }
 
-TEST_F(FinderTest, ExcludedEntries) {
-  tree.file("a.txt");
-  tree.file("a.tmp");
-  tree.file("build/b.txt");
-  tree.file("rebuild/c.txt");
-  tree.file("src/build/d.txt");
-  finder.Criteria.Files.Excluded = {"*.tmp", "build/"};
-  EXPECT_EQ(run(), (Paths{"a.txt", "rebuild/c.txt"}));
-  finder.Criteria.Files.Excluded = {"src/build/*.txt"};
-  EXPECT_EQ(run(), (Paths{"a.tmp", "a.txt", "build/b.txt", "rebuild/c.txt"}));
+// Exclusion rules against one tree: names at any depth, paths from the
+// root, folder-only rules, "!" taking entries back in.
+TEST_F(FinderTest, ExclusionRules) {
+  for (const char *file : {"a.txt", "a.o", "Core.O", "node_modules/x.js", "src/node_modules/y.js", "src/main.c",
+                           "src/build/out.txt", "build/b.txt", "build.txt", "docs/n.tmp", "docs/sub/m.tmp",
+                           "deep/er/cache/c.txt", "cache.txt", "keep.log", "drop.log"})
+    tree.file(file);
+  struct Case {
+    const char *rules;
+    Paths expected;
+  } cases[] = {
+      {"node_modules;*.o",
+       {"a.txt", "build.txt", "build/b.txt", "cache.txt", "deep/er/cache/c.txt", "docs/n.tmp", "docs/sub/m.tmp",
+        "drop.log", "keep.log", "src/build/out.txt", "src/main.c"}},
+      // A '/' ties the rule to the path from the root; a trailing one to folders.
+      {"build/;docs/*.tmp;**/cache/;*.log;!keep.log;*.txt",
+       {"a.o", "Core.O", "docs/sub/m.tmp", "keep.log", "node_modules/x.js", "src/main.c",
+        "src/node_modules/y.js"}},
+      {"src", {"Core.O", "a.o", "a.txt", "build.txt", "build/b.txt", "cache.txt", "deep/er/cache/c.txt",
+               "docs/n.tmp", "docs/sub/m.tmp", "drop.log", "keep.log", "node_modules/x.js"}},
+  };
+  std::vector<std::string> excluded;
+  finder.OnEntryExcluded = [&](TFindFile &, std::string_view folder, std::string_view name, bool isFolder) {
+    excluded.push_back(relative(folder) + std::string(name) + (isFolder ? "/" : ""));
+  };
+  for (const Case &c : cases) {
+    excluded.clear();
+    finder.Criteria.Files.Excluded = excludeRulesOf(c.rules);
+    Paths expected = c.expected;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(run(), expected) << c.rules;
+    // An excluded folder is left out as a whole: never entered, counted once.
+    for (const std::string &entry : excluded) {
+      if (entry.back() == '/') {
+        EXPECT_EQ(std::count(events.begin(), events.end(), "folder " + entry), 0) << entry;
+      }
+    }
+  }
+  EXPECT_EQ(excluded, (Paths{"src/"}));
+}
+
+// An excluded folder is not opened, so one that cannot be read is no error.
+TEST_F(FinderTest, AnExcludedUnreadableFolderIsNoError) {
+  tree.file("open/visible.txt");
+  tree.file("closed/secret.txt");
+  ASSERT_EQ(::chmod(tree.path("closed").c_str(), 0), 0);
+  std::vector<std::string> reported;
+  finder.OnFolderError = [&](TFindFile &, std::string_view folder, int) { reported.push_back(relative(folder)); };
+  finder.Criteria.Files.Excluded = {"closed/"};
+  Paths paths;
+  {
+    testsupport::Unprivileged user(tree.root());
+    paths = run();
+  }
+  ::chmod(tree.path("closed").c_str(), 0755);
+  EXPECT_EQ(paths, (Paths{"open/visible.txt"}));
+  EXPECT_TRUE(reported.empty());
+}
+
+// Each .gitignore excludes below its own folder; a deeper one overrides.
+TEST_F(FinderTest, GitignoreFilesInTheTree) {
+  tree.text(".gitignore", "*.log\n/out/\ntmp/\n!important.log\n");
+  tree.text("sub/.gitignore", "!debug.log\n/local.txt\n");
+  for (const char *file : {"a.log", "important.log", "out/o.txt", "sub/out/kept.txt", "sub/tmp/t.txt", "tmp/t.txt",
+                           "sub/debug.log", "sub/trace.log", "sub/local.txt", "sub/deeper/local.txt", "keep.txt",
+                           ".git/HEAD"})
+    tree.file(file);
+  finder.Criteria.Files.UseGitignore = true;
+  EXPECT_EQ(run(), (Paths{".gitignore", "important.log", "keep.txt", "sub/.gitignore", "sub/debug.log",
+                          "sub/deeper/local.txt", "sub/out/kept.txt"}));
+  finder.Criteria.Files.Excluded = {"!a.log"}; // given rules come first
+  EXPECT_EQ(run().size(), 8u);
+  finder.Criteria.Files.UseGitignore = false;
+  finder.Criteria.Files.Excluded = {};
+  EXPECT_EQ(run().size(), 14u);
 }
 
 TEST_F(FinderTest, SizeRange) {

@@ -102,22 +102,6 @@ TEST(MatchFileNameTest, BaseAndExtensionMatchSeparately) {
   EXPECT_TRUE(MatchFileName("a.b.txt", "a.b.*"));
 }
 
-TEST(MatchExcludedEntryTest, FolderAndNameParts) {
-  // Bare mask: every folder.
-  EXPECT_TRUE(MatchExcludedEntry("/data/x/", "a.tmp", "*.tmp"));
-  EXPECT_FALSE(MatchExcludedEntry("/data/x/", "a.txt", "*.tmp"));
-  // Folder name followed by "/": every entry of folders ending in that name.
-  EXPECT_TRUE(MatchExcludedEntry("/data/Build/", "a.txt", "build/"));
-  EXPECT_TRUE(MatchExcludedEntry("/data/x/build/", "a.txt", "x/build/"));
-  EXPECT_FALSE(MatchExcludedEntry("/data/build/sub/", "a.txt", "build/"));
-  EXPECT_FALSE(MatchExcludedEntry("/data/rebuild/", "a.txt", "build/")); // whole names only
-  EXPECT_FALSE(MatchExcludedEntry("/d/", "a.txt", "/data/d/"));          // folder too short
-  // Folder plus mask.
-  EXPECT_TRUE(MatchExcludedEntry("/data/logs/", "x.log", "logs/*.log"));
-  EXPECT_FALSE(MatchExcludedEntry("/data/logs/", "x.txt", "logs/*.log"));
-  EXPECT_TRUE(MatchExcludedEntry("/data/logs/", "x.log", "/data/logs/*.log"));
-}
-
 TEST(InDateRangeTest, DateOnlyTimeOnlyAndFullBounds) {
   const double day = 45000; // some date
   const double at2359 = day + (23 * 3600 + 59 * 60) / 86400.0;

@@ -103,6 +103,7 @@ TEST(DisplayFilter, KeepsTheRowsOfEachFilter) {
       {DisplayFilter::DifferentDateTime, {"lnew", "rnew"}},
       {DisplayFilter::LeftNewer, {"lnew"}},
       {DisplayFilter::RightNewer, {"rnew"}},
+      {DisplayFilter::AllDifferences, {"lnew", "lonly", "rnew", "", "size"}},
   };
   for (const auto &c : cases) {
     auto grid = buildGrid(files);
@@ -117,6 +118,34 @@ TEST(DisplayFilter, NothingLeftKeepsOneEmptyRow) {
   ASSERT_EQ(grid.rowCount(), 1u);
   EXPECT_FALSE(grid.row(0).hasFile(Side::Left));
   EXPECT_FALSE(grid.row(0).hasFile(Side::Right));
+}
+
+// Rows 0, 2-3 and 5 are identical pairs; 1 differs in size, 4 is on the
+// left only, 6 differs in time.
+TEST(NextDifference, StepsOverIdenticalRowsAndGoesRound) {
+  const auto grid = buildGrid({{1, "a", 1}, {2, "a", 1}, {1, "b", 1}, {2, "b", 2}, {1, "c"}, {2, "c"},
+                               {1, "d"}, {2, "d"}, {1, "e"}, {1, "f"}, {2, "f"}, {1, "g", 0, 20240101100000},
+                               {2, "g", 0, 20240101100002}});
+  struct Case {
+    long long from;
+    bool forward;
+    std::size_t row;
+    bool wrapped;
+  } cases[] = {
+      {-1, true, 1, false}, {0, true, 1, false}, {1, true, 4, false}, {4, true, 6, false},
+      {6, true, 1, true},   {1, false, 6, true}, {6, false, 4, false}, {5, false, 4, false},
+      {99, false, 6, false},
+  };
+  for (const Case &c : cases) {
+    const auto step = nextDifference(grid, c.from, c.forward);
+    ASSERT_TRUE(step) << c.from;
+    EXPECT_EQ(step->row, c.row) << c.from << (c.forward ? " down" : " up");
+    EXPECT_EQ(step->wrapped, c.wrapped) << c.from << (c.forward ? " down" : " up");
+  }
+  EXPECT_FALSE(nextDifference(buildGrid({{1, "a"}, {2, "a"}}), 0, true));
+  auto empty = buildGrid({});
+  empty.applyDisplayFilter(DisplayFilter::AllFiles);
+  EXPECT_FALSE(nextDifference(empty, 0, false)); // its one empty row does not differ
 }
 
 TEST(Colours, NewerAndOlderOnlyWhereTheDisplayDiffers) {

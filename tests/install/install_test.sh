@@ -150,7 +150,7 @@ while IFS='|' read -r before current expected; do
   # shellcheck disable=SC2086 # the words before split on blanks
   check "completion of '$current' after '$before'" "$expected" "$(complete_after $before "$current")"
 done <<'TABLE'
---filter||0 1 2 3 4 5 6
+--filter||0 1 2 3 4 5 6 7
 --sort|1|1 10
 --levels|8|8
 --left||files -d

@@ -186,7 +186,8 @@ QStringList MainWindowTest::names(int column) const {
 
 void MainWindowTest::startsWithItsDesignedControls() {
   QCOMPARE(window_->windowTitle(), QStringLiteral(" Brisvane"));
-  QCOMPARE(child<QComboBox>("cboDisplay")->count(), 7);
+  QCOMPARE(child<QComboBox>("cboDisplay")->count(), 8);
+  QCOMPARE(child<QComboBox>("cboDisplay")->itemText(7), QStringLiteral("All Differences"));
   QCOMPARE(child<QComboBox>("cboDisplay")->currentText(), QStringLiteral("All Files"));
   QCOMPARE(child<QComboBox>("cboFilespec")->currentText(), QStringLiteral("*.*"));
   QCOMPARE(child<QComboBox>("cboLevels")->currentText(), QStringLiteral("All"));

@@ -1,4 +1,5 @@
 // brisvane_screenshot LEFT RIGHT OUT.png [--skin NAME.skn] [--show selector|notice|help] [--crop 1]
+//                     [--exclude RULES] [--filter N]
 // shows the main window, compares LEFT with RIGHT (subfolders included),
 // ticks a few boxes and saves what the screen shows. --skin chooses a skin
 // first (as the selector does); --show saves the skin selector, the start-up
@@ -35,9 +36,13 @@ int main(int argc, char **argv) {
     std::fputs("usage: brisvane_screenshot LEFT RIGHT OUT.png [--skin NAME.skn] [--show selector|notice|help]\n", stderr);
     return 2;
   }
-  QString skin, show;
+  QString skin, show, exclude, filter;
   for (int i = 4; i + 1 < argc; i += 2) {
-    if (qstrcmp(argv[i], "--skin") == 0)
+    if (qstrcmp(argv[i], "--exclude") == 0)
+      exclude = QString::fromLocal8Bit(argv[i + 1]);
+    else if (qstrcmp(argv[i], "--filter") == 0)
+      filter = QString::fromLocal8Bit(argv[i + 1]);
+    else if (qstrcmp(argv[i], "--skin") == 0)
       skin = QString::fromLocal8Bit(argv[i + 1]);
     else if (qstrcmp(argv[i], "--show") == 0)
       show = QString::fromLocal8Bit(argv[i + 1]);
@@ -70,8 +75,18 @@ int main(int argc, char **argv) {
   window.findChild<QComboBox *>(QStringLiteral("cboDir1"))->setEditText(QString::fromLocal8Bit(argv[1]));
   window.findChild<QComboBox *>(QStringLiteral("cboDir2"))->setEditText(QString::fromLocal8Bit(argv[2]));
   window.findChild<QCheckBox *>(QStringLiteral("chkSub"))->setChecked(true);
+  window.findChild<QComboBox *>(QStringLiteral("cboExclude"))->setEditText(exclude);
   QObject::connect(&window, &brisvane::TfrmMain::comparisonFinished, &window, [&] {
-    QMetaObject::invokeMethod(window.findChild<QAction *>(QStringLiteral("SelectDifferentSize1")), "trigger");
+    if (!filter.isEmpty()) {
+      auto *box = window.findChild<QComboBox *>(QStringLiteral("cboDisplay"));
+      box->setCurrentIndex(filter.toInt());
+      emit box->activated(filter.toInt());
+      QMetaObject::invokeMethod(window.findChild<QAction *>(QStringLiteral("NextDifference1")), "trigger");
+      QMetaObject::invokeMethod(window.findChild<QAction *>(QStringLiteral("NextDifference1")), "trigger");
+      QMetaObject::invokeMethod(window.findChild<QAction *>(QStringLiteral("NextDifference1")), "trigger");
+    } else {
+      QMetaObject::invokeMethod(window.findChild<QAction *>(QStringLiteral("SelectDifferentSize1")), "trigger");
+    }
     if (show == QLatin1String("selector")) {
       QTimer::singleShot(600, &window, [&] {
         if (auto *view = QApplication::activeModalWidget()->findChild<QListWidget *>(QStringLiteral("IE1")))
