@@ -107,9 +107,11 @@ void sortTableOrder(std::vector<FileRecord> &records) {
 
 void FileTable::assign(SideRecords left, SideRecords right) {
   // Each side is ordered on its own thread; the two runs are then merged.
-  std::thread rightSorter([&] { sortTableOrder(right.records); });
-  sortTableOrder(left.records);
-  rightSorter.join();
+  // A jthread is joined however this ends (a failed allocation throws).
+  {
+    std::jthread rightSorter([&] { sortTableOrder(right.records); });
+    sortTableOrder(left.records);
+  }
   records_.clear();
   records_.reserve(left.records.size() + right.records.size());
   std::merge(left.records.begin(), left.records.end(), right.records.begin(), right.records.end(),

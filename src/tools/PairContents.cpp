@@ -116,7 +116,9 @@ Result<PairContentsResult> ComparePairContents(const PairContentsRequest &reques
       finished.notify_all();
   };
 
-  std::vector<std::thread> workers;
+  // Joined however this ends: a thread that cannot be started throws, and
+  // the ones already running finish their pairs first.
+  std::vector<std::jthread> workers;
   workers.reserve(threads);
   for (unsigned i = 0; i < threads; ++i)
     workers.emplace_back(work, std::ref(buffers[i]));
@@ -136,7 +138,7 @@ Result<PairContentsResult> ComparePairContents(const PairContentsRequest &reques
       }
     }
   }
-  for (std::thread &t : workers)
+  for (std::jthread &t : workers)
     t.join();
 
   if (stopped || cancelled(request.cancel))
