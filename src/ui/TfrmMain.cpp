@@ -452,7 +452,7 @@ void TfrmMain::showEvent(QShowEvent *event) {
     }
   }
   layOutPanels();
-  loadSpecifications();
+  loadSavedSetUps();
 }
 
 void TfrmMain::hideEvent(QHideEvent *event) {

@@ -160,8 +160,8 @@ private:
   void setUpGrid();
   void layOutPanels();
   void sizeNameColumns();
-  // Loads the saved specifications and tells about a damaged file.
-  void loadSpecifications();
+  // Loads the saved set-ups and tells about a damaged file.
+  void loadSavedSetUps();
 
   ComparisonInputs currentInputs() const;
   void startBuild(const ComparisonInputs &inputs, bool cancellable);

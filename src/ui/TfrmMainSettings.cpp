@@ -1,4 +1,4 @@
-// The main window's saved specifications, skins and help commands.
+// The main window's saved set-ups, skins and help commands.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,22 +30,22 @@ int positionIn(const QComboBox *box, int position) { return position >= 0 && pos
 QString shown(const std::string &bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
 
 QString specsDamageText(const QString &path, const SpecsDamage &damage) {
-  const QString read = damage.kept == 1 ? QStringLiteral("1 saved specification could be read")
-                                        : QStringLiteral("%1 saved specifications could be read").arg(damage.kept);
+  const QString read = damage.kept == 1 ? QStringLiteral("1 saved set-up could be read")
+                                        : QStringLiteral("%1 saved set-ups could be read").arg(damage.kept);
   if (!damage.copy.isEmpty())
-    return QStringLiteral("The file of saved specifications %1 is damaged. %2; the file as it was is kept in %3.")
+    return QStringLiteral("The file of saved set-ups %1 is damaged. %2; the file as it was is kept in %3.")
         .arg(path, read, damage.copy);
   const Error &why = *damage.copyError;
   if (why.subject == QFile::encodeName(path).toStdString())
-    return QStringLiteral("The file of saved specifications %1 could not be read: %2. It is not replaced.")
+    return QStringLiteral("The file of saved set-ups %1 could not be read: %2. It is not replaced.")
         .arg(path, QString::fromStdString(why.code.message()));
-  return QStringLiteral("The file of saved specifications %1 is damaged. %2, but no copy of the file could be kept "
+  return QStringLiteral("The file of saved set-ups %1 is damaged. %2, but no copy of the file could be kept "
                         "(%3: %4), so it is not replaced.")
       .arg(path, read, shown(why.subject), QString::fromStdString(why.code.message()));
 }
 } // namespace
 
-void TfrmMain::loadSpecifications() {
+void TfrmMain::loadSavedSetUps() {
   const std::optional<SpecsDamage> damage = specs_.load();
   if (!damage)
     return;

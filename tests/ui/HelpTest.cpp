@@ -134,9 +134,9 @@ void HelpTest::f1InEveryWindowOpensItsTopic_data() {
       "file-operations.html#properties");
   row("empty folders", [](QWidget *m) { return new TfrmEmptyDir(false, "/tmp/", {}, {}, &sink, m); },
       "file-operations.html#empty-folders");
-  row("select by specification", [](QWidget *m) { return new TfrmSelectSpec(m); }, "selections.html");
+  row("select by file mask", [](QWidget *m) { return new TfrmSelectSpec(m); }, "selections.html");
   row("find file", [](QWidget *m) { return new TfrmFindFile(true, m); }, "find-file.html");
-  row("specifications", [](QWidget *m) { return new TfrmSpecs(specs, {}, {}, sink, m); }, "specifications.html");
+  row("saved set-ups", [](QWidget *m) { return new TfrmSpecs(specs, {}, {}, sink, m); }, "specifications.html");
   row("preferences", [](QWidget *m) { return new TfrmPreferences(prefs, {}, m); }, "preferences.html");
   row("select skin", [](QWidget *m) { return new TfrmSelectSkin(QDir::tempPath(), m); }, "skins.html");
   row("skin notice", [](QWidget *m) { return new TfrmSkinMsg(m); }, "skins.html");

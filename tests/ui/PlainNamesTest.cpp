@@ -84,7 +84,7 @@ private slots:
   void contentWindowsShowNamesAsTheyAre();
   void fileDialogsShowNamesAsTheyAre();
   void gridHintsAndMessagesShowNamesAsTheyAre();
-  void specificationHintsShowFoldersAsTheyAre();
+  void savedSetUpHintsShowFoldersAsTheyAre();
 
 private:
   QString left_, right_;
@@ -175,7 +175,7 @@ void PlainNamesTest::gridHintsAndMessagesShowNamesAsTheyAre() {
   }
 }
 
-void PlainNamesTest::specificationHintsShowFoldersAsTheyAre() {
+void PlainNamesTest::savedSetUpHintsShowFoldersAsTheyAre() {
   SpecsTable table(QDir::tempPath() + QStringLiteral("/Specs.dat"));
   for (const QString &name : kHostile)
     table.append({left_ + u'/' + name, right_ + u'/' + name, 0, name, false, 0});

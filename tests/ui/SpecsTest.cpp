@@ -395,8 +395,8 @@ void SpecsTest::restartLoadsTheSavedSpecifications() {
   QTRY_COMPARE(sink_.messages.size(), 1);
   QCOMPARE(sink_.messages[0].first, MessageKind::Warning);
   QCOMPARE(sink_.messages[0].second,
-           "The file of saved specifications " + SpecsTable::defaultPath() +
-               " is damaged. 2 saved specifications could be read; the file as it was is kept in " + copy + ".");
+           "The file of saved set-ups " + SpecsTable::defaultPath() +
+               " is damaged. 2 saved set-ups could be read; the file as it was is kept in " + copy + ".");
   window_->close();
   window_.reset();
   QVERIFY(!decodeSpecs(readAll(SpecsTable::defaultPath())).damaged);
