@@ -6,17 +6,9 @@
 namespace brisvane {
 
 std::vector<std::string> excludeRulesOf(std::string_view text) {
+  // Every rule counts, repeats too: with "!" rules their order decides.
   std::vector<std::string> rules;
-  std::size_t pos = 0;
-  while (pos <= text.size()) {
-    std::size_t end = text.find(';', pos);
-    if (end == std::string_view::npos)
-      end = text.size();
-    const std::string_view piece = trimControl(text.substr(pos, end - pos));
-    if (!piece.empty())
-      rules.emplace_back(piece);
-    pos = end + 1;
-  }
+  forEachListPiece(text, [&](std::string_view piece) { rules.emplace_back(piece); });
   return rules;
 }
 

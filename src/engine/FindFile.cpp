@@ -25,19 +25,13 @@ namespace brisvane {
 
 std::vector<std::string> SplitList(std::string_view text, bool ignoreCase) {
   std::vector<std::string> pieces;
-  std::size_t pos = 0;
-  while (pos <= text.size()) {
-    std::size_t end = text.find(';', pos);
-    if (end == std::string_view::npos)
-      end = text.size();
-    const std::string_view piece = trimControl(text.substr(pos, end - pos));
+  forEachListPiece(text, [&](std::string_view piece) {
     const bool seen = std::any_of(pieces.begin(), pieces.end(), [&](const std::string &p) {
       return ignoreCase ? equalFolded(p, piece) : p == piece;
     });
-    if (!piece.empty() && !seen)
+    if (!seen)
       pieces.emplace_back(piece);
-    pos = end + 1;
-  }
+  });
   return pieces;
 }
 

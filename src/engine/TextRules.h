@@ -27,6 +27,20 @@ std::string toLowerAscii(std::string_view text);
 
 // Removes leading and trailing characters with codes 0..32.
 std::string_view trimControl(std::string_view text);
+
+// Calls `take` with each non-empty piece of a ";"-separated list, trimmed as
+// trimControl trims, in list order.
+template <typename Take> void forEachListPiece(std::string_view text, Take take) {
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t end = text.find(';', pos);
+    if (end == std::string_view::npos)
+      end = text.size();
+    if (const std::string_view piece = trimControl(text.substr(pos, end - pos)); !piece.empty())
+      take(piece);
+    pos = end + 1;
+  }
+}
 // Removes leading and trailing blanks only.
 std::string_view trimBlanks(std::string_view text);
 
