@@ -47,7 +47,8 @@ int writeAllBytes(int fd, std::string_view bytes) {
   return 0;
 }
 
-Result<FolderTempFile> FolderTempFile::create(int folderFd, std::string name, std::string path, mode_t newFileMode) {
+Result<FolderTempFile> FolderTempFile::create(int folderFd, std::string name, std::string path, mode_t newFileMode,
+                                              bool takeOldMode) {
   FolderTempFile temp;
   temp.name_ = std::move(name);
   temp.path_ = std::move(path);
@@ -57,7 +58,7 @@ Result<FolderTempFile> FolderTempFile::create(int folderFd, std::string name, st
 
   struct stat old {};
   const bool replacing =
-      ::fstatat(temp.folder_, temp.name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
+      takeOldMode && ::fstatat(temp.folder_, temp.name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
   // A replacement starts private and empty and takes the old file's mode
   // below, so its bytes are never readable by more people than the old ones.
   const mode_t createMode = replacing ? S_IRUSR | S_IWUSR : newFileMode;

@@ -26,7 +26,10 @@ public:
   // there, the new file takes its permission bits and, where the system
   // allows (root), its owner and group; otherwise it gets newFileMode less
   // the umask. `path` is the final file as errors name it.
-  static Result<FolderTempFile> create(int folderFd, std::string name, std::string path, mode_t newFileMode = 0666);
+  // `takeOldMode` false: the caller sets mode and owner itself (a copy takes
+  // its source's), so the old file is not looked at.
+  static Result<FolderTempFile> create(int folderFd, std::string name, std::string path, mode_t newFileMode = 0666,
+                                       bool takeOldMode = true);
 
   FolderTempFile(FolderTempFile &&other) noexcept;
   FolderTempFile &operator=(FolderTempFile &&other) noexcept;

@@ -188,7 +188,7 @@ Result<PutOutcome> copyRegularInto(const std::string &source, const struct stat 
     return failure("replace the folder " + shownTarget + " by a file", EISDIR);
 
   // Owner-only until complete; the source's bits are set below.
-  Result<FolderTempFile> temp = FolderTempFile::create(folder, name, shownTarget, 0600);
+  Result<FolderTempFile> temp = FolderTempFile::create(folder, name, shownTarget, 0600, false);
   if (!temp)
     return temp.error();
   const int out = temp->fd();
