@@ -46,8 +46,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "ui/GridModel.h"
-#include "ui/TfrmMain.h"
+#include "ui/main/GridModel.h"
+#include "ui/main/TfrmMain.h"
 #endif
 
 using namespace brisvane;

@@ -25,9 +25,9 @@
 #include <string>
 
 #include "engine/Comparison.h"
-#include "ui/GridModel.h"
-#include "ui/GridView.h"
-#include "ui/TfrmMain.h"
+#include "ui/main/GridModel.h"
+#include "ui/main/GridView.h"
+#include "ui/main/TfrmMain.h"
 
 using namespace brisvane;
 

@@ -22,9 +22,9 @@
 
 #include <unistd.h>
 
-#include "ui/Preferences.h"
-#include "ui/RegistryStore.h"
-#include "ui/TfrmMain.h"
+#include "ui/settings/Preferences.h"
+#include "ui/settings/RegistryStore.h"
+#include "ui/main/TfrmMain.h"
 
 namespace {
 // Process start time, so that loading the program counts too.

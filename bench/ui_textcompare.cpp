@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "tools/TextCompare.h"
-#include "ui/TDiffControl.h"
-#include "ui/TfrmCompare.h"
+#include "ui/content/TDiffControl.h"
+#include "ui/content/TfrmCompare.h"
 
 using namespace brisvane;
 

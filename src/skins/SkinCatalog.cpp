@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "ui/SkinFile.h"
+#include "ui/settings/SkinFile.h"
 
 namespace brisvane {
 

@@ -15,7 +15,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "ui/SkinFile.h"
+#include "ui/settings/SkinFile.h"
 
 namespace brisvane {
 

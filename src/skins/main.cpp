@@ -17,8 +17,8 @@
 
 #include "skins/SkinCatalog.h"
 #include "skins/SkinPreview.h"
-#include "ui/SkinFile.h"
-#include "ui/SkinsFolder.h"
+#include "ui/settings/SkinFile.h"
+#include "ui/settings/SkinsFolder.h"
 
 using namespace brisvane;
 

@@ -11,11 +11,11 @@
 #include <cstdio>
 
 #include "tools/Version.h"
-#include "ui/SkinEngine.h"
-#include "ui/TDiffControl.h"
-#include "ui/TfrmCompare.h"
-#include "ui/TfrmImageView.h"
-#include "ui/TfrmVersion.h"
+#include "ui/settings/SkinEngine.h"
+#include "ui/content/TDiffControl.h"
+#include "ui/content/TfrmCompare.h"
+#include "ui/content/TfrmImageView.h"
+#include "ui/content/TfrmVersion.h"
 
 using namespace brisvane;
 

@@ -25,12 +25,12 @@
 #include "UiTestFiles.h"
 #include "UiTestMain.h"
 #include "engine/GridLayout.h"
-#include "ui/GridModel.h"
-#include "ui/GridView.h"
-#include "ui/MessageSink.h"
-#include "ui/StatusPanels.h"
-#include "ui/TfrmAnywhere.h"
-#include "ui/TfrmMain.h"
+#include "ui/main/GridModel.h"
+#include "ui/main/GridView.h"
+#include "ui/widgets/MessageSink.h"
+#include "ui/main/StatusPanels.h"
+#include "ui/fileops/TfrmAnywhere.h"
+#include "ui/main/TfrmMain.h"
 
 using namespace brisvane;
 using uitest::kBase;

@@ -28,13 +28,13 @@
 #include "UiTestFiles.h"
 #include "UiTestMain.h"
 #include "support/Unprivileged.h"
-#include "ui/CutTextHint.h"
+#include "ui/widgets/CutTextHint.h"
 #include "engine/GridLayout.h"
-#include "ui/GridModel.h"
-#include "ui/GridView.h"
-#include "ui/MessageSink.h"
-#include "ui/StatusPanels.h"
-#include "ui/TfrmMain.h"
+#include "ui/main/GridModel.h"
+#include "ui/main/GridView.h"
+#include "ui/widgets/MessageSink.h"
+#include "ui/main/StatusPanels.h"
+#include "ui/main/TfrmMain.h"
 
 using namespace brisvane;
 using uitest::kBase;

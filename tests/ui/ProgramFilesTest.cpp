@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "UiTestMain.h"
-#include "ui/ProgramFiles.h"
+#include "ui/app/ProgramFiles.h"
 
 using namespace brisvane;
 

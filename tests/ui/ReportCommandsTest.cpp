@@ -18,10 +18,10 @@
 
 #include "UiTestFiles.h"
 #include "UiTestMain.h"
-#include "ui/MessageSink.h"
-#include "ui/ReportDialogs.h"
-#include "ui/StatusPanels.h"
-#include "ui/TfrmMain.h"
+#include "ui/widgets/MessageSink.h"
+#include "ui/commands/ReportDialogs.h"
+#include "ui/main/StatusPanels.h"
+#include "ui/main/TfrmMain.h"
 
 using namespace brisvane;
 using uitest::kBase;

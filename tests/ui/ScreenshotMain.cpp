@@ -15,11 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/GridView.h"
-#include "ui/HelpViewer.h"
-#include "ui/Preferences.h"
-#include "ui/RegistryStore.h"
-#include "ui/TfrmMain.h"
+#include "ui/main/GridView.h"
+#include "ui/app/HelpViewer.h"
+#include "ui/settings/Preferences.h"
+#include "ui/settings/RegistryStore.h"
+#include "ui/main/TfrmMain.h"
 
 namespace {
 // Saves the screen, or only the part under the given window.

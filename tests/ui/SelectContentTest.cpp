@@ -19,9 +19,9 @@
 #include "UiTestFiles.h"
 #include "UiTestMain.h"
 #include "engine/GridLayout.h"
-#include "ui/GridModel.h"
-#include "ui/StatusPanels.h"
-#include "ui/TfrmMain.h"
+#include "ui/main/GridModel.h"
+#include "ui/main/StatusPanels.h"
+#include "ui/main/TfrmMain.h"
 
 using namespace brisvane;
 using uitest::kBase;

@@ -17,12 +17,12 @@
 
 #include "UiTestFiles.h"
 #include "UiTestMain.h"
-#include "ui/GridModel.h"
-#include "ui/MessageSink.h"
-#include "ui/RegistryStore.h"
-#include "ui/SpecsTable.h"
-#include "ui/TfrmMain.h"
-#include "ui/TfrmSpecs.h"
+#include "ui/main/GridModel.h"
+#include "ui/widgets/MessageSink.h"
+#include "ui/settings/RegistryStore.h"
+#include "ui/settings/SpecsTable.h"
+#include "ui/main/TfrmMain.h"
+#include "ui/settings/TfrmSpecs.h"
 
 using namespace brisvane;
 using uitest::RecordingSink;

@@ -3,11 +3,11 @@
 #include <QtTest>
 
 #include "UiTestMain.h"
-#include "ui/MainLayout.h"
-#include "ui/Preferences.h"
-#include "ui/RegistryStore.h"
-#include "ui/StoredShapes.h"
-#include "ui/WindowPlacement.h"
+#include "ui/main/MainLayout.h"
+#include "ui/settings/Preferences.h"
+#include "ui/settings/RegistryStore.h"
+#include "ui/settings/StoredShapes.h"
+#include "ui/settings/WindowPlacement.h"
 
 using namespace brisvane;
 

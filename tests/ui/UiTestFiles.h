@@ -14,7 +14,7 @@
 #include <fstream>
 #include <string>
 
-#include "ui/MessageSink.h"
+#include "ui/widgets/MessageSink.h"
 
 namespace uitest {
 

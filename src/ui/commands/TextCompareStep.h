@@ -1,0 +1,58 @@
+// The work of the text comparison window that runs off the user-interface
+// thread: reading both files, comparing them under the options and building
+// the rows of both panes. Each step includes the ones after it.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/Error.h"
+#include "engine/Result.h"
+
+#include "tools/DiffUnit.h"
+#include "tools/HashUnit.h"
+#include "tools/TextFile.h"
+#include "ui/content/TDiffLines.h"
+
+namespace brisvane {
+
+enum class CompareStep { BuildPanes = 1, Compare = 2, Load = 3 };
+
+struct CompareRequest {
+  CompareStep Step = CompareStep::Load;
+  std::string File1Path, File2Path;
+  // The texts compared when the step does not load them afresh.
+  std::shared_ptr<const TextLines> Lines1, Lines2;
+  LineOptions Options;
+  bool DifferencesOnly = false;
+};
+
+struct CompareOutcome {
+  CompareStep Step = CompareStep::Load;
+  // Why each file that could not be read was not, in file order.
+  std::vector<Error> LoadErrors;
+  // The texts the rows show (the loaded ones, or the request's).
+  std::shared_ptr<const TextLines> Lines1, Lines2;
+  // Set when the engine was run: success, or why it built no change list.
+  bool Compared = false;
+  Result<void> Status;
+  // Rows of both panes, when the engine holds a change list for the texts.
+  bool PanesBuilt = false;
+  TDiffLines Rows1, Rows2;
+};
+
+// Runs `request` with `engine`, which nothing else may use meanwhile. A load
+// failure stops before the engine runs; a failed comparison builds no rows.
+CompareOutcome RunCompareStep(const CompareRequest &request, TDiff &engine);
+
+// "The files cannot be compared:" and a line "<path>: <reason>" for each
+// file that could not be read.
+std::string cannotCompareText(std::span<const Error> errors);
+
+// The text shown for a comparison that built no change list (the errors of
+// TDiff::LastResult).
+std::string diffFailureText(const Error &error);
+
+} // namespace brisvane

@@ -1,0 +1,162 @@
+// The content commands of the grid's menu: Check Content, Text File
+// Compare, Version Info and View Image, each on the files of the grid's
+// current row.
+#include <QFile>
+
+#include <optional>
+#include <vector>
+
+#include "tools/ContentCheck.h"
+#include "tools/TextFile.h"
+#include "tools/Version.h"
+#include "ui/commands/ContentJobs.h"
+#include "ui/main/GridView.h"
+#include "ui/widgets/MessageSink.h"
+#include "ui/commands/TextCompareStep.h"
+#include "ui/content/TfrmCompare.h"
+#include "ui/content/TfrmImageView.h"
+#include "ui/main/TfrmMain.h"
+#include "ui/content/TfrmVersion.h"
+
+namespace brisvane {
+
+namespace {
+
+// The files of one grid row: name cells and extensions, with the full
+// paths a side's root gives them (the root alone for a side without file).
+struct RowFiles {
+  std::string LeftName, RightName;
+  std::string LeftPath, RightPath;
+  std::string LeftExt, RightExt;
+};
+
+std::optional<RowFiles> filesOfRow(const Comparison &comparison, const QModelIndex &current) {
+  const ComparisonGrid &grid = comparison.grid();
+  if (!current.isValid() || static_cast<std::size_t>(current.row()) >= grid.rowCount())
+    return std::nullopt;
+  const auto r = static_cast<std::size_t>(current.row());
+  RowFiles files;
+  if (const FileRecord *f = grid.file(r, Side::Left)) {
+    files.LeftName = f->fileName();
+    files.LeftExt = f->extension();
+  }
+  if (const FileRecord *f = grid.file(r, Side::Right)) {
+    files.RightName = f->fileName();
+    files.RightExt = f->extension();
+  }
+  files.LeftPath = comparison.LeftRoot() + files.LeftName;
+  files.RightPath = comparison.RightRoot() + files.RightName;
+  return files;
+}
+
+QString qs(const std::string &bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
+
+// What Text File Compare learns before it opens its window.
+struct TextPairCheck {
+  ContentCheck Content;
+  // The binary test runs only on a pair that differs, on the right file only
+  // when the left one is text; a test not run stays false.
+  Result<bool> LeftBinary = false, RightBinary = false;
+
+  // Why the files of the pair could not be read, left before right.
+  std::vector<Error> unreadable() const {
+    std::vector<Error> errors;
+    for (const auto *r : {&Content.Left, &Content.Right})
+      if (!*r)
+        errors.push_back(r->error());
+    for (const auto *r : {&LeftBinary, &RightBinary})
+      if (!*r)
+        errors.push_back(r->error());
+    return errors;
+  }
+};
+
+TextPairCheck checkTextPair(const std::string &leftPath, const std::string &rightPath) {
+  TextPairCheck check{CheckContent(leftPath, rightPath)};
+  if (check.Content.identical() || !check.Content.bothRead())
+    return check;
+  check.LeftBinary = IsBinaryFile(leftPath);
+  if (check.LeftBinary == false) // read, and text
+    check.RightBinary = IsBinaryFile(rightPath);
+  return check;
+}
+
+} // namespace
+
+ContentJobs &TfrmMain::contentJobs() {
+  if (!contentJobs_)
+    contentJobs_ = new ContentJobs(this);
+  return *contentJobs_;
+}
+
+void TfrmMain::CRCCheck2Click() {
+  const std::optional<RowFiles> row = filesOfRow(comparison_, grid_->currentIndex());
+  if (!row)
+    return;
+  // A row with one file has nothing to compare (the menu does not offer the
+  // command there; its key still reaches it).
+  if (row->LeftName.empty() != row->RightName.empty()) {
+    const bool left = !row->LeftName.empty();
+    messages_->show(MessageKind::Error, qs(CrcOneSidedText(left ? row->LeftName : row->RightName, left)));
+    return;
+  }
+  contentJobs().run<ContentCheck>([l = row->LeftPath, r = row->RightPath] { return CheckContent(l, r); },
+                                  [this, leftName = row->LeftName](ContentCheck check) {
+                                    messages_->show(check.bothRead() ? MessageKind::Information : MessageKind::Error,
+                                                    qs(CrcResultText(leftName, check)));
+                                  });
+}
+
+void TfrmMain::TextFileCompare2Click() {
+  const std::optional<RowFiles> row = filesOfRow(comparison_, grid_->currentIndex());
+  if (!row)
+    return;
+  contentJobs().run<TextPairCheck>(
+      [l = row->LeftPath, r = row->RightPath] { return checkTextPair(l, r); },
+      [this, files = *row](TextPairCheck check) {
+        if (const std::vector<Error> unreadable = check.unreadable(); !unreadable.empty()) {
+          messages_->show(MessageKind::Error, qs(cannotCompareText(unreadable)));
+          return;
+        }
+        if (check.Content.identical()) {
+          messages_->show(MessageKind::Information, QStringLiteral("Files %1 are identical").arg(qs(files.LeftName)));
+          return;
+        }
+        if (*check.LeftBinary || *check.RightBinary) {
+          messages_->show(MessageKind::Error, QStringLiteral("Files are binary - text file comparison cannot be done"));
+          return;
+        }
+        auto *window = new TfrmCompare(files.LeftPath, files.RightPath, this);
+        window->setMessageSink(messages_);
+        window->show();
+      });
+}
+
+void TfrmMain::VersionInfo2Click() {
+  const std::optional<RowFiles> row = filesOfRow(comparison_, grid_->currentIndex());
+  if (!row)
+    return;
+  contentJobs().run<std::string>(
+      [leftRoot = comparison_.LeftRoot(), left = row->LeftName, rightRoot = comparison_.RightRoot(),
+       right = row->RightName] { return ComposeVersionText(leftRoot, left, rightRoot, right); },
+      [this](std::string text) {
+        TfrmVersion window(qs(text), this);
+        window.exec();
+      });
+}
+
+void TfrmMain::ViewImage1Click() {
+  const std::optional<RowFiles> row = filesOfRow(comparison_, grid_->currentIndex());
+  if (!row)
+    return;
+  const bool left = isViewableImageExtension(qs(row->LeftExt));
+  const bool right = isViewableImageExtension(qs(row->RightExt));
+  if (!left && !right) {
+    messages_->show(MessageKind::Error, QStringLiteral("File is not in a supported image format"));
+    return;
+  }
+  TfrmImageView window(left ? qs(row->LeftPath) : QString(), right ? qs(row->RightPath) : QString(), this);
+  window.exec();
+}
+
+} // namespace brisvane

@@ -1,0 +1,234 @@
+#include "ui/main/GridModel.h"
+
+#include <QFile>
+#include <QPainter>
+
+#include "engine/GridLayout.h"
+
+namespace brisvane {
+
+namespace {
+
+bool isCheckColumn(int c) { return c == col::LeftCheck || c == col::RightCheck; }
+
+bool isNameColumn(int c) {
+  return c == col::LeftName || c == col::RightName || c == col::LeftPathKey || c == col::RightPathKey ||
+         c == col::LeftBaseName || c == col::RightBaseName || c == col::LeftExt || c == col::RightExt;
+}
+
+Qt::Alignment cellAlignment(int c) {
+  switch (c) {
+  case col::LeftSize: case col::LeftTime: case col::RightSize: case col::RightTime:
+    return Qt::AlignRight | Qt::AlignVCenter;
+  default:
+    return Qt::AlignLeft | Qt::AlignVCenter;
+  }
+}
+
+} // namespace
+
+QPixmap headerTickPicture() {
+  QPixmap pixmap(13, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(0, 0, 128), 2));
+  p.drawPolyline(QPolygonF({QPointF(2, 8), QPointF(5, 12), QPointF(11, 3)}));
+  return pixmap;
+}
+
+GridModel::GridModel(Comparison &comparison, QObject *parent)
+    : QAbstractTableModel(parent), comparison_(comparison), grid_(comparison.grid()), tick_(headerTickPicture()) {
+  setColours(Preferences{});
+}
+
+Result<RunOutcome> GridModel::installResult(Result<ComparisonResult> built, const DisplayFormat &format,
+                                            const RunObserver &observer) {
+  Result<RunOutcome> outcome = changeRows([&] {
+    setFormat(format);
+    return comparison_.install(std::move(built), observer);
+  });
+  if (outcome == RunOutcome::Completed) {
+    for (Side side : kBothSides)
+      emit totalsChanged(side);
+  }
+  return outcome;
+}
+
+void GridModel::placeRows(RowOrder rowOrder) {
+  const ResetGuard reset(*this);
+  applyRowOrder(grid_, rowOrder);
+}
+
+void GridModel::recount(Side side) {
+  UpdateTotals(grid_, comparison_.totals(), side);
+  emit totalsChanged(side);
+}
+
+int GridModel::rowCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(grid_.rowCount());
+}
+
+int GridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : col::Count; }
+
+void GridModel::setColours(const Preferences &p) {
+  sizeF_ = QBrush(colourOf(p.sizeColorF));
+  sizeB_ = QBrush(colourOf(p.sizeColorB));
+  newerF_ = QBrush(colourOf(p.newerColorF));
+  newerB_ = QBrush(colourOf(p.newerColorB));
+  olderF_ = QBrush(colourOf(p.olderColorF));
+  olderB_ = QBrush(colourOf(p.olderColorB));
+}
+
+void GridModel::setActiveSide(Side side) {
+  if (side == activeSide_)
+    return;
+  activeSide_ = side;
+  emit headerDataChanged(Qt::Horizontal, col::LeftCheck, col::RightCheck);
+}
+
+void GridModel::checksChanged(Side side) {
+  if (grid_.rowCount() > 0) {
+    const int c = col::onSide(col::LeftCheck, side);
+    emit dataChanged(index(0, c), index(rowCount() - 1, c), {Qt::CheckStateRole});
+  }
+  recount(side);
+}
+
+QString GridModel::cellString(int row, int column) const {
+  const std::string text = cells_.text(grid_, grid_.row(static_cast<std::size_t>(row)), column);
+  // Names are bytes; everything else is ASCII or locale text.
+  return isNameColumn(column) ? QFile::decodeName(QByteArray::fromStdString(text)) : QString::fromStdString(text);
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const {
+  QModelRoleData roleData(role);
+  multiData(index, roleData);
+  return roleData.data();
+}
+
+void GridModel::multiData(const QModelIndex &index, QModelRoleDataSpan span) const {
+  if (!index.isValid() || static_cast<std::size_t>(index.row()) >= grid_.rowCount()) {
+    for (QModelRoleData &d : span)
+      d.clearData();
+    return;
+  }
+  const int r = index.row();
+  const int c = index.column();
+  const GridRow &row = grid_.row(static_cast<std::size_t>(r));
+  // The colour is worked out at most once per cell, and only when asked for.
+  bool colourKnown = false;
+  CellColour colour = CellColour::Default;
+  auto cellColour = [&] {
+    if (!colourKnown) {
+      colour = cells_.colour(grid_, row, c);
+      colourKnown = true;
+    }
+    return colour;
+  };
+  for (QModelRoleData &d : span) {
+    switch (d.role()) {
+    case Qt::DisplayRole:
+      if (isCheckColumn(c) || c == col::Divider)
+        d.clearData();
+      else
+        d.setData(cellString(r, c));
+      break;
+    case Qt::CheckStateRole:
+      if (isCheckColumn(c) && row.hasFile(col::sideOf(c)))
+        d.setData(row.checked(col::sideOf(c)) ? Qt::Checked : Qt::Unchecked);
+      else
+        d.clearData();
+      break;
+    case Qt::TextAlignmentRole:
+      d.setData(QVariant::fromValue(cellAlignment(c)));
+      break;
+    case Qt::BackgroundRole:
+      switch (cellColour()) {
+      case CellColour::Divider: d.setData(divider_); break;
+      case CellColour::SizeDiffers: d.setData(sizeB_); break;
+      case CellColour::Newer: d.setData(newerB_); break;
+      case CellColour::Older: d.setData(olderB_); break;
+      default: d.clearData(); break;
+      }
+      break;
+    case Qt::ForegroundRole:
+      switch (cellColour()) {
+      case CellColour::SizeDiffers: d.setData(sizeF_); break;
+      case CellColour::Newer: d.setData(newerF_); break;
+      case CellColour::Older: d.setData(olderF_); break;
+      default: d.clearData(); break;
+      }
+      break;
+    default:
+      d.clearData();
+      break;
+    }
+  }
+}
+
+bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+  if (role != Qt::CheckStateRole || !index.isValid() || !isCheckColumn(index.column()))
+    return false;
+  GridRow &row = grid_.row(static_cast<std::size_t>(index.row()));
+  const Side side = col::sideOf(index.column());
+  if (!row.hasFile(side))
+    return false;
+  row.setChecked(side, value.value<Qt::CheckState>() == Qt::Checked);
+  emit dataChanged(index, index, {Qt::CheckStateRole});
+  recount(side);
+  return true;
+}
+
+void GridModel::toggleChecks(Side side, const QList<int> &rows) {
+  const int column = side == Side::Left ? col::LeftCheck : col::RightCheck;
+  bool changed = false;
+  for (const int r : rows) {
+    if (r < 0 || r >= rowCount())
+      continue;
+    GridRow &row = grid_.row(static_cast<std::size_t>(r));
+    if (!row.hasFile(side))
+      continue;
+    row.setChecked(side, !row.checked(side));
+    emit dataChanged(index(r, column), index(r, column), {Qt::CheckStateRole});
+    changed = true;
+  }
+  if (changed)
+    recount(side);
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const {
+  if (!index.isValid())
+    return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  const int c = index.column();
+  if (isCheckColumn(c) && grid_.row(static_cast<std::size_t>(index.row())).hasFile(col::sideOf(c)))
+    f |= Qt::ItemIsUserCheckable;
+  return f;
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal)
+    return {};
+  switch (role) {
+  case Qt::DisplayRole:
+    return isCheckColumn(section) ? QVariant() : QVariant(QString::fromLatin1(headerText(section)));
+  case Qt::DecorationRole:
+    if (section == col::onSide(col::LeftCheck, activeSide_))
+      return tick_;
+    return {};
+  case Qt::TextAlignmentRole:
+    switch (section) {
+    case col::LeftCheck: case col::RightCheck:
+    case col::LeftSize: case col::LeftDate: case col::LeftTime:
+    case col::RightSize: case col::RightDate: case col::RightTime:
+      return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    default:
+      return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    }
+  default:
+    return {};
+  }
+}
+
+} // namespace brisvane

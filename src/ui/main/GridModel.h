@@ -1,0 +1,93 @@
+// The comparison grid as a Qt table model over the engine's rows: 28
+// columns, check boxes in columns 0 and 13, the difference colours, and the
+// tick picture in the header of the active side's check column. Every cell
+// text is produced on request for the rows on screen only.
+//
+// Every change of the rows goes through the model (a run, a re-read, a
+// result, a sort, check marks), which tells its views and recounts the
+// totals itself; the window only asks for changes and shows totals.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QBrush>
+#include <QPixmap>
+
+#include <utility>
+
+#include "engine/CellFormatter.h"
+#include "engine/Comparison.h"
+#include "engine/ComparisonGrid.h"
+#include "engine/DisplayFormat.h"
+#include "engine/SortGrid.h"
+#include "ui/settings/Preferences.h"
+
+namespace brisvane {
+
+class GridModel final : public QAbstractTableModel {
+  Q_OBJECT
+public:
+  explicit GridModel(Comparison &comparison, QObject *parent = nullptr);
+
+  int rowCount(const QModelIndex &parent = {}) const override;
+  int columnCount(const QModelIndex &parent = {}) const override;
+  QVariant data(const QModelIndex &index, int role) const override;
+  void multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const override;
+  bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+  Qt::ItemFlags flags(const QModelIndex &index) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  // Runs a wholesale change of the rows (a run or re-read starting, the grid
+  // cleared) and tells the views; returns what the change returns.
+  template <typename Change> auto changeRows(Change &&change) {
+    const ResetGuard reset(*this);
+    return std::forward<Change>(change)();
+  }
+  // Installs a finished build, made with `format` (no rows when it was
+  // cancelled or failed); a completed run reports the totals of both sides.
+  Result<RunOutcome> installResult(Result<ComparisonResult> built, const DisplayFormat &format,
+                                   const RunObserver &observer);
+  // Puts the rows in the order that sortedRowOrder worked out for them.
+  void placeRows(RowOrder rowOrder);
+
+  // The format the rows' texts are made with; fixed for one comparison.
+  void setFormat(const DisplayFormat &format) { cells_ = CellFormatter(format); }
+  const DisplayFormat &format() const { return cells_.format(); }
+  // The difference colours, read at every repaint.
+  void setColours(const Preferences &prefs);
+  void setDividerBrush(const QBrush &brush) { divider_ = brush; }
+  void setActiveSide(Side side);
+  // The check marks of one side changed outside the model (a selection
+  // command): recounts that side's totals and tells the views.
+  void checksChanged(Side side);
+  // Toggles the check boxes of one side in the given rows (rows without a
+  // file on that side have none), then reports it as a click would.
+  void toggleChecks(Side side, const QList<int> &rows);
+
+  QString cellString(int row, int column) const;
+
+signals:
+  // The totals of one side were recounted.
+  void totalsChanged(brisvane::Side side);
+
+private:
+  struct ResetGuard {
+    explicit ResetGuard(GridModel &m) : model(m) { model.beginResetModel(); }
+    ~ResetGuard() { model.endResetModel(); }
+    ResetGuard(const ResetGuard &) = delete;
+    ResetGuard &operator=(const ResetGuard &) = delete;
+    GridModel &model;
+  };
+  void recount(Side side);
+
+  Comparison &comparison_;
+  ComparisonGrid &grid_;
+  CellFormatter cells_{DisplayFormat{}};
+  QBrush sizeF_, sizeB_, newerF_, newerB_, olderF_, olderB_, divider_;
+  QPixmap tick_;
+  Side activeSide_ = Side::Left;
+};
+
+// The small tick shown in the header of the active side's check column.
+QPixmap headerTickPicture();
+
+} // namespace brisvane

@@ -1,0 +1,497 @@
+#include "ui/main/TfrmMain.h"
+#include "ui/commands/FileWorkProgress.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "engine/GridLayout.h"
+#include "ui/widgets/CaptionButton.h"
+#include "ui/widgets/CutTextHint.h"
+#include "ui/main/GridModel.h"
+#include "ui/main/GridView.h"
+#include "ui/app/HelpViewer.h"
+#include "ui/widgets/HistoryBox.h"
+#include "ui/main/MainLayout.h"
+#include "ui/widgets/MessageSink.h"
+#include "ui/commands/RunAndWait.h"
+#include "ui/settings/SkinEngine.h"
+#include "ui/main/StatusPanels.h"
+#include "ui/main/StatusRelay.h"
+#include "ui/fileops/TfrmFindFile.h"
+
+namespace brisvane {
+
+namespace {
+
+constexpr int kDesignedWidth = 797;
+constexpr int kDesignedHeight = 512;
+constexpr int kSortPanelWidth = 361;
+
+template <typename W> W *named(W *widget, const char *name) {
+  widget->setObjectName(QLatin1String(name));
+  return widget;
+}
+
+QToolButton *bigButton(QWidget *parent, const char *name, const QString &caption, QStyle::StandardPixmap icon,
+                       int x) {
+  auto *b = named(new CaptionButton(parent), name);
+  b->setText(caption);
+  b->setIcon(parent->style()->standardIcon(icon));
+  b->setIconSize(QSize(24, 24));
+  b->setGeometry(x, 4, 70, 60);
+  return b;
+}
+
+QToolButton *smallButton(QWidget *parent, const char *name, const QString &hint, QStyle::StandardPixmap icon) {
+  auto *b = named(new QToolButton(parent), name);
+  b->setIcon(parent->style()->standardIcon(icon));
+  b->setToolTip(hint);
+  b->resize(24, 22);
+  return b;
+}
+
+HistoryBox *folderBox(QWidget *parent, const char *name, const QString &hint) {
+  auto *c = named(new HistoryBox(parent), name);
+  c->setToolTip(hint);
+  return c;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(const QString &storePath, QWidget *parent)
+    : QMainWindow(parent), store_(storePath), ownSink_(std::make_unique<MessageBoxSink>(this)),
+      messages_(ownSink_.get()) {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(QStringLiteral(" Brisvane"));
+  // Tahoma where it exists, else a narrow face of similar width, so the
+  // designed column widths hold their texts.
+  QFont font;
+  font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans Narrow"),
+                    QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Arial")});
+  font.setPointSize(8);
+  setFont(font);
+  // Wide enough at first for the Exclude box right of the options.
+  resize(kExcludePanelLeft + kExcludePanelWidth, kDesignedHeight);
+  // Narrower, the name columns shrink to nothing and the tool bar is cut.
+  setMinimumSize(kDesignedWidth, kDesignedHeight);
+
+  folderPicker_ = [](QWidget *p, const QString &title, const QString &start) {
+    return QFileDialog::getExistingDirectory(p, title, start);
+  };
+  colourPicker_ = [](QWidget *p, const QColor &initial) -> std::optional<QColor> {
+    const QColor c = QColorDialog::getColor(initial, p, QString(), QColorDialog::DontUseNativeDialog);
+    return c.isValid() ? std::optional(c) : std::nullopt;
+  };
+
+  relay_ = new StatusRelay(this);
+  skinEngine_ = new SkinEngine(this);
+  installHelpKey();
+  createControls();
+  createMenus();
+  store_.load();
+  restoreWindowState();
+
+  // Creation steps.
+  skinsResult_ = installSkins(QCoreApplication::applicationDirPath(), tempFolder());
+  // The same source as the command line's, so both write the same dates.
+  format_ = DisplayFormat::fromCLocale();
+  displayFilterBox->setCurrentIndex(0);
+  activeSide_ = Side::Left;
+  setUpGrid();
+  LoadPreferences();
+
+  connectHandlers();
+}
+
+TfrmMain::~TfrmMain() {
+  if (sorting_)
+    sortWatcher_.waitForFinished(); // it reads the rows
+  saveWindowState();
+  if (running_) {
+    comparison_.CancelRequested() = true;
+    watcher_.waitForFinished();
+  }
+}
+
+void TfrmMain::setMessageSink(MessageSink *sink) { messages_ = sink ? sink : ownSink_.get(); }
+
+void TfrmMain::createControls() {
+  auto *central = new QWidget(this);
+  auto *column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  setCentralWidget(central);
+
+  commandPanel = named(new QFrame(central), "Panel1");
+  commandPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  commandPanel->setFixedHeight(69);
+  compareButton = bigButton(commandPanel, "cmdCompare", QStringLiteral("Compare"), QStyle::SP_FileDialogContentsView, 2);
+  copyButton = bigButton(commandPanel, "cmdCopy", QStringLiteral("Copy"), QStyle::SP_DialogSaveButton, 73);
+  moveButton = bigButton(commandPanel, "cmdMove", QStringLiteral("Move"), QStyle::SP_ArrowRight, 144);
+  deleteButton = bigButton(commandPanel, "cmdDelete", QStringLiteral("Delete"), QStyle::SP_TrashIcon, 215);
+  synchButton = bigButton(commandPanel, "cmdSynch", QStringLiteral("Synch"), QStyle::SP_BrowserReload, 286);
+  printButton = bigButton(commandPanel, "cmdPrint", QStringLiteral("Print"), QStyle::SP_FileIcon, 357);
+  for (QToolButton *later : {copyButton, moveButton, deleteButton, synchButton})
+    later->setEnabled(false);
+
+  auto *options = named(new QWidget(commandPanel), "Panel4");
+  options->setGeometry(427, 1, 370, 66);
+  auto *displayFilterLabel = new QLabel(QStringLiteral("Display Filter"), options);
+  displayFilterLabel->move(2, 3);
+  displayFilterBox = named(new QComboBox(options), "cboDisplay");
+  for (int i = 0; i < kDisplayFilterCount; ++i)
+    displayFilterBox->addItem(QString::fromLatin1(displayFilterText(static_cast<DisplayFilter>(i))));
+  displayFilterBox->setMaxVisibleItems(kDisplayFilterCount);
+  displayFilterBox->setGeometry(2, 18, 160, 22);
+  auto *fileSpecLabel = new QLabel(QStringLiteral("File Specifications"), options);
+  fileSpecLabel->move(170, 3);
+  fileSpecBox = named(new HistoryBox(options), "cboFilespec");
+  fileSpecBox->setEditText(QStringLiteral("*.*"));
+  fileSpecBox->setToolTip(QStringLiteral("Multiple file specifications may be entered,\nseparated by semicolons."));
+  fileSpecBox->setGeometry(170, 18, 190, 22);
+  subfoldersBox = named(new QCheckBox(QStringLiteral("Include subdirectories"), options), "chkSub");
+  subfoldersBox->setGeometry(2, 43, 160, 20);
+  auto *levelsLabel = new QLabel(QStringLiteral("Levels"), options);
+  levelsLabel->move(170, 46);
+  levelsBox = named(new QComboBox(options), "cboLevels");
+  levelsBox->addItem(QStringLiteral("All"));
+  for (int i = 1; i <= 8; ++i)
+    levelsBox->addItem(QString::number(i));
+  levelsBox->setGeometry(210, 43, 60, 22);
+  createExcludeControls(commandPanel);
+
+  folderPanel = named(new QFrame(central), "Panel2");
+  folderPanel->setFixedHeight(53);
+  leftFolderBox = folderBox(folderPanel, "cboDir1", QStringLiteral("Left Folder"));
+  leftBrowseButton = smallButton(folderPanel, "btnBrowse1", QStringLiteral("Select Left Directory"), QStyle::SP_DirOpenIcon);
+  leftUpButton = smallButton(folderPanel, "btnUpLevel1", QStringLiteral("Up One Level"), QStyle::SP_FileDialogToParent);
+  rightFolderBox = folderBox(folderPanel, "cboDir2", QStringLiteral("Right Folder"));
+  rightBrowseButton = smallButton(folderPanel, "btnBrowse2", QStringLiteral("Select Right Directory"), QStyle::SP_DirOpenIcon);
+  rightUpButton = smallButton(folderPanel, "btnUpLevel2", QStringLiteral("Up One Level"), QStyle::SP_FileDialogToParent);
+
+  sortPanel = named(new QFrame(folderPanel), "pnlSort");
+  sortPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  sortPanel->resize(kSortPanelWidth, 25);
+  auto *sortLabel = new QLabel(QStringLiteral(" Sort by"), sortPanel);
+  sortLabel->setGeometry(2, 3, 44, 19);
+  sortOrderBox = named(new QComboBox(sortPanel), "cboSort");
+  for (int i = 0; i < kSortOrderCount; ++i)
+    sortOrderBox->addItem(QString::fromLatin1(sortOrderText(static_cast<SortOrder>(i))));
+  sortOrderBox->setGeometry(48, 2, 140, 21);
+  ascendingButton = named(new QRadioButton(QStringLiteral("Ascending"), sortPanel), "optAscending");
+  ascendingButton->setGeometry(194, 3, 80, 19);
+  ascendingButton->setChecked(true);
+  descendingButton = named(new QRadioButton(QStringLiteral("Descending"), sortPanel), "optDescending");
+  descendingButton->setGeometry(276, 3, 84, 19);
+  sortPanel->setEnabled(false);
+
+  grid_ = named(new GridView(central), "Grid1");
+  gridModel_ = new GridModel(comparison_, this);
+  grid_->setModel(gridModel_);
+
+  totalsPanel = named(new QFrame(central), "Panel3");
+  totalsPanel->setFixedHeight(27);
+  leftTotalsLabel = named(new QLabel(totalsPanel), "pnlStat1");
+  rightTotalsLabel = named(new QLabel(totalsPanel), "pnlStat2");
+  for (QLabel *stat : {leftTotalsLabel, rightTotalsLabel}) {
+    stat->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    showWholeTextWhenCut(stat);
+  }
+
+  statusBar_ = new StatusPanels(central);
+
+  column->addWidget(commandPanel);
+  column->addWidget(folderPanel);
+  column->addWidget(grid_, 1);
+  column->addWidget(totalsPanel);
+  column->addWidget(statusBar_);
+
+  folderPanel->installEventFilter(this);
+  grid_->installEventFilter(this);
+  grid_->viewport()->installEventFilter(this);
+}
+
+void TfrmMain::createMenus() {
+  auto later = [](QAction *a) { a->setEnabled(false); };
+  auto entry = [this](QMenu *menu, const char *name, const QString &caption, const QKeySequence &key = {}) {
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    a->setShortcut(key);
+    return a;
+  };
+
+  QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+  compareAction = entry(file, "Compare1", QStringLiteral("&Compare"), Qt::Key_F4);
+  reportActions_ = {entry(file, "Print1", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P)),
+                    entry(file, "ExporttoCSVFile1", QStringLiteral("&Export to CSV File"), QKeySequence(Qt::CTRL | Qt::Key_E)),
+                    entry(file, "ExporttoHTML1", QStringLiteral("Export to &HTML"))};
+  connect(reportActions_[0], &QAction::triggered, this, &TfrmMain::PrintListing);
+  connect(reportActions_[1], &QAction::triggered, this, &TfrmMain::ExporttoCSVFile1Click);
+  connect(reportActions_[2], &QAction::triggered, this, &TfrmMain::ExporttoHTML1Click);
+  file->addSeparator();
+  findFileAction = entry(file, "FindFile1", QStringLiteral("&Find File"), QKeySequence(Qt::CTRL | Qt::Key_L));
+  later(entry(file, "FindEmptySubdirectories1", QStringLiteral("Find Empty &Subdirectories")));
+  file->addSeparator();
+  saveSpecAction = entry(file, "SaveSpecification1", QStringLiteral("Save Specification"));
+  retrieveSpecAction = entry(file, "RetrieveSpecification1", QStringLiteral("Retrieve Specification"));
+  file->addSeparator();
+  preferencesAction = entry(file, "Preferences1", QStringLiteral("Pre&ferences"));
+  selectSkinAction = entry(file, "SelectSkin1", QStringLiteral("Select S&kin"), Qt::Key_F12);
+  file->addSeparator();
+  exitAction = entry(file, "Exit1", QStringLiteral("E&xit"));
+
+  QMenu *actions = menuBar()->addMenu(QStringLiteral("&Actions"));
+  later(entry(actions, "Copy1", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_F8)));
+  later(entry(actions, "Move1", QStringLiteral("&Move"), QKeySequence(Qt::CTRL | Qt::Key_F7)));
+  later(entry(actions, "Delete1", QStringLiteral("&Delete"), QKeySequence(Qt::CTRL | Qt::Key_Delete)));
+  later(entry(actions, "ChangeDateTime1", QStringLiteral("Change &Date/Time"), QKeySequence(Qt::CTRL | Qt::Key_D)));
+  actions->addSeparator();
+  later(entry(actions, "CopyAnywhere1", QStringLiteral("Co&py Anywhere"), QKeySequence(Qt::SHIFT | Qt::Key_F8)));
+  later(entry(actions, "MoveAnywhere1", QStringLiteral("Mo&ve Anywhere"), QKeySequence(Qt::SHIFT | Qt::Key_F7)));
+  actions->addSeparator();
+  QAction *synch = entry(actions, "Synchronize1", QStringLiteral("&Synchronize"), QKeySequence(Qt::CTRL | Qt::Key_S));
+  // Menu hints show as tool tips: the status bar keeps its panels for progress.
+  synch->setToolTip(QStringLiteral("Copy missing and/or newer files in both directions"));
+  actions->setToolTipsVisible(true);
+  later(synch);
+
+  QMenu *selections = menuBar()->addMenu(QStringLiteral("&Selections"));
+  struct Sel {
+    const char *name;
+    const char *caption;
+    QKeySequence key;
+    SelectionCommand command;
+  };
+  const Sel bulk[] = {
+      {"SelectAll1", "Select &All", QKeySequence(Qt::CTRL | Qt::Key_A), SelectionCommand::SelectAll},
+      {"UnselectAll1", "&Unselect All", QKeySequence(Qt::CTRL | Qt::Key_U), SelectionCommand::UnselectAll},
+      {"ReverseSelection1", "&Reverse Selection", QKeySequence(Qt::CTRL | Qt::Key_R),
+       SelectionCommand::ReverseSelection},
+  };
+  for (const Sel &s : bulk) {
+    QAction *a = entry(selections, s.name, QString::fromLatin1(s.caption), s.key);
+    connect(a, &QAction::triggered, this, [this, c = s.command] { runSelection(c); });
+    selectionActions_ << a;
+  }
+  QAction *bySpec = entry(selections, "SelectbyFileSpecification1", QStringLiteral("Select by &File Specification"));
+  connect(bySpec, &QAction::triggered, this, &TfrmMain::SelectbyFileSpecification1Click);
+  selectionActions_ << bySpec;
+  selections->addSeparator();
+  const Sel rules[] = {
+      {"SelectMatching1", "Select &Matching File Names", {}, SelectionCommand::SelectMatching},
+      {"SelectDifferent1", "Select &Different File Names", {}, SelectionCommand::SelectDifferent},
+      {"SelectDifferentSize1", "Select Different &Size", {}, SelectionCommand::SelectDifferentSize},
+      {"SelectDifferentDateTime1", "Select Different &Date/Time", {}, SelectionCommand::SelectDifferentDateTime},
+      {"SelectNewer1", "Select &Newer", {}, SelectionCommand::SelectNewer},
+      {"SelectOlder1", "Select &Older", {}, SelectionCommand::SelectOlder},
+  };
+  for (const Sel &s : rules) {
+    QAction *a = entry(selections, s.name, QString::fromLatin1(s.caption));
+    connect(a, &QAction::triggered, this, [this, c = s.command] { runSelection(c); });
+    selectionActions_ << a;
+  }
+  QAction *byContent = entry(selections, "SelectDifferentContent1", QStringLiteral("Select Different &Content"));
+  byContent->setToolTip(QStringLiteral("Check the contents of every pair and select the files whose contents differ"));
+  selections->setToolTipsVisible(true);
+  connect(byContent, &QAction::triggered, this, &TfrmMain::SelectDifferentContent1Click);
+  selectionActions_ << byContent;
+
+  QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+  contentsAction = entry(help, "Contents1", QStringLiteral("&Contents"), Qt::Key_F1);
+  help->addSeparator();
+  aboutAction = entry(help, "About1", QStringLiteral("&About"));
+
+  // The grid's own menu (file commands and content tools).
+  gridMenu = new QMenu(this);
+  gridMenu->setObjectName(QStringLiteral("mnuPopup"));
+  gridMenu->setToolTipsVisible(true);
+  createGridMenu();
+}
+
+void TfrmMain::connectHandlers() {
+  connect(relay_, &StatusRelay::panelText, statusBar_, &StatusPanels::setPanelText);
+  connect(statusBar_, &StatusPanels::cancelPressed, this, [this] { comparison_.CancelRequested() = true; });
+  connect(&watcher_, &QFutureWatcher<Result<ComparisonResult>>::finished, this, &TfrmMain::buildFinished);
+  connect(&sortWatcher_, &QFutureWatcher<RowOrder>::finished, this, &TfrmMain::sortFinished);
+
+  connect(compareButton, &QToolButton::clicked, this, &TfrmMain::cmdCompareClick);
+  connect(printButton, &QToolButton::clicked, this, &TfrmMain::PrintListing);
+  connect(compareAction, &QAction::triggered, this, &TfrmMain::Compare1Click);
+  connect(displayFilterBox, &QComboBox::currentIndexChanged, this, &TfrmMain::RereadComparison);
+  // Only a pick from the list re-reads; typing alone does nothing.
+  connect(fileSpecBox, &HistoryBox::picked, this, &TfrmMain::RereadComparison);
+  connect(subfoldersBox, &QCheckBox::clicked, this, &TfrmMain::RereadComparison);
+  connect(levelsBox, &QComboBox::currentIndexChanged, this, &TfrmMain::RereadComparison);
+  // Every pick sorts, the present entry included (it makes row 1 current).
+  connect(sortOrderBox, &QComboBox::activated, this, &TfrmMain::SortGrid);
+  connect(ascendingButton, &QRadioButton::clicked, this, &TfrmMain::SortGrid);
+  connect(descendingButton, &QRadioButton::clicked, this, &TfrmMain::SortGrid);
+  connect(leftFolderBox, &QComboBox::editTextChanged, this, &TfrmMain::ClearGrid);
+  connect(rightFolderBox, &QComboBox::editTextChanged, this, &TfrmMain::ClearGrid);
+  connect(leftBrowseButton, &QToolButton::clicked, this, [this] { btnBrowseClick(Side::Left); });
+  connect(rightBrowseButton, &QToolButton::clicked, this, [this] { btnBrowseClick(Side::Right); });
+  connect(leftUpButton, &QToolButton::clicked, this, [this] { btnUpLevelClick(Side::Left); });
+  connect(rightUpButton, &QToolButton::clicked, this, [this] { btnUpLevelClick(Side::Right); });
+
+  connect(gridModel_, &GridModel::totalsChanged, this, &TfrmMain::showTotals);
+  connect(grid_, &GridView::sideChosen, this, &TfrmMain::setActiveSide);
+  connect(grid_, &GridView::toggleChecksRequested, this, [this] {
+    if (!running_)
+      gridModel_->toggleChecks(activeSide_, grid_->rowsForKeyToggle());
+  });
+  connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmMain::headerSortClick);
+  connect(grid_, &GridView::popupRequested, this, &TfrmMain::mnuPopupPopup);
+  connectFileCommands();
+
+  connect(findFileAction, &QAction::triggered, this, &TfrmMain::FindFile1Click);
+  connect(preferencesAction, &QAction::triggered, this, &TfrmMain::Preferences1Click);
+  connect(exitAction, &QAction::triggered, this, &QWidget::close);
+  connect(contentsAction, &QAction::triggered, this, &TfrmMain::Contents1Click);
+  connect(aboutAction, &QAction::triggered, this, &TfrmMain::About1Click);
+  connect(saveSpecAction, &QAction::triggered, this, &TfrmMain::SaveSpecification1Click);
+  connect(retrieveSpecAction, &QAction::triggered, this, &TfrmMain::RetrieveSpecification1Click);
+  connect(selectSkinAction, &QAction::triggered, this, &TfrmMain::SelectSkin1Click);
+}
+
+void TfrmMain::setUpGrid() {
+  QHeaderView *header = grid_->horizontalHeader();
+  header->setMinimumSectionSize(0);
+  header->setSortIndicatorShown(true);
+  header->setSortIndicator(-1, Qt::AscendingOrder);
+  header->setStyleSheet(QStringLiteral(
+      "QHeaderView::section { background-color: #a6caf0; color: navy; border: 0px;"
+      " border-right: 1px solid #7f9db9; border-bottom: 1px solid #7f9db9; padding: 0px 2px; }"));
+  for (int c = 0; c < col::Count; ++c) {
+    const int width = designedColumnWidth(c);
+    if (width == 0)
+      grid_->setColumnHidden(c, true);
+    else
+      grid_->setColumnWidth(c, width);
+  }
+  // The check columns and the divider keep their widths.
+  for (int c : {int(col::LeftCheck), int(col::RightCheck), int(col::Divider)})
+    header->setSectionResizeMode(c, QHeaderView::Fixed);
+  // Skins never restyle the grid: its colours are the user's preferences.
+  SkinEngine::markExempt(grid_);
+  gridModel_->setDividerBrush(grid_->palette().brush(QPalette::Highlight));
+  gridModel_->setFormat(format_);
+}
+
+void TfrmMain::layOutPanels() {
+  const int w = centralWidget()->width();
+  const FolderRowLayout f = folderRowLayout(w);
+  leftFolderBox->setGeometry(f.dir1Left, 4, f.dirWidth, 22);
+  leftBrowseButton->move(f.browse1Left, 4);
+  leftUpButton->move(f.upLevel1Left, 4);
+  rightFolderBox->setGeometry(f.dir2Left, 4, f.dirWidth, 22);
+  rightBrowseButton->move(f.browse2Left, 4);
+  rightUpButton->move(f.upLevel2Left, 4);
+  sortPanel->move(sortPanelLeft(w, sortPanel->width()), 27);
+  const TotalsLayout t = totalsLayout(w);
+  leftTotalsLabel->setGeometry(2, 2, t.stat1Width, 23);
+  rightTotalsLabel->setGeometry(t.stat2Left, 2, t.stat2Width, 23);
+}
+
+void TfrmMain::sizeNameColumns() {
+  const int scrollBar = grid_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid_);
+  const int width = nameColumnWidth(grid_->width(), scrollBar);
+  grid_->setColumnWidth(col::LeftName, width);
+  grid_->setColumnWidth(col::RightName, width);
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event) {
+  // While files are being changed the grid paints but takes no input.
+  if (fileBusy_ && (watched == grid_ || watched == grid_->viewport())) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::Wheel:
+      return true;
+    default:
+      break;
+    }
+  }
+  if (event->type() == QEvent::Resize) {
+    if (watched == folderPanel)
+      layOutPanels();
+    else if (watched == grid_)
+      sizeNameColumns();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::showEvent(QShowEvent *event) {
+  QMainWindow::showEvent(event);
+  stateSaved_ = false;
+  if (shownOnce_)
+    return;
+  shownOnce_ = true;
+  for (QComboBox *box : {leftFolderBox, rightFolderBox}) {
+    if (box->count() > 0) {
+      const QSignalBlocker quiet(box);
+      box->setCurrentIndex(0);
+      box->lineEdit()->deselect();
+    }
+  }
+  layOutPanels();
+  loadSavedSetUps();
+}
+
+void TfrmMain::hideEvent(QHideEvent *event) {
+  // Minimising hides the window: the state is kept then too, in case the
+  // program does not come back.
+  saveWindowState();
+  QMainWindow::hideEvent(event);
+}
+
+void TfrmMain::changeEvent(QEvent *event) {
+  if (event->type() == QEvent::WindowStateChange) {
+    if (isMinimized())
+      saveWindowState();
+    else
+      stateSaved_ = false; // back from the task bar: save again when next asked
+  }
+  QMainWindow::changeEvent(event);
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event) {
+  // Work on the user's files is never cut short: Close stops it after the
+  // current file, and the window closes once it has stopped.
+  if (fileBusy_) {
+    event->ignore();
+    closeAfterFileWork_ = true;
+    if (fileWorkProgress_)
+      fileWorkProgress_->cancel();
+    return;
+  }
+  saveWindowState();
+  if (running_) {
+    comparison_.CancelRequested() = true;
+    watcher_.waitForFinished();
+  }
+  if (findFileWindow_)
+    findFileWindow_->close();
+  static_cast<void>(specs_.save()); // a failure at close is not reported
+  closeHelpWindow();
+  event->accept();
+}
+
+} // namespace brisvane
