@@ -11,6 +11,7 @@ packages=(build-essential cmake ninja-build pkg-config
           xvfb xauth poppler-utils
           rsync   # rsync: reference of the sync benchmark only
           locales
+          git procps   # the command-line test: git difftool, pgrep
           # the install test: validators and the Debian package
           desktop-file-utils appstream dpkg-dev lintian)
 missing=()

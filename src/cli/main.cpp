@@ -35,6 +35,8 @@ const char *const kUsage =
     "                     the path from the root (docs/*.tmp, **/cache/), a trailing '/'\n"
     "                     folders only, '!' takes back in; excluded folders are not read\n"
     "  --gitignore        the .gitignore files inside both trees exclude too\n"
+    "  --case-sensitive   names that differ only in letter case are two files, not a\n"
+    "                     pair (Readme and README get a row each)\n"
     "  --subdirs          include subfolders\n"
     "  --levels N         with --subdirs: 0 = all levels (default), 1..8 levels below the root\n"
     "  --filter N         display filter: 0 All Files, 1 Matching File Names,\n"
@@ -135,6 +137,8 @@ int main(int argc, char **argv) {
       inputs.exclude = value("--exclude");
     } else if (arg == "--gitignore") {
       inputs.gitignore = true;
+    } else if (arg == "--case-sensitive") {
+      inputs.namesIgnoreCase = false;
     } else if (arg == "--subdirs") {
       inputs.subfolders = true;
     } else if (arg == "--levels") {

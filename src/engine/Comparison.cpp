@@ -21,7 +21,8 @@ void report(const RunObserver &observer, int panel, const std::string &text) {
 } // namespace
 
 ReadOptions readOptionsOf(const ComparisonInputs &inputs) {
-  return ReadOptions{inputs.filespec, inputs.subfolders, inputs.levelsIndex, inputs.exclude, inputs.gitignore};
+  return ReadOptions{inputs.filespec, inputs.subfolders, inputs.levelsIndex, inputs.exclude, inputs.gitignore,
+                     inputs.namesIgnoreCase};
 }
 
 Result<void> Comparison::validateFolders(const std::string &leftText, const std::string &rightText) {
@@ -135,7 +136,8 @@ Result<ComparisonResult> Comparison::buildComparison(const std::string &leftRoot
   if (progress.status)
     progress.status(" Populating grid");
   auto table = std::make_shared<FileTable>();
-  table->assign(std::move(left), std::move(right));
+  table->assign(std::move(left), std::move(right),
+                options.namesIgnoreCase ? NameMatching::IgnoreCase : NameMatching::ExactCase);
   if (!result.grid.populate(table, &stop, progress.status) || isCancelled()) {
     result.grid.clear();
     result.cancelled = true;

@@ -32,6 +32,7 @@ struct ComparisonInputs {
   DisplayFilter filter = DisplayFilter::AllFiles;
   std::string exclude;    // Exclude box: rules separated by ';'
   bool gitignore = false; // "Use .gitignore"
+  bool namesIgnoreCase = true; // "Match names ignoring letter case"
 };
 
 // Where a run reports: status panel 0 (progress) and panel 1 (" Cancel").

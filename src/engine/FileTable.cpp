@@ -105,7 +105,7 @@ void sortTableOrder(std::vector<FileRecord> &records) {
   records.swap(sorted);
 }
 
-void FileTable::assign(SideRecords left, SideRecords right) {
+void FileTable::assign(SideRecords left, SideRecords right, NameMatching matching) {
   // Each side is ordered on its own thread; the two runs are then merged.
   // A jthread is joined however this ends (a failed allocation throws).
   {
@@ -118,10 +118,14 @@ void FileTable::assign(SideRecords left, SideRecords right) {
              std::back_inserter(records_), &FileTable::before);
   left.records = {};
   right.records = {};
+  // The order puts equal exact names next to each other inside a folded
+  // run, so either grouping is one pass over neighbours.
+  const bool exact = matching == NameMatching::ExactCase;
   std::uint32_t group = 0;
   for (std::size_t i = 0; i < records_.size(); ++i) {
+    const std::string_view name = records_[i].fileName();
     if (i > 0 && (records_[i].type != records_[i - 1].type ||
-                  !equalFolded(records_[i].fileName(), records_[i - 1].fileName())))
+                  !(exact ? name == records_[i - 1].fileName() : equalFolded(name, records_[i - 1].fileName()))))
       ++group;
     records_[i].group = group;
   }

@@ -22,8 +22,8 @@ struct FileRecord {
   std::uint8_t attr = 0;       // attribute bits (faReadOnly ...), FILEATTR are their letters
   std::uint8_t side = 0;       // SIDENUM: 1 left, 2 right
   std::uint8_t type = 0;       // FILETYPE: 1 in the root, 2 in a subfolder
-  std::uint32_t group = 0;     // equal for records whose type and folded name are equal;
-                               // ascending in table order
+  std::uint32_t group = 0;     // equal for records whose type and name match (folded,
+                               // or exact when names are matched by case); ascending
 
   std::string_view fileName() const { return {name, nameLength}; }
   std::string_view baseName() const { return fileName().substr(baseStart); }
@@ -58,6 +58,9 @@ struct SideRecords {
            std::int64_t time, std::uint8_t attr, std::uint8_t side);
 };
 
+// Which names pair across the sides: equal ignoring A-Z case, or equal bytes.
+enum class NameMatching { IgnoreCase, ExactCase };
+
 class FileTable {
 public:
   FileTable() = default;
@@ -65,7 +68,8 @@ public:
   FileTable &operator=(FileTable &&) = default;
 
   // Takes both sides' records and orders them. Either side may be empty.
-  void assign(SideRecords left, SideRecords right);
+  // Records share a group when their type and name match as `matching` says.
+  void assign(SideRecords left, SideRecords right, NameMatching matching = NameMatching::IgnoreCase);
   void clear();
 
   std::size_t size() const { return records_.size(); }

@@ -18,6 +18,8 @@ struct ReadOptions {
   int levelsIndex = 0;          // depth box position: 0 "All", n = "n" levels below the root
   std::string exclude;          // Exclude box: rules separated by ';'
   bool gitignore = false;       // "Use .gitignore"
+  // Names that differ only in A-Z case pair up (on) or are two files (off).
+  bool namesIgnoreCase = true;
 };
 
 // What the readers of both sides share: the running count, the cancel flag

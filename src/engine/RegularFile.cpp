@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 
@@ -10,7 +11,13 @@ namespace brisvane {
 
 namespace {
 
-bool isRegular(const struct stat &info) { return S_ISREG(info.st_mode); }
+// The null device reads as an empty file: git and diff name it for the side
+// where a file does not exist.
+bool isNullDevice(const struct stat &info) {
+  return S_ISCHR(info.st_mode) && major(info.st_rdev) == 1 && minor(info.st_rdev) == 3;
+}
+
+bool isRegular(const struct stat &info) { return S_ISREG(info.st_mode) || isNullDevice(info); }
 
 } // namespace
 

@@ -1,7 +1,8 @@
 // Read-only access to a regular file for the content tools. Folders, FIFOs,
 // sockets and devices are refused before they are opened: a read from a FIFO
 // can block for ever and a device can act on being read, so for every
-// content tool they count as files that cannot be read.
+// content tool they count as files that cannot be read. The null device
+// is the one exception: it reads as an empty file.
 #pragma once
 
 #include <cstddef>

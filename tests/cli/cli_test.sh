@@ -23,6 +23,13 @@ sub/c.txt,1,03/01/24,12:00:00am,,,,,,,,,
 sub/deep/d.txt,7,03/01/24,12:00:00am,,,,,,,,," \
 "$(rows --left "$L" --right "$R" --subdirs)"
 
+check "names differing only in case are two files with --case-sensitive" \
+",,,,,A.TXT,12,01/31/24,8:00:00am,,,,
+a.txt,10,01/31/24,9:05:06am,,,,,,,,,
+b.doc,1500,02/01/24,12:00:00pm,,b.doc,1500,02/02/24,12:00:00pm,,,,Y
+,,,,,only.txt,5,03/01/24,12:00:00am,,,," \
+"$(rows --left "$L" --right "$R" --case-sensitive)"
+
 check "masks, one level, size descending" \
 "a.txt,10,01/31/24,9:05:06am,,A.TXT,12,01/31/24,8:00:00am,,Y,Y
 sub/c.txt,1,03/01/24,12:00:00am,,,,,,,,,

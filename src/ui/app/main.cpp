@@ -1,13 +1,17 @@
 // The program entry: reads the command line (ProgramArguments.h), then
 // opens the main window.
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "ProgramInfo.h"
 #include "ui/app/ProgramArguments.h"
+#include "ui/app/QuitOnSignal.h"
+#include "ui/content/TfrmCompare.h"
 #include "ui/main/TfrmMain.h"
 
 using namespace brisvane;
@@ -54,10 +58,19 @@ QIcon programIcon() {
   return icon;
 }
 
+// "-platform NAME" on the command line chooses Qt's platform itself.
+bool namesPlatform(int argc, char **argv) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "-platform") == 0)
+      return true;
+  return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-  switch (const ProgramArguments arguments = parseProgramArguments(argc, argv); arguments.action) {
+  const ProgramArguments arguments = parseProgramArguments(argc, argv);
+  switch (arguments.action) {
   case ProgramArguments::Action::ShowHelp:
     std::fputs(kProgramUsage, stdout);
     return 0;
@@ -68,10 +81,12 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "brisvane: %s\n", arguments.problem.c_str());
     return 2;
   case ProgramArguments::Action::OpenWindow:
+  case ProgramArguments::Action::CompareFolders:
+  case ProgramArguments::Action::CompareFiles:
     break;
   }
   const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
-                           std::getenv("QT_QPA_PLATFORM");
+                           std::getenv("QT_QPA_PLATFORM") || namesPlatform(argc, argv);
   if (!haveDisplay) {
     std::fputs("brisvane: no display found (set DISPLAY or WAYLAND_DISPLAY, or start it in a desktop session)\n",
                stderr);
@@ -92,8 +107,21 @@ int main(int argc, char **argv) {
   // The desktop groups the windows under the desktop entry of that name.
   QGuiApplication::setDesktopFileName(QLatin1String(kDesktopId));
   QApplication::setWindowIcon(programIcon());
+  closeWindowsOnQuitSignals();
 
+  if (arguments.action == ProgramArguments::Action::CompareFiles) {
+    // The text comparison alone: the program ends when it is closed (git
+    // difftool waits for that).
+    auto *window = new TfrmCompare(arguments.first, arguments.second); // deletes itself on close
+    window->show();
+    return app.exec();
+  }
   TfrmMain window;
   window.showRestored();
+  if (quitSignalArrived()) // during the skin notice, before the window was shown
+    return window.close() ? 0 : app.exec();
+  if (arguments.action == ProgramArguments::Action::CompareFolders)
+    window.compareAtStart(QFile::decodeName(QByteArray::fromStdString(arguments.first)),
+                          QFile::decodeName(QByteArray::fromStdString(arguments.second)), arguments.options);
   return app.exec();
 }

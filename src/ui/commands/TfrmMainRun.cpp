@@ -14,6 +14,7 @@
 
 
 #include "engine/ComparisonErrorText.h"
+#include "ui/app/ProgramArguments.h"
 #include "selection/WildcardMatch.h"
 #include "ui/main/GridModel.h"
 #include "ui/main/GridView.h"
@@ -59,6 +60,7 @@ ComparisonInputs TfrmMain::currentInputs() const {
   in.filespec = bytesOf(fileSpecBox->currentText());
   in.exclude = bytesOf(excludeBox->currentText());
   in.gitignore = gitignoreBox->isChecked();
+  in.namesIgnoreCase = prefs_.matchNamesIgnoringCase;
   in.subfolders = subfoldersBox->isChecked();
   in.levelsIndex = levelsBox->currentIndex();
   in.filter = static_cast<DisplayFilter>(displayFilterBox->currentIndex());
@@ -76,6 +78,26 @@ void TfrmMain::cmdCompareClick() {
 }
 
 void TfrmMain::Compare1Click() { RunComparison(); }
+
+void TfrmMain::compareAtStart(const QString &left, const QString &right, const StartOptions &options) {
+  {
+    const QSignalBlocker q1(leftFolderBox), q2(rightFolderBox), q3(fileSpecBox), q4(subfoldersBox),
+        q5(levelsBox), q6(excludeBox), q7(gitignoreBox);
+    leftFolderBox->setEditText(left);
+    rightFolderBox->setEditText(right);
+    if (options.filespec)
+      fileSpecBox->setEditText(textOf(*options.filespec));
+    if (options.exclude)
+      excludeBox->setEditText(textOf(*options.exclude));
+    if (options.subfolders)
+      subfoldersBox->setChecked(true);
+    if (options.gitignore)
+      gitignoreBox->setChecked(true);
+    if (options.levelsIndex)
+      levelsBox->setCurrentIndex(*options.levelsIndex);
+  }
+  RunComparison();
+}
 
 void TfrmMain::RunComparison() {
   if (running_)

@@ -35,6 +35,8 @@ class QToolButton;
 
 namespace brisvane {
 
+struct StartOptions;
+
 class ContentCheckRunner;
 class ContentJobs;
 class FileWorkProgress;
@@ -90,6 +92,9 @@ public:
   void cmdCompareClick();
   void Compare1Click();
   void RunComparison();
+  // From the command line: puts the two folders and the given options into
+  // the controls (the rest stays as remembered) and compares.
+  void compareAtStart(const QString &left, const QString &right, const StartOptions &options);
   void RereadComparison();
   void ClearGrid();
   void SortGrid();

@@ -26,6 +26,7 @@ const FlagField kFlags[] = {
     {"SizeInKB", &Preferences::sizeInKB},
     {"PrintMono", &Preferences::printMono},
     {"TrashReplaced", &Preferences::trashReplaced},
+    {"MatchNamesIgnoringCase", &Preferences::matchNamesIgnoringCase},
 };
 } // namespace
 

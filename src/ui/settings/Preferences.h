@@ -1,4 +1,4 @@
-// The user's preferences: six difference colours and five flags, read from
+// The user's preferences: six difference colours and six flags, read from
 // and written to the store key "Software\Holtmere\Brisvane".
 #pragma once
 
@@ -21,10 +21,13 @@ struct Preferences {
   bool hideGridLines = false, hideHTMLGridLines = false, printMono = false, sizeInKB = false;
   // A file that a command replaces goes to the trash first.
   bool trashReplaced = true;
+  // Readme and README pair up as one name (off: two rows, as on a file
+  // system that tells them apart).
+  bool matchNamesIgnoringCase = true;
 
   // Every value missing or of another type takes its default.
   static Preferences load(const RegistryStore &store);
-  // Writes the six colours and the five flags (not "Skin").
+  // Writes the six colours and the six flags (not "Skin").
   void writeTo(RegistryStore &store) const;
   // Writes them into a copy of the store and saves that; the store takes
   // the new values only once they are on disk. A failure is

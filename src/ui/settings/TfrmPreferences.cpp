@@ -79,6 +79,10 @@ TfrmPreferences::TfrmPreferences(Preferences &prefs, ColourPicker picker, QWidge
   trashReplacedBox->setObjectName(QStringLiteral("chkTrashReplaced"));
   trashReplacedBox->setToolTip(QStringLiteral("A file that Copy, Move or Synchronize replaces goes to the trash first"));
   layout->addWidget(trashReplacedBox);
+  ignoreCaseBox = new QCheckBox(QStringLiteral("Match names &ignoring letter case"), this);
+  ignoreCaseBox->setObjectName(QStringLiteral("chkIgnoreCase"));
+  ignoreCaseBox->setToolTip(QStringLiteral("Off: Readme and README are two files with a row each"));
+  layout->addWidget(ignoreCaseBox);
 
   const OkCancelRow okCancel = makeOkCancelRow(this, QStringLiteral("&OK"), QStringLiteral("&Cancel"));
   layout->addLayout(okCancel.row);
@@ -116,6 +120,7 @@ void TfrmPreferences::refresh() {
   printMonochromeBox->setChecked(prefs_.printMono);
   sizeInKBBox->setChecked(prefs_.sizeInKB);
   trashReplacedBox->setChecked(prefs_.trashReplaced);
+  ignoreCaseBox->setChecked(prefs_.matchNamesIgnoringCase);
 }
 
 void TfrmPreferences::cmdForegroundClick(bool foreground) {
@@ -134,6 +139,7 @@ void TfrmPreferences::cmdOKClick() {
   chosen.sizeInKB = sizeInKBBox->isChecked();
   chosen.printMono = printMonochromeBox->isChecked();
   chosen.trashReplaced = trashReplacedBox->isChecked();
+  chosen.matchNamesIgnoringCase = ignoreCaseBox->isChecked();
   if (okHandler_) {
     if (const Result<void> saved = okHandler_(chosen); !saved) {
       if (messages_)

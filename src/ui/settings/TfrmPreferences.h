@@ -49,6 +49,7 @@ private:
   QLabel *samples_[3] = {};
   QCheckBox *sizeInKBBox, *hideGridLinesBox, *hideHtmlGridLinesBox, *printMonochromeBox;
   QCheckBox *trashReplacedBox;
+  QCheckBox *ignoreCaseBox;
 };
 
 } // namespace brisvane
