@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTableView>
 #include <QToolButton>
 
 #include <memory>
@@ -16,6 +17,7 @@
 #include "ui/main/GridView.h"
 #include "ui/main/StatusPanels.h"
 #include "ui/main/TfrmMain.h"
+#include "ui/settings/TfrmSpecs.h"
 
 using namespace brisvane;
 using uitest::kBase;
@@ -162,6 +164,12 @@ void ExcludeWindowTest::exclusionsAreRememberedAndSavedWithASetUp() {
   window_->specsTable().load();
   QCOMPARE(window_->specsTable().records().size(), 1);
   QCOMPARE(window_->specsTable().records().first().exclude, QStringLiteral("*.o"));
+  // The set-ups dialog shows the exclusions in a column of their own.
+  TfrmSpecs dialog(window_->specsTable(), {}, {}, sink_, window_.get());
+  auto *grid = dialog.findChild<QTableView *>(QStringLiteral("gridSpecs"));
+  QVERIFY(!grid->isColumnHidden(6));
+  QCOMPARE(grid->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Exclude"));
+  QCOMPARE(grid->model()->index(0, 6).data().toString(), QStringLiteral("*.o; .gitignore"));
 }
 
 void ExcludeWindowTest::allDifferencesFilterAndSteppingThroughThem() {

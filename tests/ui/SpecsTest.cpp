@@ -234,6 +234,7 @@ void SpecsTest::saveAndRetrieveThroughTheWindow() {
     QCOMPARE(row.mid(1), (QStringList{kAccented, "Different Date/Time", QString(120, u'm') + ";*.txt", "Yes", "3"}));
     QCOMPARE(grid->columnWidth(0), 195);
     QCOMPARE(grid->columnWidth(5), 38);
+    QVERIFY(grid->isColumnHidden(6)); // no set-up has exclusions
     QCOMPARE(grid->currentIndex().row(), 0);
     QCOMPARE(m->headerData(0, Qt::Vertical).toString(), QStringLiteral("\u25B8")); // row indicator
     const QRect cell = grid->visualRect(m->index(0, 1));

@@ -14,8 +14,9 @@
 
 namespace brisvane {
 
-// The six columns of the dialog over the table's records; the display filter
-// and depth columns show their list entries.
+// The columns of the dialog over the table's records; the display filter
+// and depth columns show their list entries. The seventh, the exclusions,
+// shows only when some saved set-up has them.
 class SpecsModel final : public QAbstractTableModel {
 public:
   SpecsModel(SpecsTable &table, QStringList filterNames, QStringList levelNames, QObject *parent)
@@ -23,7 +24,7 @@ public:
         levels_(std::move(levelNames)) {}
 
   int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : table_.size(); }
-  int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 6; }
+  int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : kColumns; }
 
   QVariant data(const QModelIndex &index, int role) const override {
     if (role == Qt::ToolTipRole)
@@ -38,6 +39,7 @@ public:
     case 3: return r.filespec;
     case 4: return r.inclSub ? QStringLiteral("Yes") : QStringLiteral("No");
     case 5: return entry(levels_, r.levels);
+    case 6: return exclusionsText(r);
     }
     return {};
   }
@@ -48,8 +50,8 @@ public:
     if (orientation == Qt::Vertical)
       return section == currentRow_ ? QStringLiteral("\u25B8") : QString();
     static const char *const titles[] = {"Left Directory", "Right Directory", "Display Filter",
-                                         "File Spec",      "Incl Sub",        "Levels"};
-    return section >= 0 && section < 6 ? QString::fromLatin1(titles[section]) : QVariant();
+                                         "File Spec",      "Incl Sub",        "Levels", "Exclude"};
+    return section >= 0 && section < kColumns ? QString::fromLatin1(titles[section]) : QVariant();
   }
 
   void removeRecord(int row) {
@@ -67,7 +69,22 @@ public:
         emit headerDataChanged(Qt::Vertical, r, r);
   }
 
+  static constexpr int kColumns = 7;
+
+  bool anyExclusions() const {
+    for (const SpecRecord &r : table_.records())
+      if (!exclusionsText(r).isEmpty())
+        return true;
+    return false;
+  }
+
 private:
+  static QString exclusionsText(const SpecRecord &r) {
+    const QString rules = r.exclude.trimmed();
+    if (!r.gitignore)
+      return rules;
+    return rules.isEmpty() ? QStringLiteral(".gitignore") : rules + QStringLiteral("; .gitignore");
+  }
   static QString entry(const QStringList &list, int i) { return i >= 0 && i < list.size() ? list.at(i) : QString(); }
 
   SpecsTable &table_;
@@ -96,9 +113,10 @@ TfrmSpecs::TfrmSpecs(SpecsTable &table, QStringList filterNames, QStringList lev
   gridSpecs->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   gridSpecs->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   gridSpecs->horizontalHeader()->setHighlightSections(false);
-  const int widths[] = {195, 195, 110, 80, 50, 38};
-  for (int c = 0; c < 6; ++c)
+  const int widths[] = {195, 195, 110, 80, 50, 38, 120};
+  for (int c = 0; c < SpecsModel::kColumns; ++c)
     gridSpecs->setColumnWidth(c, widths[c]);
+  gridSpecs->setColumnHidden(SpecsModel::kColumns - 1, !model_->anyExclusions());
   // The selection stays visible when the grid loses the focus.
   QPalette p = gridSpecs->palette();
   p.setBrush(QPalette::Inactive, QPalette::Highlight, p.brush(QPalette::Active, QPalette::Highlight));
