@@ -10,6 +10,7 @@ packages=(build-essential cmake ninja-build pkg-config
           fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
           xvfb xauth poppler-utils
           rsync   # rsync: reference of the sync benchmark only
+          patch   # patch: applies the text window's unified diffs in a test
           locales
           git procps   # the command-line test: git difftool, pgrep
           # the install test: validators and the Debian package

@@ -1,48 +1,136 @@
 #include "tools/TextFile.h"
 
 #include <cstring>
+#include <deque>
 
 #include "engine/RegularFile.h"
 
 namespace brisvane {
 
-TextLines::TextLines(ByteBuffer bytes) : bytes_(std::move(bytes)) {
-  if (bytes_.empty())
+// Texts of edited lines, one block per edit. A deque never moves its
+// strings, and a block is never changed once made.
+struct TextLines::Store {
+  std::deque<std::string> Blocks;
+};
+
+std::string_view lineEndingBytes(LineEnding ending) {
+  switch (ending) {
+  case LineEnding::LF: return "\n";
+  case LineEnding::CRLF: return "\r\n";
+  case LineEnding::CR: return "\r";
+  case LineEnding::None: break;
+  }
+  return {};
+}
+
+TextLines::TextLines(ByteBuffer bytes) : file_(std::make_shared<const ByteBuffer>(std::move(bytes))) {
+  const ByteBuffer &buffer = *file_;
+  if (buffer.empty())
     return; // no lines; also keeps a null data() away from memchr
-  const char *const base = bytes_.data();
-  std::size_t end = bytes_.size();
+  const char *const base = buffer.data();
+  std::size_t end = buffer.size();
   if (const void *nul = std::memchr(base, '\0', end))
     end = static_cast<std::size_t>(static_cast<const char *>(nul) - base);
+  tail_ = std::string_view(base + end, buffer.size() - end);
+  const auto add = [&](std::size_t begin, std::size_t stop, LineEnding ending) {
+    lines_.push_back({base + begin, static_cast<std::uint32_t>(stop - begin), ending});
+  };
 
   if (!std::memchr(base, '\r', end)) {
     // No CR anywhere: the common case, one search per line.
     for (std::size_t pos = 0; pos < end;) {
       const void *lf = std::memchr(base + pos, '\n', end - pos);
       const std::size_t lfAt = lf ? static_cast<std::size_t>(static_cast<const char *>(lf) - base) : end;
-      lines_.push_back({pos, lfAt});
+      add(pos, lfAt, lf ? LineEnding::LF : LineEnding::None);
       pos = lfAt + 1;
     }
-    return;
+  } else {
+    // One memchr finds the next LF; a second looks for a CR before it,
+    // which is either the CR of a CR LF pair or a lone CR ending a line.
+    std::size_t pos = 0;
+    while (pos < end) {
+      const void *lf = std::memchr(base + pos, '\n', end - pos);
+      const std::size_t lfAt = lf ? static_cast<std::size_t>(static_cast<const char *>(lf) - base) : end;
+      const void *cr = std::memchr(base + pos, '\r', lfAt - pos);
+      if (!cr) {
+        add(pos, lfAt, lf ? LineEnding::LF : LineEnding::None);
+        pos = lfAt + 1;
+        continue;
+      }
+      const std::size_t crAt = static_cast<std::size_t>(static_cast<const char *>(cr) - base);
+      const bool pair = crAt + 1 == lfAt;
+      add(pos, crAt, pair ? LineEnding::CRLF : LineEnding::CR);
+      pos = crAt + (pair ? 2 : 1);
+    }
   }
+  if (!lines_.empty() && lines_[0].Ending != LineEnding::None)
+    usual_ = lines_[0].Ending;
+}
 
-  // One memchr finds the next LF; a second looks for a CR before it, which
-  // is either the CR of a CR LF pair or a lone CR ending a line of its own.
-  std::size_t pos = 0;
-  while (pos < end) {
-    const void *lf = std::memchr(base + pos, '\n', end - pos);
-    const std::size_t lfAt = lf ? static_cast<std::size_t>(static_cast<const char *>(lf) - base) : end;
-    const void *cr = std::memchr(base + pos, '\r', lfAt - pos);
-    if (!cr) {
-      lines_.push_back({pos, lfAt});
-      pos = lfAt + 1;
-      continue;
-    }
-    const std::size_t crAt = static_cast<std::size_t>(static_cast<const char *>(cr) - base);
-    lines_.push_back({pos, crAt});
-    pos = crAt + 1;
-    if (pos == lfAt)
-      ++pos; // CR LF
+std::vector<TextLine> TextLines::makeLines(std::span<const std::string_view> texts) {
+  if (!store_)
+    store_ = std::make_shared<Store>();
+  std::size_t total = 0;
+  for (std::string_view t : texts)
+    total += t.size();
+  std::string &block = store_->Blocks.emplace_back();
+  block.reserve(total);
+  for (std::string_view t : texts)
+    block.append(t);
+  std::vector<TextLine> made;
+  made.reserve(texts.size());
+  const char *at = block.data();
+  for (std::string_view t : texts) {
+    made.push_back({at, static_cast<std::uint32_t>(t.size()), usual_});
+    at += t.size();
   }
+  return made;
+}
+
+std::vector<TextLine> TextLines::makeLines(std::span<const std::string> texts) {
+  std::vector<std::string_view> views(texts.begin(), texts.end());
+  return makeLines(views);
+}
+
+std::vector<TextLine> TextLines::replace(std::size_t first, std::size_t count, std::vector<TextLine> lines) {
+  const bool lastOpen = !lines_.empty() && lines_.back().Ending == LineEnding::None;
+  const bool atEnd = first + count == lines_.size();
+  const auto from = lines_.begin() + static_cast<std::ptrdiff_t>(first);
+  std::vector<TextLine> removed(from, from + static_cast<std::ptrdiff_t>(count));
+  if (lastOpen && atEnd) {
+    // The line that now comes last keeps the file's missing final break.
+    if (!lines.empty()) {
+      if (!removed.empty() && removed.back().Ending == LineEnding::None && lines.back().Ending != LineEnding::None)
+        lines.back().Ending = LineEnding::None;
+      else if (removed.empty() && first > 0) {
+        lines_[first - 1].Ending = usual_;
+        lines.back().Ending = LineEnding::None;
+      }
+    } else if (first > 0) {
+      lines_[first - 1].Ending = LineEnding::None;
+    }
+  }
+  if (lines.size() == count) {
+    std::copy(lines.begin(), lines.end(), from);
+  } else {
+    lines_.erase(from, from + static_cast<std::ptrdiff_t>(count));
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(first), lines.begin(), lines.end());
+  }
+  return removed;
+}
+
+std::string TextLines::bytes() const {
+  std::size_t total = tail_.size();
+  for (const TextLine &l : lines_)
+    total += l.Size + 2;
+  std::string out;
+  out.reserve(total);
+  for (const TextLine &l : lines_) {
+    out.append(l.text());
+    out.append(lineEndingBytes(l.Ending));
+  }
+  out.append(tail_);
+  return out;
 }
 
 Result<TextLines> LoadTextFile(const std::string &path) {

@@ -1,8 +1,11 @@
-// Text files as the comparison window loads them: the whole file read at
-// once and split into lines, plus the test that refuses binary files.
+// Text files as the comparison window loads, edits and saves them: the whole
+// file read at once and split into lines, plus the test that refuses binary
+// files.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,10 +16,31 @@
 
 namespace brisvane {
 
-// The lines of one text, kept as ranges of one buffer. Lines end at CR LF, at
-// a lone LF or at a lone CR; the terminator is not part of the line, and a
-// terminator at the very end does not start another (empty) line. A NUL byte
-// ends the text.
+// How a line ends in its file.
+enum class LineEnding : std::uint8_t { None = 0, LF = 1, CRLF = 2, CR = 3 };
+
+std::string_view lineEndingBytes(LineEnding ending);
+
+// One line: its bytes, which live in the file's buffer or in the text kept
+// for edits, and how it ends. Copying a line copies only the reference.
+struct TextLine {
+  const char *Data = nullptr;
+  std::uint32_t Size = 0;
+  LineEnding Ending = LineEnding::None;
+
+  std::string_view text() const { return {Data, Size}; }
+};
+
+// The lines of one text. Lines end at CR LF, at a lone LF or at a lone CR;
+// the terminator is not part of the line, and a terminator at the very end
+// does not start another (empty) line. A NUL byte ends the text; whatever
+// follows it is kept only to be written back.
+//
+// A text can be edited by replacing whole lines. Edited lines are stored
+// beside the file's buffer and never moved, so a copy of the text (a
+// snapshot another thread compares, or the lines an undo puts back) stays
+// valid while the text goes on being edited. bytes() gives the file again:
+// the lines not edited with exactly their own bytes and terminators.
 class TextLines {
 public:
   TextLines() = default;
@@ -25,18 +49,32 @@ public:
 
   std::size_t size() const { return lines_.size(); }
   bool empty() const { return lines_.empty(); }
-  std::string_view operator[](std::size_t index) const {
-    const Range &r = lines_[index];
-    return {bytes_.data() + r.Begin, r.End - r.Begin};
-  }
+  std::string_view operator[](std::size_t index) const { return lines_[index].text(); }
+  const TextLine &line(std::size_t index) const { return lines_[index]; }
+
+  // The terminator new lines get: the file's first one, LF when it has none.
+  LineEnding usualEnding() const { return usual_; }
+
+  // Stores `texts` as lines of this text (they end in usualEnding()); the
+  // result can be given to replace().
+  std::vector<TextLine> makeLines(std::span<const std::string_view> texts);
+  std::vector<TextLine> makeLines(std::span<const std::string> texts);
+
+  // Replaces `count` lines from `first` with `lines` and returns the lines
+  // replaced. A file that ended without a final line break still does: the
+  // new last line loses its terminator and the line before it gets one.
+  std::vector<TextLine> replace(std::size_t first, std::size_t count, std::vector<TextLine> lines);
+
+  // The whole file as it would be written.
+  std::string bytes() const;
 
 private:
-  struct Range {
-    std::size_t Begin;
-    std::size_t End;
-  };
-  ByteBuffer bytes_;
-  std::vector<Range> lines_;
+  struct Store;
+  std::shared_ptr<const ByteBuffer> file_;
+  std::shared_ptr<Store> store_; // texts of edited lines, shared by copies
+  std::vector<TextLine> lines_;
+  std::string_view tail_; // from a NUL byte to the end of the file
+  LineEnding usual_ = LineEnding::LF;
 };
 
 // Reads and splits a whole file; a file that is not a regular file, or that

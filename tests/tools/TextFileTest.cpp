@@ -86,3 +86,39 @@ TEST(IsBinaryFile, ControlBytesInTheFirst2000Bytes) {
   EXPECT_FALSE(IsBinaryFile(tree.path("missing")).ok());
   EXPECT_FALSE(IsBinaryFile("/dev/zero").ok());
 }
+
+TEST(TextLines, WritesBackEveryByteOfAnUneditedFile) {
+  const std::string cases[] = {
+      "",  "a", "a\n", "a\r\nb\r\n", "a\rb\rc", "a\nb\r\nc\rd", "\n\n", "x\xff\xfe y\n\xc3\n",
+      std::string("ab\ncd\0ef\ngh", 11), std::string("\0abc", 4),
+  };
+  for (const std::string &text : cases)
+    EXPECT_EQ(TextLines(text).bytes(), text) << testing::PrintToString(text);
+}
+
+TEST(TextLines, EditedLinesTakeTheFilesLineBreakAndKeepAMissingLastOne) {
+  struct Case {
+    std::string text;
+    std::size_t first, count;
+    Lines inserted;
+    std::string expected;
+  } cases[] = {
+      {"a\r\nb\r\nc\r\n", 1, 1, {"B", "B2"}, "a\r\nB\r\nB2\r\nc\r\n"},
+      {"a\nb\r\nc\n", 1, 1, {"x"}, "a\nx\nc\n"},          // the first break is the usual one
+      {"a\nb", 1, 1, {"x", "y"}, "a\nx\ny"},              // still no final break
+      {"a\nb", 2, 0, {"c"}, "a\nb\nc"},                   // appended after an open last line
+      {"a\nb", 1, 1, {}, "a"},                             // the new last line loses its break
+      {"a\xff\nb\nc", 1, 1, {"\xfe"}, "a\xff\n\xfe\nc"},  // other lines keep their bytes
+      {"", 0, 0, {"new"}, "new\n"},
+      {"one", 0, 1, {}, ""},
+  };
+  for (const Case &c : cases) {
+    TextLines text(c.text);
+    std::vector<TextLine> made = text.makeLines(std::span<const std::string>(c.inserted));
+    const std::vector<TextLine> removed = text.replace(c.first, c.count, made);
+    EXPECT_EQ(text.bytes(), c.expected) << testing::PrintToString(c.text);
+    // Putting the removed lines back (an undo) gives the file again.
+    text.replace(c.first, c.inserted.size(), removed);
+    EXPECT_EQ(text.bytes(), c.text) << testing::PrintToString(c.text);
+  }
+}

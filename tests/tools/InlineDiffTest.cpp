@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/InlineDiff.h"
+
+using namespace brisvane;
+
+namespace {
+
+// The marked parts of a line, for reading: "[count]".
+std::string marked(std::string_view line, const std::vector<ByteRange> &ranges) {
+  std::string out;
+  std::uint32_t at = 0;
+  for (const ByteRange &r : ranges) {
+    out.append(line.substr(at, r.Begin - at));
+    out += '[';
+    out.append(line.substr(r.Begin, r.End - r.Begin));
+    out += ']';
+    at = r.End;
+  }
+  out.append(line.substr(at));
+  return out;
+}
+
+} // namespace
+
+TEST(DiffInsideLine, MarksWhatDiffers) {
+  struct Case {
+    std::string left, right;
+    LineOptions options;
+    std::string leftMarked, rightMarked;
+  } cases[] = {
+      {"int count = 1;", "int total = 1;", {}, "int [count] = 1;", "int [total] = 1;"},
+      {"lineCount1 += x", "lineCount2 += x", {}, "lineCount[1] += x", "lineCount[2] += x"},
+      {"a b c", "a c", {}, "a [b ]c", "a c"},
+      {"f(x)", "f(x, y)", {}, "f(x)", "f(x[, y])"},
+      {"length", "height", {}, "[length]", "[height]"},
+      {"same", "same", {}, "same", "same"},
+      {"", "new text", {}, "", "[new text]"},
+      {"Grüße aus Köln", "Grüße aus Bonn", {}, "Grüße aus [Köl]n", "Grüße aus [Bon]n"},
+      {"x\xff y", "x\xfe y", {}, "x[\xff] y", "x[\xfe] y"},
+      // Blanks and case are left alone under the options.
+      {"a  =  b;", "a = c;", {.IgnoreBlanks = true}, "a  =  [b];", "a = [c];"},
+      {"if (x) go", "if(x)  stop", {.IgnoreBlanks = true}, "if (x) [go]", "if(x)  [stop]"},
+      {"x = a b", "x = c d", {.IgnoreBlanks = true}, "x = [a] [b]", "x = [c] [d]"},
+      {"Return Value;", "return value + 1;", {.IgnoreCase = true}, "Return Value;", "return value[ + 1];"},
+      {"Return Value;", "return value;", {}, "[R]eturn [V]alue;", "[r]eturn [v]alue;"},
+      {"APFEL x", "apfel y", {.IgnoreCase = true}, "APFEL [x]", "apfel [y]"},
+      {"A  B", "a b", {.IgnoreCase = true, .IgnoreBlanks = true}, "A  B", "a b"},
+  };
+  for (const Case &c : cases) {
+    const InlineChanges changes = DiffInsideLine(c.left, c.right, c.options);
+    EXPECT_EQ(marked(c.left, changes.Left), c.leftMarked) << c.left << " | " << c.right;
+    EXPECT_EQ(marked(c.right, changes.Right), c.rightMarked) << c.left << " | " << c.right;
+  }
+}
+
+TEST(DiffInsideLine, VeryLongLinesStayQuickAndMarkTheDifferingMiddle) {
+  std::string left, right;
+  for (int i = 0; i < 20000; ++i) {
+    left += "w" + std::to_string(i) + " ";
+    right += "w" + std::to_string(i * 7 % 20000) + " ";
+  }
+  left += "end";
+  right += "END";
+  const InlineChanges changes = DiffInsideLine(left, right, {});
+  ASSERT_FALSE(changes.Left.empty());
+  ASSERT_FALSE(changes.Right.empty());
+  EXPECT_EQ(changes.Left.back().End, left.size());
+}

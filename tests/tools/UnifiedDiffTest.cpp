@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/TempTree.h"
+#include "tools/UnifiedDiff.h"
+
+using namespace brisvane;
+
+namespace {
+
+std::string readAll(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string numbered(int count, int changed = -1, const char *ending = "\n") {
+  std::string text;
+  for (int i = 1; i <= count; ++i)
+    text += (i == changed ? "CHANGED " : "line ") + std::to_string(i) + ending;
+  return text;
+}
+
+} // namespace
+
+TEST(UnifiedDiff, WritesHunksAsDiffDoes) {
+  const TextLines a("a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\n");
+  const TextLines b("a\nB\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\nn");
+  const Result<std::string> text = UnifiedDiffText("left/x", "right/x", a, b, 3);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, "--- left/x\n+++ right/x\n"
+                   "@@ -1,5 +1,5 @@\n a\n-b\n+B\n c\n d\n e\n"
+                   "@@ -11,3 +11,4 @@\n k\n l\n m\n+n\n\\ No newline at end of file\n");
+  EXPECT_EQ(*UnifiedDiffText("l", "r", a, a), "");
+  using Labels = std::pair<std::string, std::string>;
+  EXPECT_EQ(PatchLabels("/data/left/src/a.c", "/data/right/src/a.c"), Labels("left/src/a.c", "right/src/a.c"));
+  EXPECT_EQ(PatchLabels("/data/a.c", "/data/b.c"), Labels("a.c", "b.c"));
+}
+
+// The real `patch -p0` applies the written text to the left file and must
+// give the right file byte for byte.
+TEST(UnifiedDiff, PatchTurnsTheLeftFileIntoTheRightOne) {
+  if (std::system("command -v patch >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "patch is not installed";
+  struct Pair {
+    const char *name;
+    std::string left, right;
+  } pairs[] = {
+      {"modified", numbered(50), numbered(50, 20)},
+      {"crlf", numbered(30, -1, "\r\n"), numbered(30, 7, "\r\n") + "extra\r\n"},
+      {"endings", "a\nb\nc\n", "a\r\nb\nc\n"},
+      {"no final break", "one\ntwo\nthree", "one\nTWO\nthree"},
+      {"break added", "one\ntwo", "one\ntwo\n"},
+      {"break removed", "one\ntwo\n", "one\ntwo"},
+      {"invalid utf-8", "caf\xe9\nna\xefve\nplain\n", "caf\xe9\nna\xc3\xafve\nplain\n"},
+      {"from empty", "", "new\nlines\n"},
+      {"to empty", "old\nlines\n", ""},
+      {"scattered", numbered(200, 3) + "tail\n", numbered(200, 150) + "tail\nmore\n"},
+  };
+  for (const Pair &p : pairs) {
+    testsupport::TempTree tree;
+    const std::string left = tree.text("left/f.txt", p.left).string();
+    const std::string right = tree.text("right/f.txt", p.right).string();
+    const auto [label1, label2] = PatchLabels(left, right);
+    const Result<std::string> patch = UnifiedDiffText(label1, label2, TextLines(p.left), TextLines(p.right));
+    ASSERT_TRUE(patch) << p.name;
+    // A copy of the left file alone, where the labels lead patch.
+    const std::string work = tree.dir("work/left").parent_path().string();
+    tree.text("work/left/f.txt", p.left);
+    tree.text("f.patch", *patch);
+    const std::string command = "cd '" + work + "' && patch -p0 -s --no-backup-if-mismatch < '" +
+                                tree.path("f.patch") + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << p.name << "\n" << *patch;
+    EXPECT_EQ(readAll(work + "/left/f.txt"), p.right) << p.name;
+  }
+}
