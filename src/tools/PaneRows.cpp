@@ -1,5 +1,7 @@
 #include "tools/PaneRows.h"
 
+#include <algorithm>
+
 namespace brisvane {
 
 namespace {
@@ -9,6 +11,12 @@ public:
   void add(std::size_t left, LineKind leftKind, std::size_t right, LineKind rightKind) {
     rows_.Left.push_back({static_cast<std::uint32_t>(left), leftKind});
     rows_.Right.push_back({static_cast<std::uint32_t>(right), rightKind});
+  }
+  void startBlock() { rows_.BlockRows.push_back(rows_.Left.size()); }
+  void reserve(std::size_t rows, std::size_t blocks) {
+    rows_.Left.reserve(rows);
+    rows_.Right.reserve(rows);
+    rows_.BlockRows.reserve(blocks);
   }
   PaneRows take() { return std::move(rows_); }
 
@@ -20,8 +28,8 @@ private:
 
 PaneRows BuildPanes(std::size_t lineCount1, std::size_t lineCount2, std::span<const ChangeRecord> changes,
                     bool differencesOnly) {
-  (void)lineCount2; // the change list fixes how many lines of file 2 remain
   PaneBuilder panes;
+  panes.reserve(differencesOnly ? 0 : std::max(lineCount1, lineCount2), changes.size());
   std::size_t a = 0, b = 0; // next line of file 1 and of file 2
   for (const ChangeRecord &c : changes) {
     const auto x = static_cast<std::size_t>(c.X), y = static_cast<std::size_t>(c.Y);
@@ -32,6 +40,7 @@ PaneRows BuildPanes(std::size_t lineCount1, std::size_t lineCount2, std::span<co
       for (; a < x; ++a, ++b)
         panes.add(a + 1, LineKind::Unchanged, b + 1, LineKind::Unchanged);
     }
+    panes.startBlock();
     switch (c.Kind) {
     case ChangeKind::Add:
       for (std::size_t i = 0; i < range; ++i, ++b)

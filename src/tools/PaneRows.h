@@ -26,6 +26,8 @@ struct PaneRow {
 struct PaneRows {
   std::vector<PaneRow> Left;  // file 1
   std::vector<PaneRow> Right; // file 2
+  // The first row of each change record's block.
+  std::vector<std::size_t> BlockRows;
 };
 
 // `changes` must be a change list between files of `lineCount1` and

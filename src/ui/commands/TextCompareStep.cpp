@@ -8,13 +8,13 @@ namespace brisvane {
 
 namespace {
 
-std::shared_ptr<const TextLines> load(const std::string &path, std::vector<Error> &errors) {
+std::shared_ptr<TextLines> load(const std::string &path, std::vector<Error> &errors) {
   Result<TextLines> text = LoadTextFile(path);
   if (!text) {
     errors.push_back(std::move(text).error());
     return nullptr;
   }
-  return std::make_shared<const TextLines>(std::move(*text));
+  return std::make_shared<TextLines>(std::move(*text));
 }
 
 TDiffLines paneLines(const std::vector<PaneRow> &rows, std::shared_ptr<const TextLines> source) {
@@ -28,14 +28,27 @@ TDiffLines paneLines(const std::vector<PaneRow> &rows, std::shared_ptr<const Tex
 
 } // namespace
 
+PaneLines BuildPaneLines(std::shared_ptr<const TextLines> lines1, std::shared_ptr<const TextLines> lines2,
+                         std::span<const ChangeRecord> changes, bool differencesOnly) {
+  PaneRows rows = BuildPanes(lines1->size(), lines2->size(), changes, differencesOnly);
+  PaneLines out;
+  out.Rows1 = paneLines(rows.Left, std::move(lines1));
+  out.Rows2 = paneLines(rows.Right, std::move(lines2));
+  out.BlockRows = std::move(rows.BlockRows);
+  return out;
+}
+
 CompareOutcome RunCompareStep(const CompareRequest &request, TDiff &engine) {
   CompareOutcome out;
   out.Step = request.Step;
+  out.Generation = request.Generation;
   out.Lines1 = request.Lines1;
   out.Lines2 = request.Lines2;
   if (request.Step >= CompareStep::Load) {
-    out.Lines1 = load(request.File1Path, out.LoadErrors);
-    out.Lines2 = load(request.File2Path, out.LoadErrors);
+    if (!request.Keep1)
+      out.Lines1 = out.Loaded1 = load(request.File1Path, out.LoadErrors);
+    if (!request.Keep2)
+      out.Lines2 = out.Loaded2 = load(request.File2Path, out.LoadErrors);
     if (!out.LoadErrors.empty())
       return out;
   }
@@ -48,9 +61,8 @@ CompareOutcome RunCompareStep(const CompareRequest &request, TDiff &engine) {
       return out;
     }
   }
-  const PaneRows rows = BuildPanes(out.Lines1->size(), out.Lines2->size(), engine.Changes(), request.DifferencesOnly);
-  out.Rows1 = paneLines(rows.Left, out.Lines1);
-  out.Rows2 = paneLines(rows.Right, out.Lines2);
+  out.Changes = engine.Changes();
+  out.Panes = BuildPaneLines(out.Lines1, out.Lines2, out.Changes, request.DifferencesOnly);
   out.PanesBuilt = true;
   return out;
 }

@@ -3,6 +3,7 @@
 // the rows of both panes. Each step includes the ones after it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -23,14 +24,30 @@ enum class CompareStep { BuildPanes = 1, Compare = 2, Load = 3 };
 struct CompareRequest {
   CompareStep Step = CompareStep::Load;
   std::string File1Path, File2Path;
-  // The texts compared when the step does not load them afresh.
+  // The texts compared when the step does not load them afresh; a load
+  // keeps the texts marked Keep (a file with edits not yet saved).
   std::shared_ptr<const TextLines> Lines1, Lines2;
+  bool Keep1 = false, Keep2 = false;
   LineOptions Options;
   bool DifferencesOnly = false;
+  // Which state of the window's texts the request was made for.
+  std::uint64_t Generation = 0;
 };
+
+// The rows of both panes for two texts and their change list.
+struct PaneLines {
+  TDiffLines Rows1, Rows2;
+  std::vector<std::size_t> BlockRows; // the first row of each change record
+};
+
+PaneLines BuildPaneLines(std::shared_ptr<const TextLines> lines1, std::shared_ptr<const TextLines> lines2,
+                         std::span<const ChangeRecord> changes, bool differencesOnly);
 
 struct CompareOutcome {
   CompareStep Step = CompareStep::Load;
+  std::uint64_t Generation = 0;
+  // The texts read from disk by this step, for the window to edit.
+  std::shared_ptr<TextLines> Loaded1, Loaded2;
   // Why each file that could not be read was not, in file order.
   std::vector<Error> LoadErrors;
   // The texts the rows show (the loaded ones, or the request's).
@@ -38,9 +55,11 @@ struct CompareOutcome {
   // Set when the engine was run: success, or why it built no change list.
   bool Compared = false;
   Result<void> Status;
-  // Rows of both panes, when the engine holds a change list for the texts.
+  // The change list and the rows of both panes, when the engine holds a
+  // change list for the texts.
   bool PanesBuilt = false;
-  TDiffLines Rows1, Rows2;
+  std::vector<ChangeRecord> Changes;
+  PaneLines Panes;
 };
 
 // Runs `request` with `engine`, which nothing else may use meanwhile. A load

@@ -1,13 +1,17 @@
 #include "ui/content/TDiffControl.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 
 #include <algorithm>
 
+#include "tools/InlineDiff.h"
+#include "ui/content/LineCodec.h"
 #include "ui/settings/SkinFile.h"
 
 namespace brisvane {
@@ -19,24 +23,6 @@ const QColor kGutter(192, 192, 192);
 const QColor kEdgeOuter(128, 128, 128);
 const QColor kEdgeMiddle(255, 255, 255);
 const QColor kEdgeInner(192, 192, 192);
-
-// The shown text of a line: its first `maxBytes` bytes decoded as UTF-8
-// (invalid bytes become replacement characters) with TABs expanded to the
-// next multiple of eight columns, as a fixed-pitch view shows them.
-void expandTabs(std::string_view line, std::size_t maxBytes, QString &out) {
-  out = QString::fromUtf8(line.data(), static_cast<qsizetype>(std::min(line.size(), maxBytes)));
-  if (!out.contains(QLatin1Char('\t')))
-    return;
-  QString expanded;
-  expanded.reserve(out.size() + 64);
-  for (const QChar c : out) {
-    if (c == QLatin1Char('\t'))
-      expanded.append(QString(8 - expanded.size() % 8, QLatin1Char(' ')));
-    else
-      expanded.append(c);
-  }
-  out = std::move(expanded);
-}
 
 int digitsOf(std::uint32_t value) {
   int digits = 1;
@@ -60,6 +46,8 @@ TDiffControl::TDiffControl(QWidget *parent) : QAbstractScrollArea(parent) {
   setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   for (QColor &c : kindColours_)
     c = palette().color(QPalette::Base);
+  setAttribute(Qt::WA_InputMethodEnabled);
+  viewport()->setCursor(Qt::IBeamCursor);
   measureFont();
   connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &TDiffControl::verticalAction);
   connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this, &TDiffControl::horizontalAction);
@@ -93,6 +81,8 @@ void TDiffControl::clear() {
 }
 
 void TDiffControl::linesChanged() {
+  if (caret_ && caret_->Line >= fileLines())
+    clearCaret();
   topLine_ = clampTop(topLine_);
   updateScrollBars();
   viewport()->update();
@@ -252,17 +242,36 @@ void TDiffControl::paintEvent(QPaintEvent *) {
   // most four bytes.
   const auto maxBytes = static_cast<std::size_t>(4 * ((horzOffset_ + width) / charWidth_ + 2));
   int y = 2;
-  QString shown;
+  const bool showCaret = caret_ && hasFocus();
+  const bool selecting = hasSelection();
+  const TextPosition from = selecting ? std::min(*caret_, *anchor_) : TextPosition{};
+  const TextPosition to = selecting ? std::max(*caret_, *anchor_) : TextPosition{};
   for (int row = topLine_; row < count && y < height; ++row, y += lineHeight_) {
     const auto r = static_cast<std::size_t>(row);
     const int kind = lines_.kind(r);
     p.fillRect(gutter, y, width - gutter, lineHeight_, kind == 0 ? pane : kindColours_[static_cast<std::size_t>(kind)]);
+    const std::uint32_t number = lines_.number(r);
+    if (number == 0)
+      continue;
     const std::string_view line = lines_.text(r);
+    const QString decoded = decodeLine(line.substr(0, std::min(line.size(), maxBytes)));
+    if (kind != 0 && partner_ && strongColours_[static_cast<std::size_t>(kind)].isValid())
+      paintInline(p, row, y, textLeft, decoded);
+    if (selecting && number - 1 >= from.Line && number - 1 <= to.Line)
+      paintSelection(p, number - 1, y, textLeft, decoded);
     if (!line.empty()) {
-      expandTabs(line, maxBytes, shown);
       p.setPen(pens[static_cast<std::size_t>(kind)]);
-      p.drawText(textLeft, y + ascent_, shown);
+      p.drawText(textLeft, y + ascent_, shownLine(decoded));
     }
+    if (showCaret && caret_->Line == number - 1)
+      p.fillRect(xOfColumn(decoded, caret_->Column) + textLeft - 1, y, 2, lineHeight_, pens[static_cast<std::size_t>(kind)]);
+  }
+  if (blockRow_ >= 0 && blockRows_ > 0) {
+    // The current block is framed above and below.
+    const int top = 2 + (blockRow_ - topLine_) * lineHeight_;
+    const int bottom = top + blockRows_ * lineHeight_ - 1;
+    p.fillRect(gutter, top, width - gutter, 1, Qt::black);
+    p.fillRect(gutter, bottom, width - gutter, 1, Qt::black);
   }
   const int filled = y;
   if (filled < height)
@@ -286,6 +295,10 @@ void TDiffControl::resizeEvent(QResizeEvent *event) {
 }
 
 void TDiffControl::keyPressEvent(QKeyEvent *event) {
+  if (caret_ && editKey(event)) {
+    event->accept();
+    return;
+  }
   const int visible = visibleRows();
   switch (event->key()) {
   case Qt::Key_Up: scrollByUser(topLine_ - 1, horzOffset_); break;
@@ -303,7 +316,29 @@ void TDiffControl::keyPressEvent(QKeyEvent *event) {
 
 void TDiffControl::mousePressEvent(QMouseEvent *event) {
   setFocus(Qt::MouseFocusReason);
+  if (event->button() == Qt::LeftButton && editable_) {
+    if (const std::optional<TextPosition> pos = positionAt(event->position().toPoint())) {
+      setCaret(*pos, (event->modifiers() & Qt::ShiftModifier) && caret_);
+      event->accept();
+      return;
+    }
+  }
   QAbstractScrollArea::mousePressEvent(event);
+}
+
+void TDiffControl::mouseMoveEvent(QMouseEvent *event) {
+  if ((event->buttons() & Qt::LeftButton) && caret_) {
+    if (const std::optional<TextPosition> pos = positionAt(event->position().toPoint()))
+      setCaret(*pos, true);
+    event->accept();
+    return;
+  }
+  QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+bool TDiffControl::focusNextPrevChild(bool next) {
+  // A TAB is typed into the text while there is a caret.
+  return caret_ ? false : QAbstractScrollArea::focusNextPrevChild(next);
 }
 
 void TDiffControl::wheelEvent(QWheelEvent *event) {
@@ -341,6 +376,303 @@ void TDiffControl::changeEvent(QEvent *event) {
     updateScrollBars();
     viewport()->update();
   }
+}
+
+void TDiffControl::setInlineOptions(LineOptions options) {
+  inlineOptions_ = options;
+  viewport()->update();
+}
+
+void TDiffControl::setStrongColor(int kind, const QColor &colour) {
+  strongColours_[static_cast<std::size_t>(kind & 15)] = colour;
+  viewport()->update();
+}
+
+void TDiffControl::setCurrentBlock(int firstRow, int rowCount) {
+  if (firstRow == blockRow_ && rowCount == blockRows_)
+    return;
+  blockRow_ = firstRow;
+  blockRows_ = rowCount;
+  viewport()->update();
+}
+
+int TDiffControl::xOfColumn(const QString &decoded, int column) const {
+  return QFontMetrics(font()).horizontalAdvance(shownLine(decoded.left(column)));
+}
+
+void TDiffControl::paintInline(QPainter &p, int row, int y, int textLeft, const QString &decoded) const {
+  const auto r = static_cast<std::size_t>(row);
+  if (r >= partner_->lines().size() || partner_->lines().number(r) == 0)
+    return;
+  const std::string_view mine = lines_.text(r), theirs = partner_->lines().text(r);
+  const InlineChanges changes = side_ == 0 ? DiffInsideLine(mine, theirs, inlineOptions_)
+                                           : DiffInsideLine(theirs, mine, inlineOptions_);
+  const QColor strong = strongColours_[static_cast<std::size_t>(lines_.kind(r))];
+  for (const ByteRange &range : side_ == 0 ? changes.Left : changes.Right) {
+    const auto column = [&](std::uint32_t byte) {
+      return static_cast<int>(decodeLine(mine.substr(0, byte)).size());
+    };
+    const int c0 = column(range.Begin);
+    if (c0 > decoded.size())
+      break; // beyond what can show
+    const int x0 = xOfColumn(decoded, c0);
+    const int x1 = xOfColumn(decoded, std::min(column(range.End), static_cast<int>(decoded.size())));
+    p.fillRect(textLeft + x0, y, std::max(1, x1 - x0), lineHeight_, strong);
+  }
+}
+
+void TDiffControl::paintSelection(QPainter &p, std::size_t line, int y, int textLeft, const QString &decoded) const {
+  const TextPosition from = std::min(*caret_, *anchor_), to = std::max(*caret_, *anchor_);
+  const int x0 = line == from.Line ? xOfColumn(decoded, from.Column) : 0;
+  // A selected line break shows as one more character.
+  const int x1 = line == to.Line ? xOfColumn(decoded, to.Column) : xOfColumn(decoded, static_cast<int>(decoded.size())) + charWidth_;
+  QColor colour = palette().color(QPalette::Highlight);
+  colour.setAlpha(110);
+  p.fillRect(textLeft + x0, y, x1 - x0, lineHeight_, colour);
+}
+
+void TDiffControl::setEditable(bool editable) {
+  editable_ = editable;
+  if (!editable)
+    clearCaret();
+}
+
+std::size_t TDiffControl::fileLines() const { return lines_.source() ? lines_.source()->size() : 0; }
+
+QString TDiffControl::lineText(std::size_t line) const {
+  return line < fileLines() ? decodeLine((*lines_.source())[line]) : QString();
+}
+
+int TDiffControl::rowOfLine(std::size_t line) const {
+  // Numbered rows ascend; placeholders (0) lie between them.
+  const auto wanted = static_cast<std::uint32_t>(line + 1);
+  std::size_t lo = 0, hi = lines_.size();
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    std::size_t r = mid;
+    while (r < hi && lines_.number(r) == 0)
+      ++r;
+    if (r == hi) {
+      hi = mid;
+      continue;
+    }
+    const std::uint32_t number = lines_.number(r);
+    if (number == wanted)
+      return static_cast<int>(r);
+    if (number < wanted)
+      lo = r + 1;
+    else
+      hi = mid;
+  }
+  return -1;
+}
+
+std::optional<TextPosition> TDiffControl::positionAt(QPoint point) const {
+  if (lines_.size() == 0 || point.x() < gutterWidth())
+    return std::nullopt;
+  const int row = std::clamp(topLine_ + std::max(0, point.y() - 2) / lineHeight_, 0, static_cast<int>(lines_.size()) - 1);
+  const std::uint32_t number = lines_.number(static_cast<std::size_t>(row));
+  if (number == 0)
+    return std::nullopt;
+  const QString decoded = lineText(number - 1);
+  const int x = point.x() - (gutterWidth() - horzOffset_ + 4);
+  const QFontMetrics fm(font());
+  // The column whose left edge is nearest the point.
+  int column = 0, left = 0;
+  while (column < decoded.size()) {
+    const int next = column + (splitsCharacter(decoded, column + 1) ? 2 : 1);
+    const int right = fm.horizontalAdvance(shownLine(decoded.left(next)));
+    if (x < (left + right) / 2)
+      break;
+    column = next;
+    left = right;
+  }
+  return TextPosition{number - 1, column};
+}
+
+void TDiffControl::setCaret(TextPosition pos, bool select) {
+  const std::size_t count = fileLines();
+  if (count == 0)
+    return;
+  pos.Line = std::min(pos.Line, count - 1);
+  const QString text = lineText(pos.Line);
+  pos.Column = std::clamp(pos.Column, 0, static_cast<int>(text.size()));
+  if (splitsCharacter(text, pos.Column))
+    --pos.Column;
+  if (!select || !caret_)
+    anchor_ = pos;
+  caret_ = pos;
+  ensureCaretVisible();
+  viewport()->update();
+}
+
+void TDiffControl::clearCaret() {
+  caret_.reset();
+  anchor_.reset();
+  viewport()->update();
+}
+
+void TDiffControl::ensureCaretVisible() {
+  const int row = rowOfLine(caret_->Line);
+  if (row < 0)
+    return;
+  int top = topLine_, horz = horzOffset_;
+  const int visible = std::max(1, visibleRows());
+  if (row < top)
+    top = row;
+  else if (row >= top + visible)
+    top = row - visible + 1;
+  const int x = xOfColumn(lineText(caret_->Line), caret_->Column) + 4;
+  const int textWidth = viewport()->width() - gutterWidth();
+  if (x < horz)
+    horz = std::max(0, x - textWidth / 3);
+  else if (x > horz + textWidth - charWidth_)
+    horz = x - textWidth + 2 * charWidth_;
+  scrollByUser(top, horz);
+}
+
+QString TDiffControl::selectedText() const {
+  if (!hasSelection())
+    return {};
+  const TextPosition from = std::min(*caret_, *anchor_), to = std::max(*caret_, *anchor_);
+  QString out;
+  for (std::size_t line = from.Line; line <= to.Line; ++line) {
+    const QString text = lineText(line);
+    const int begin = line == from.Line ? from.Column : 0;
+    const int end = line == to.Line ? to.Column : static_cast<int>(text.size());
+    out += text.mid(begin, end - begin);
+    if (line != to.Line)
+      out += QLatin1Char('\n');
+  }
+  return out;
+}
+
+void TDiffControl::selectAll() {
+  const std::size_t count = fileLines();
+  if (count == 0)
+    return;
+  anchor_ = TextPosition{0, 0};
+  caret_ = TextPosition{count - 1, static_cast<int>(lineText(count - 1).size())};
+  viewport()->update();
+}
+
+void TDiffControl::insertText(const QString &text, bool typing) {
+  if (!caret_ || !editable_ || !onEdit)
+    return;
+  const TextPosition from = hasSelection() ? std::min(*caret_, *anchor_) : *caret_;
+  const TextPosition to = hasSelection() ? std::max(*caret_, *anchor_) : *caret_;
+  const QString first = lineText(from.Line), last = lineText(to.Line);
+  QStringList pieces = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QRegularExpression(QStringLiteral("[\r\n]")));
+  LineReplacement edit;
+  edit.First = from.Line;
+  edit.Count = to.Line - from.Line + 1;
+  edit.Typing = typing && pieces.size() == 1 && !hasSelection();
+  const int lastLength = static_cast<int>(pieces.back().size());
+  pieces.front().prepend(first.left(from.Column));
+  pieces.back().append(last.mid(to.Column));
+  for (const QString &piece : pieces)
+    edit.Lines.push_back(encodeLine(piece));
+  edit.CaretAfter = {from.Line + static_cast<std::size_t>(pieces.size() - 1),
+                     pieces.size() == 1 ? from.Column + lastLength : lastLength};
+  onEdit(this, std::move(edit));
+}
+
+void TDiffControl::deleteAround(bool forward) {
+  if (hasSelection()) {
+    insertText(QString());
+    return;
+  }
+  const TextPosition at = *caret_;
+  const QString text = lineText(at.Line);
+  TextPosition other = at;
+  if (forward) {
+    if (at.Column < text.size())
+      other.Column += splitsCharacter(text, at.Column + 1) ? 2 : 1;
+    else if (at.Line + 1 < fileLines())
+      other = {at.Line + 1, 0};
+    else
+      return;
+  } else {
+    if (at.Column > 0)
+      other.Column -= splitsCharacter(text, at.Column - 1) ? 2 : 1;
+    else if (at.Line > 0)
+      other = {at.Line - 1, static_cast<int>(lineText(at.Line - 1).size())};
+    else
+      return;
+  }
+  anchor_ = other;
+  insertText(QString());
+}
+
+void TDiffControl::moveCaretByRows(int rows, bool select) {
+  const int row = rowOfLine(caret_->Line);
+  const int count = static_cast<int>(lines_.size());
+  if (row < 0 || count == 0)
+    return;
+  int target = std::clamp(row + rows, 0, count - 1);
+  // The nearest row with a line, looking the way the caret moves first.
+  const int step = rows < 0 ? -1 : 1;
+  int found = -1;
+  for (int r = target; r >= 0 && r < count; r += step)
+    if (lines_.number(static_cast<std::size_t>(r)) != 0) {
+      found = r;
+      break;
+    }
+  for (int r = target; found < 0 && r >= 0 && r < count; r -= step)
+    if (lines_.number(static_cast<std::size_t>(r)) != 0)
+      found = r;
+  if (found < 0)
+    return;
+  setCaret({lines_.number(static_cast<std::size_t>(found)) - 1, caret_->Column}, select);
+}
+
+bool TDiffControl::editKey(QKeyEvent *event) {
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  if (mods & (Qt::AltModifier | Qt::MetaModifier))
+    return false;
+  const bool select = mods & Qt::ShiftModifier;
+  const bool ctrl = mods & Qt::ControlModifier;
+  const TextPosition at = *caret_;
+  const QString text = lineText(at.Line);
+  switch (event->key()) {
+  case Qt::Key_Left:
+    if (at.Column > 0)
+      setCaret({at.Line, at.Column - (splitsCharacter(text, at.Column - 1) ? 2 : 1)}, select);
+    else if (at.Line > 0)
+      setCaret({at.Line - 1, static_cast<int>(lineText(at.Line - 1).size())}, select);
+    return true;
+  case Qt::Key_Right:
+    if (at.Column < text.size())
+      setCaret({at.Line, at.Column + (splitsCharacter(text, at.Column + 1) ? 2 : 1)}, select);
+    else if (at.Line + 1 < fileLines())
+      setCaret({at.Line + 1, 0}, select);
+    return true;
+  case Qt::Key_Up: moveCaretByRows(-1, select); return true;
+  case Qt::Key_Down: moveCaretByRows(1, select); return true;
+  case Qt::Key_PageUp: moveCaretByRows(-std::max(1, visibleRows()), select); return true;
+  case Qt::Key_PageDown: moveCaretByRows(std::max(1, visibleRows()), select); return true;
+  case Qt::Key_Home: setCaret(ctrl ? TextPosition{} : TextPosition{at.Line, 0}, select); return true;
+  case Qt::Key_End:
+    if (ctrl)
+      setCaret({fileLines() - 1, static_cast<int>(lineText(fileLines() - 1).size())}, select);
+    else
+      setCaret({at.Line, static_cast<int>(text.size())}, select);
+    return true;
+  case Qt::Key_Backspace: deleteAround(false); return true;
+  case Qt::Key_Delete: deleteAround(true); return true;
+  case Qt::Key_Return:
+  case Qt::Key_Enter: insertText(QStringLiteral("\n")); return true;
+  case Qt::Key_Tab: insertText(QStringLiteral("\t"), true); return true;
+  case Qt::Key_Escape: clearCaret(); return true;
+  default: break;
+  }
+  if (ctrl)
+    return false;
+  const QString typed = event->text();
+  if (typed.isEmpty() || !typed.front().isPrint())
+    return false;
+  insertText(typed, true);
+  return true;
 }
 
 } // namespace brisvane

@@ -1,7 +1,15 @@
-// TDiffControl: a read-only line view for one side of a text comparison,
-// with a line-number gutter and a background colour per line kind. It paints
-// only the rows on screen, so a million-line pane costs no more to show or
+// TDiffControl: the line view of one side of a text comparison, with a
+// line-number gutter and a background colour per line kind. It paints only
+// the rows on screen, so a million-line pane costs no more to show or
 // scroll than a short one.
+//
+// In a modified row the characters that differ from the facing row of the
+// partner pane are painted in a stronger shade. A click into the text puts
+// a caret there and the pane becomes an editor of its file: the keys move
+// the caret and type; without a caret (or after Escape) they scroll as
+// before. The pane does not change its file itself: it hands each edit, as
+// whole lines replaced, to onEdit, whose owner applies it and sets the rows
+// and the caret again.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -9,10 +17,33 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "tools/HashUnit.h"
 #include "ui/content/TDiffLines.h"
 
 namespace brisvane {
+
+// A place in the pane's file: a line (from 0) and a column in the
+// characters (UTF-16 units) of that line.
+struct TextPosition {
+  std::size_t Line = 0;
+  int Column = 0;
+
+  auto operator<=>(const TextPosition &) const = default;
+};
+
+// An edit of the pane's file: `Count` lines from `First` replaced by
+// `Lines`; the caret goes to `CaretAfter`.
+struct LineReplacement {
+  std::size_t First = 0, Count = 0;
+  std::vector<std::string> Lines;
+  TextPosition CaretAfter;
+  bool Typing = false; // characters typed one after another join in one undo step
+};
 
 class TDiffControl final : public QAbstractScrollArea {
   Q_OBJECT
@@ -43,6 +74,33 @@ public:
   int horzOffset() const { return horzOffset_; }
   void setHorzOffset(int pixels);
 
+  // The facing pane (row r faces row r) and the options under which the
+  // characters of modified rows are compared; `side` 0 is the left file.
+  void setPartner(const TDiffControl *partner, int side) { partner_ = partner, side_ = side; }
+  void setInlineOptions(LineOptions options);
+  // The shade that marks the differing characters of rows of `kind`.
+  void setStrongColor(int kind, const QColor &colour);
+  QColor strongColor(int kind) const { return strongColours_[static_cast<std::size_t>(kind & 15)]; }
+  // The block that next/previous and taking across work on, framed.
+  void setCurrentBlock(int firstRow, int rowCount);
+
+  // Editing.
+  std::function<void(TDiffControl *, LineReplacement)> onEdit;
+  void setEditable(bool editable);
+  bool hasCaret() const { return caret_.has_value(); }
+  TextPosition caret() const { return caret_.value_or(TextPosition{}); }
+  // Puts the caret at `pos` (clamped to the file), extending the selection
+  // from its anchor when `select`, and scrolls it into view.
+  void setCaret(TextPosition pos, bool select = false);
+  void clearCaret();
+  bool hasSelection() const { return caret_ && anchor_ && *anchor_ != *caret_; }
+  QString selectedText() const;
+  // Replaces the selection (or inserts at the caret) with `text`.
+  void insertText(const QString &text, bool typing = false);
+  void selectAll();
+  // The row that shows line `line`, or -1.
+  int rowOfLine(std::size_t line) const;
+
   int charWidth() const { return charWidth_; }
   int lineHeight() const { return lineHeight_; }
   int gutterWidth() const;
@@ -60,6 +118,8 @@ protected:
   void resizeEvent(QResizeEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  bool focusNextPrevChild(bool next) override;
   void wheelEvent(QWheelEvent *event) override;
   void focusInEvent(QFocusEvent *event) override;
   void focusOutEvent(QFocusEvent *event) override;
@@ -77,6 +137,17 @@ private:
   void scrollByUser(int top, int horz);
   void verticalAction(int action);
   void horizontalAction(int action);
+  // Keys while there is a caret; false for keys it leaves alone.
+  bool editKey(QKeyEvent *event);
+  void moveCaretByRows(int rows, bool select);
+  void deleteAround(bool forward);
+  std::optional<TextPosition> positionAt(QPoint point) const;
+  QString lineText(std::size_t line) const;
+  std::size_t fileLines() const;
+  void ensureCaretVisible();
+  void paintInline(QPainter &p, int row, int y, int textLeft, const QString &decoded) const;
+  void paintSelection(QPainter &p, std::size_t line, int y, int textLeft, const QString &decoded) const;
+  int xOfColumn(const QString &decoded, int column) const;
 
   TDiffLines lines_;
   std::array<QColor, 16> kindColours_;
@@ -90,6 +161,14 @@ private:
   int ascent_ = 8;
   int vShift_ = 0;
   bool settingBars_ = false;
+
+  const TDiffControl *partner_ = nullptr;
+  int side_ = 0;
+  LineOptions inlineOptions_;
+  std::array<QColor, 16> strongColours_;
+  int blockRow_ = -1, blockRows_ = 0;
+  bool editable_ = true;
+  std::optional<TextPosition> caret_, anchor_;
 };
 
 } // namespace brisvane
