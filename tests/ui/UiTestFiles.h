@@ -36,10 +36,17 @@ inline void writeFile(const QString &path, int size, long long mtime) {
 struct RecordingSink final : brisvane::MessageSink {
   QList<QPair<brisvane::MessageKind, QString>> messages;
   bool answer = true; // what every question gets
+  int choice = -1;     // the button every choice gets; -1: as answer says
   void show(brisvane::MessageKind kind, const QString &text) override { messages.append({kind, text}); }
   bool ask(brisvane::MessageKind kind, const QString &text) override {
     messages.append({kind, text});
     return answer;
+  }
+  int choose(brisvane::MessageKind kind, const QString &text, const QStringList &buttons) override {
+    if (choice < 0)
+      return MessageSink::choose(kind, text, buttons);
+    messages.append({kind, text});
+    return choice;
   }
   QString last() const { return messages.isEmpty() ? QString() : messages.last().second; }
 };
