@@ -1,5 +1,6 @@
 #include "tools/InlineDiff.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -16,6 +17,9 @@ namespace {
 // middle of the lines is marked: painting must stay quick on any line.
 constexpr std::size_t kMaxWords = 4000;
 constexpr int kMaxSteps = 400;
+// Lines that keep less than this share of their characters are unrelated:
+// marking nearly all of both would only hide what little they share.
+constexpr double kLeastShared = 1.0 / 3.0;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isWordByte(char c) {
@@ -109,6 +113,25 @@ private:
   std::optional<LocaleLowerCase> lower_;
 };
 
+std::size_t nonBlank(std::string_view text) {
+  std::size_t n = 0;
+  for (char c : text)
+    n += !isBlank(c);
+  return n;
+}
+
+bool unrelated(std::string_view left, const std::vector<ByteRange> &l, std::string_view right,
+               const std::vector<ByteRange> &r) {
+  const auto kept = [](std::string_view line, const std::vector<ByteRange> &marked) {
+    std::size_t n = nonBlank(line);
+    for (const ByteRange &m : marked)
+      n -= nonBlank(line.substr(m.Begin, m.End - m.Begin));
+    return n;
+  };
+  const std::size_t longest = std::max(nonBlank(left), nonBlank(right));
+  return static_cast<double>(std::min(kept(left, l), kept(right, r))) < kLeastShared * static_cast<double>(longest);
+}
+
 } // namespace
 
 InlineChanges DiffInsideLine(std::string_view left, std::string_view right, LineOptions options) {
@@ -146,7 +169,7 @@ InlineChanges DiffInsideLine(std::string_view left, std::string_view right, Line
   }
   if (!found) {
     comparer.trimmed(left, wholeLeft, right, wholeRight, out);
-    return out;
+    return unrelated(left, out.Left, right, out.Right) ? InlineChanges() : out;
   }
 
   // Neighbouring blocks make one run of differing words on each side.
@@ -172,6 +195,8 @@ InlineChanges DiffInsideLine(std::string_view left, std::string_view right, Line
       Comparer::mark(c, 0, c.size(), out.Right);
     }
   }
+  if (unrelated(left, out.Left, right, out.Right))
+    return {};
   return out;
 }
 

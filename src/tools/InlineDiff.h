@@ -7,6 +7,8 @@
 // common at its start and end. Words keep a change readable ("count" became
 // "total" marks two words, not the scattered letters a character diff would
 // leave), and the trimming still narrows a renamed "line1" to its "1".
+// Lines that share less than a third of their characters are unrelated and
+// get no marks: the row's colour already says that all of it changed.
 #pragma once
 
 #include <cstdint>

@@ -36,9 +36,11 @@ TEST(DiffInsideLine, MarksWhatDiffers) {
       {"lineCount1 += x", "lineCount2 += x", {}, "lineCount[1] += x", "lineCount[2] += x"},
       {"a b c", "a c", {}, "a [b ]c", "a c"},
       {"f(x)", "f(x, y)", {}, "f(x)", "f(x[, y])"},
-      {"length", "height", {}, "[length]", "[height]"},
+      {"length", "height", {}, "length", "height"}, // unrelated: nothing marked
+      {"out.clear();", "std::string scratch;", {}, "out.clear();", "std::string scratch;"},
       {"same", "same", {}, "same", "same"},
-      {"", "new text", {}, "", "[new text]"},
+      {"", "new text", {}, "", "new text"},
+      {"a longer line", "a longer line, continued", {}, "a longer line", "a longer line[, continued]"},
       {"Grüße aus Köln", "Grüße aus Bonn", {}, "Grüße aus [Köl]n", "Grüße aus [Bon]n"},
       {"x\xff y", "x\xfe y", {}, "x[\xff] y", "x[\xfe] y"},
       // Blanks and case are left alone under the options.
@@ -58,15 +60,19 @@ TEST(DiffInsideLine, MarksWhatDiffers) {
 }
 
 TEST(DiffInsideLine, VeryLongLinesStayQuickAndMarkTheDifferingMiddle) {
+  // Too many words to compare one by one: what lies between the first and
+  // the last difference is marked.
   std::string left, right;
   for (int i = 0; i < 20000; ++i) {
     left += "w" + std::to_string(i) + " ";
-    right += "w" + std::to_string(i * 7 % 20000) + " ";
+    right += (i == 10000 ? std::string("CHANGED") : "w" + std::to_string(i)) + " ";
   }
   left += "end";
   right += "END";
   const InlineChanges changes = DiffInsideLine(left, right, {});
-  ASSERT_FALSE(changes.Left.empty());
-  ASSERT_FALSE(changes.Right.empty());
-  EXPECT_EQ(changes.Left.back().End, left.size());
+  ASSERT_EQ(changes.Left.size(), 1u);
+  EXPECT_EQ(changes.Left[0].Begin, left.find("w10000"));
+  EXPECT_EQ(changes.Left[0].End, left.size());
+  ASSERT_EQ(changes.Right.size(), 1u);
+  EXPECT_EQ(changes.Right[0].Begin, right.find("CHANGED"));
 }

@@ -12,7 +12,8 @@ namespace brisvane {
 
 namespace {
 
-constexpr int kWidth = 36;
+constexpr int kWidth = 40;
+constexpr int kArrow = 13; // arrow length
 
 } // namespace
 
@@ -41,8 +42,8 @@ QRect TakeAcrossStrip::arrowRect(int block, bool toRight) const {
   const Block &b = blocks_[static_cast<std::size_t>(block)];
   const int h = pane_->lineHeight();
   const int y = rowsTop() + (b.Row - pane_->topLine()) * h;
-  const int size = std::min(h, kWidth / 2 - 2);
-  return QRect(toRight ? 1 : kWidth - 1 - size, y + (h - size) / 2, size, size);
+  const int size = std::min(h, 11);
+  return QRect(toRight ? 3 : kWidth - 3 - kArrow, y + (h - size) / 2, kArrow, size);
 }
 
 void TakeAcrossStrip::paintEvent(QPaintEvent *) {
@@ -67,17 +68,19 @@ void TakeAcrossStrip::paintEvent(QPaintEvent *) {
     p.fillRect(QRect(0, y, width(), std::max(1, it->Rows) * h), light);
     const QColor ink = index == current_ ? Qt::black : QColor(90, 90, 90);
     for (bool toRight : {true, false}) {
-      const QRectF r = arrowRect(index, toRight).adjusted(1, 1, -1, -1);
+      // A shaft and a head, pointing to the side the block goes to.
+      const QRectF r = arrowRect(index, toRight);
+      const double mid = r.center().y(), head = r.height() * 0.55, shaft = std::max(1.0, r.height() / 5.0);
+      const double tip = toRight ? r.right() : r.left(), tail = toRight ? r.left() : r.right();
+      const double neck = toRight ? tip - head : tip + head;
       QPainterPath arrow;
-      if (toRight) {
-        arrow.moveTo(r.left(), r.top());
-        arrow.lineTo(r.right(), r.center().y());
-        arrow.lineTo(r.left(), r.bottom());
-      } else {
-        arrow.moveTo(r.right(), r.top());
-        arrow.lineTo(r.left(), r.center().y());
-        arrow.lineTo(r.right(), r.bottom());
-      }
+      arrow.moveTo(tail, mid - shaft);
+      arrow.lineTo(neck, mid - shaft);
+      arrow.lineTo(neck, r.top());
+      arrow.lineTo(tip, mid);
+      arrow.lineTo(neck, r.bottom());
+      arrow.lineTo(neck, mid + shaft);
+      arrow.lineTo(tail, mid + shaft);
       arrow.closeSubpath();
       p.fillPath(arrow, ink);
     }

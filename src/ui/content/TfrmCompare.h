@@ -71,6 +71,7 @@ public:
   bool isModified(int side) const;
   int currentBlock() const { return currentBlock_; }
   int blockCount() const { return static_cast<int>(blocks_.size()); }
+  const DiffBlock &block(int index) const { return blocks_.at(static_cast<std::size_t>(index)); }
 
   // Handlers.
   void FormActivate();
