@@ -1,8 +1,11 @@
 // The text comparison window on two 1,000,000-line files with about 200
 // scattered changes: the time from an activation until both panes are
 // filled and painted, next to the engine alone (read, classify, compare)
-// and GNU diff in the same run; then scrolling from the top to the bottom
-// in page steps, timing every repaint.
+// and GNU diff in the same run; the window's memory next to the files'
+// size; taking blocks across and undoing them, a keystroke, each until both
+// panes are repainted; then scrolling from the top to the bottom in page
+// steps, timing every repaint. Times are the best and the median of the
+// runs.
 //
 //   bench_ui_textcompare [folder]   (default $TMPDIR or /tmp; offscreen)
 #include <QApplication>
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -30,6 +34,34 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+struct Spread {
+  double best, median, worst;
+};
+Spread spread(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return {v.front(), v[v.size() / 2], v.back()};
+}
+
+// The resident memory of this process, in bytes.
+long residentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long kb = 0;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      status >> kb;
+      break;
+    }
+    status.ignore(1 << 10, '\n');
+  }
+  return kb * 1024;
+}
+
+void repaint(TfrmCompare &window) {
+  window.pane1()->viewport()->repaint();
+  window.pane2()->viewport()->repaint();
+}
 
 constexpr int kLines = 1000000;
 constexpr int kChanges = 200;
@@ -129,27 +161,78 @@ int main(int argc, char **argv) {
   const std::string file1 = folder + "/bench-textcompare-1.txt", file2 = folder + "/bench-textcompare-2.txt";
   writeFiles(file1, file2);
 
-  double engine = 1e9, diff = 1e9, window = 1e9;
+  std::vector<double> engine, diff, window;
   int changes = 0;
+  const long residentBefore = residentBytes();
   TfrmCompare compare(file1, file2);
   compare.resize(1000, 700);
   const double opening = windowActivation(compare);
+  const long memory = residentBytes() - residentBefore;
   for (int run = 0; run < 3; ++run) {
-    engine = std::min(engine, engineAlone(file1, file2, changes));
-    const double d = gnuDiff(file1, file2);
-    if (d >= 0)
-      diff = std::min(diff, d);
-    window = std::min(window, windowActivation(compare));
+    engine.push_back(engineAlone(file1, file2, changes));
+    if (const double d = gnuDiff(file1, file2); d >= 0)
+      diff.push_back(d);
+    window.push_back(windowActivation(compare));
   }
+  const Spread e = spread(engine), w = spread(window);
   std::printf("text comparison window, 2 x %d lines, %d change records\n", kLines, changes);
-  std::printf("  engine alone (read, classify, compare)  %.3f s\n", engine);
-  if (diff < 1e9)
-    std::printf("  GNU diff                                %.3f s\n", diff);
+  std::printf("  engine alone (read, classify, compare)  best %.3f s, median %.3f s\n", e.best, e.median);
+  if (!diff.empty())
+    std::printf("  GNU diff                                best %.3f s, median %.3f s\n", spread(diff).best,
+                spread(diff).median);
   std::printf("  window shown to panes painted           %.3f s\n", opening);
-  std::printf("  window, activation to panes painted     %.3f s  (best of 3)\n", window);
-  std::printf("  ratio window / engine                   %.2f  (goal <= 1.5)\n", window / engine);
-  if (diff < 1e9)
-    std::printf("  ratio window / GNU diff                 %.2f\n", window / diff);
+  std::printf("  window, activation to panes painted     best %.3f s, median %.3f s\n", w.best, w.median);
+  std::printf("  ratio window / engine                   best %.2f, median %.2f  (goal <= 1.5)\n", w.best / e.best,
+              w.median / e.median);
+  if (!diff.empty())
+    std::printf("  ratio window / GNU diff                 %.2f\n", w.best / spread(diff).best);
+  const double files = static_cast<double>(std::filesystem::file_size(file1) + std::filesystem::file_size(file2));
+  std::printf("  memory of the open window               %.1f MB for %.1f MB of files: %.2f x  (goal <= 3)\n",
+              static_cast<double>(memory) / 1e6, files / 1e6, static_cast<double>(memory) / files);
+
+  // Blocks taken across (alternately to the right and to the left), each
+  // until both panes are painted again; then each undone.
+  std::vector<double> takes, undos;
+  compare.NextDifference1Click();
+  for (int i = 0; i < 30 && compare.blockCount() > 0; ++i) {
+    const auto start = Clock::now();
+    i % 2 ? compare.TakeLeft1Click() : compare.TakeRight1Click();
+    repaint(compare);
+    takes.push_back(since(start) * 1000);
+  }
+  for (std::size_t i = 0; i < takes.size(); ++i) {
+    const auto start = Clock::now();
+    compare.Undo1Click();
+    repaint(compare);
+    undos.push_back(since(start) * 1000);
+  }
+  const Spread t = spread(takes), u = spread(undos);
+  std::printf("taking a block across, %zu times: best %.1f ms, median %.1f ms, worst %.1f ms  (goal <= 50)\n",
+              takes.size(), t.best, t.median, t.worst);
+  std::printf("  = %.4f of the engine's comparison time (median)\n", t.median / 1000 / e.median);
+  std::printf("undoing it: best %.1f ms, median %.1f ms, worst %.1f ms\n", u.best, u.median, u.worst);
+
+  // Keystrokes into a line in the middle of the left file, each until the
+  // pane is painted again: the window must answer within a frame.
+  TDiffControl *left = compare.pane1();
+  left->setFocus();
+  left->setCaret({static_cast<std::size_t>(kLines / 2), 3});
+  std::vector<double> keys;
+  for (int i = 0; i < 60; ++i) {
+    QKeyEvent key(QEvent::KeyPress, i % 3 == 2 ? Qt::Key_Backspace : Qt::Key_X, Qt::NoModifier,
+                  i % 3 == 2 ? QString() : QStringLiteral("x"));
+    const auto start = Clock::now();
+    QApplication::sendEvent(left, &key);
+    repaint(compare);
+    keys.push_back(since(start) * 1000);
+  }
+  const Spread k = spread(keys);
+  std::printf("a keystroke in a 1,000,000-line file, %zu times: best %.1f ms, median %.1f ms, worst %.1f ms  "
+              "(goal <= 16)\n",
+              keys.size(), k.best, k.median, k.worst);
+  while (compare.isComparing())
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  left->clearCaret(); // the keys below scroll again
 
   // Top to bottom in page steps, each step's repaint timed.
   TDiffControl *pane = compare.pane1();

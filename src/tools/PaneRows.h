@@ -30,9 +30,50 @@ struct PaneRows {
   std::vector<std::size_t> BlockRows;
 };
 
-// `changes` must be a change list between files of `lineCount1` and
-// `lineCount2` lines, as TDiff builds it. With `differencesOnly` the
-// unchanged lines are left out.
+// Walks the rows of both panes in order: sink.row(leftNumber, leftKind,
+// rightNumber, rightKind) for each row, sink.block() before the first row
+// of each change record. `changes` must be a change list between files of
+// `lineCount1` lines and another, as TDiff builds it. With
+// `differencesOnly` the unchanged lines are left out.
+template <class Sink>
+void WalkPanes(std::size_t lineCount1, std::span<const ChangeRecord> changes, bool differencesOnly, Sink &sink) {
+  std::size_t a = 0, b = 0; // next line of file 1 and of file 2
+  for (const ChangeRecord &c : changes) {
+    const auto x = static_cast<std::size_t>(c.X), y = static_cast<std::size_t>(c.Y);
+    const auto range = static_cast<std::size_t>(c.Range);
+    if (differencesOnly) {
+      b += x - a;
+    } else {
+      for (; a < x; ++a, ++b)
+        sink.row(a + 1, LineKind::Unchanged, b + 1, LineKind::Unchanged);
+    }
+    sink.block();
+    switch (c.Kind) {
+    case ChangeKind::Add:
+      for (std::size_t i = 0; i < range; ++i, ++b)
+        sink.row(0, LineKind::Added, b + 1, LineKind::Added);
+      a = x;
+      b = y + range;
+      break;
+    case ChangeKind::Modify:
+      for (std::size_t i = 0; i < range; ++i)
+        sink.row(x + i + 1, LineKind::Modified, b + i + 1, LineKind::Modified);
+      a = x + range;
+      b = y + range;
+      break;
+    case ChangeKind::Delete:
+      for (std::size_t i = 0; i < range; ++i)
+        sink.row(x + i + 1, LineKind::Deleted, 0, LineKind::Deleted);
+      a = x + range;
+      break;
+    }
+  }
+  if (!differencesOnly)
+    for (; a < lineCount1; ++a, ++b)
+      sink.row(a + 1, LineKind::Unchanged, b + 1, LineKind::Unchanged);
+}
+
+// The rows of WalkPanes as two lists.
 PaneRows BuildPanes(std::size_t lineCount1, std::size_t lineCount2, std::span<const ChangeRecord> changes,
                     bool differencesOnly);
 

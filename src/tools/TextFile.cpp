@@ -65,6 +65,28 @@ TextLines::TextLines(ByteBuffer bytes) : file_(std::make_shared<const ByteBuffer
   }
   if (!lines_.empty() && lines_[0].Ending != LineEnding::None)
     usual_ = lines_[0].Ending;
+  eightBit_ = LooksEightBit({base, end});
+}
+
+bool LooksEightBit(std::string_view text) {
+  bool invalid = false;
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n;) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t len = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    bool valid = len > 0 && i + len <= n;
+    for (std::size_t k = 1; valid && k < len; ++k)
+      valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    if (valid)
+      return false; // a UTF-8 character: the file is UTF-8, whatever else it holds
+    invalid = true;
+    ++i;
+  }
+  return invalid;
 }
 
 std::vector<TextLine> TextLines::makeLines(std::span<const std::string_view> texts) {

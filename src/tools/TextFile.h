@@ -54,6 +54,9 @@ public:
 
   // The terminator new lines get: the file's first one, LF when it has none.
   LineEnding usualEnding() const { return usual_; }
+  // The file is in an 8-bit code page, not UTF-8: it has bytes that are not
+  // UTF-8 and no character that is. One byte is one character then.
+  bool eightBit() const { return eightBit_; }
 
   // Stores `texts` as lines of this text (they end in usualEnding()); the
   // result can be given to replace().
@@ -75,7 +78,11 @@ private:
   std::vector<TextLine> lines_;
   std::string_view tail_; // from a NUL byte to the end of the file
   LineEnding usual_ = LineEnding::LF;
+  bool eightBit_ = false;
 };
+
+// Whether `text` is 8-bit text rather than UTF-8 (see TextLines::eightBit).
+bool LooksEightBit(std::string_view text);
 
 // Reads and splits a whole file; a file that is not a regular file, or that
 // cannot be opened or read, gives the error of readWholeFile.

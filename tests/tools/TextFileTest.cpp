@@ -122,3 +122,11 @@ TEST(TextLines, EditedLinesTakeTheFilesLineBreakAndKeepAMissingLastOne) {
     EXPECT_EQ(text.bytes(), c.text) << testing::PrintToString(c.text);
   }
 }
+
+TEST(TextLines, TellsEightBitTextFromUtf8) {
+  EXPECT_FALSE(TextLines("plain ascii\n").eightBit());
+  EXPECT_FALSE(TextLines("gr\xc3\xbc\xc3\x9f\n").eightBit());
+  EXPECT_TRUE(TextLines("caf\xe9 na\xefve\n").eightBit());
+  // A stray byte in UTF-8 text leaves it UTF-8.
+  EXPECT_FALSE(TextLines("caf\xc3\xa9 \xff\n").eightBit());
+}

@@ -57,6 +57,7 @@ private slots:
   void blocksTakenBothWaysUntilEqualAndUndoneToTheStart();
   void typingAndSavingKeepTheFilesOwnBytes();
   void savingKeepsLinksAndModesAndAFailureLosesNothing();
+  void eightBitFilesStayEightBit();
   void unsavedEditsAreAskedAboutOnClose_data();
   void unsavedEditsAreAskedAboutOnClose();
   void aFileChangedOnDiskWhileEditedIsTheUsersChoice();
@@ -260,6 +261,22 @@ void TextEditingTest::savingKeepsLinksAndModesAndAFailureLosesNothing() {
   QCOMPARE(w->File2Path(), (dir() + "/copy.txt").toStdString());
   QCOMPARE(w->findChild<QLabel *>("pnlFilename2")->text(), dir() + "/copy.txt");
   QVERIFY(!w->isModified(1));
+}
+
+void TextEditingTest::eightBitFilesStayEightBit() {
+  TfrmCompare *w = open("latin1.txt", "caf\xe9\n", "cafe\n");
+  QVERIFY(w);
+  TDiffControl *pane = w->pane1();
+  pane->setCaret({0, 4});
+  QCOMPARE(pane->selectedText(), QString());
+  pane->insertText(QStringLiteral("\u00fc"), true);
+  // A character the code page lacks is refused, and the user is told.
+  pane->insertText(QStringLiteral("\u20ac"), true);
+  QVERIFY(w->statusBar()->currentMessage().contains("8-bit"));
+  w->Save1Click();
+  QCOMPARE(readBytes(dir() + "/left/latin1.txt"), "caf\xe9\xfc\n");
+  pane->selectAll();
+  QCOMPARE(pane->selectedText(), QStringLiteral("caf\u00e9\u00fc"));
 }
 
 void TextEditingTest::unsavedEditsAreAskedAboutOnClose_data() {

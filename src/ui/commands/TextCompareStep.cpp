@@ -1,5 +1,7 @@
 #include "ui/commands/TextCompareStep.h"
 
+#include <algorithm>
+
 #include "engine/RegularFile.h"
 #include "tools/PaneRows.h"
 #include "tools/TextCompare.h"
@@ -17,24 +19,29 @@ std::shared_ptr<TextLines> load(const std::string &path, std::vector<Error> &err
   return std::make_shared<TextLines>(std::move(*text));
 }
 
-TDiffLines paneLines(const std::vector<PaneRow> &rows, std::shared_ptr<const TextLines> source) {
-  TDiffLines lines;
-  lines.setSource(std::move(source));
-  lines.reserve(rows.size());
-  for (const PaneRow &row : rows)
-    lines.add(row.Number, static_cast<int>(row.Kind));
-  return lines;
-}
-
 } // namespace
 
 PaneLines BuildPaneLines(std::shared_ptr<const TextLines> lines1, std::shared_ptr<const TextLines> lines2,
                          std::span<const ChangeRecord> changes, bool differencesOnly) {
-  PaneRows rows = BuildPanes(lines1->size(), lines2->size(), changes, differencesOnly);
+  // The packed rows are filled straight from the walk: a million rows
+  // cost one pass.
+  struct Sink {
+    PaneLines &out;
+    void row(std::size_t left, LineKind leftKind, std::size_t right, LineKind rightKind) {
+      out.Rows1.add(static_cast<std::uint32_t>(left), static_cast<int>(leftKind));
+      out.Rows2.add(static_cast<std::uint32_t>(right), static_cast<int>(rightKind));
+    }
+    void block() { out.BlockRows.push_back(out.Rows1.size()); }
+  };
   PaneLines out;
-  out.Rows1 = paneLines(rows.Left, std::move(lines1));
-  out.Rows2 = paneLines(rows.Right, std::move(lines2));
-  out.BlockRows = std::move(rows.BlockRows);
+  const std::size_t rows = differencesOnly ? 0 : std::max(lines1->size(), lines2->size());
+  out.Rows1.reserve(rows);
+  out.Rows2.reserve(rows);
+  out.BlockRows.reserve(changes.size());
+  Sink sink{out};
+  WalkPanes(lines1->size(), changes, differencesOnly, sink);
+  out.Rows1.setSource(std::move(lines1));
+  out.Rows2.setSource(std::move(lines2));
   return out;
 }
 

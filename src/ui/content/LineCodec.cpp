@@ -28,7 +28,9 @@ void appendUtf8(char32_t cp, std::string &out) {
 
 } // namespace
 
-QString decodeLine(std::string_view bytes) {
+QString decodeLine(std::string_view bytes, bool eightBit) {
+  if (eightBit)
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
   QString out;
   out.reserve(static_cast<qsizetype>(bytes.size()));
   const std::size_t n = bytes.size();
@@ -70,7 +72,23 @@ QString decodeLine(std::string_view bytes) {
   return out;
 }
 
-std::string encodeLine(QStringView text) {
+bool encodable(QStringView text, bool eightBit) {
+  if (!eightBit)
+    return true;
+  for (QChar c : text)
+    if (c.unicode() > 0xFF)
+      return false;
+  return true;
+}
+
+std::string encodeLine(QStringView text, bool eightBit) {
+  if (eightBit) {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(text.size()));
+    for (QChar c : text)
+      bytes += c.unicode() > 0xFF ? '?' : static_cast<char>(c.unicode());
+    return bytes;
+  }
   std::string out;
   out.reserve(static_cast<std::size_t>(text.size()));
   for (qsizetype i = 0; i < text.size(); ++i) {

@@ -73,6 +73,11 @@ void TDiffControl::setLines(TDiffLines lines) {
     linesChanged();
 }
 
+void TDiffControl::setSource(std::shared_ptr<const TextLines> source) {
+  lines_.setSource(std::move(source));
+  viewport()->update();
+}
+
 void TDiffControl::clear() {
   lines_.clear();
   lines_.setSource(nullptr);
@@ -254,7 +259,7 @@ void TDiffControl::paintEvent(QPaintEvent *) {
     if (number == 0)
       continue;
     const std::string_view line = lines_.text(r);
-    const QString decoded = decodeLine(line.substr(0, std::min(line.size(), maxBytes)));
+    const QString decoded = decodeLine(line.substr(0, std::min(line.size(), maxBytes)), eightBit());
     if (kind != 0 && partner_ && strongColours_[static_cast<std::size_t>(kind)].isValid())
       paintInline(p, row, y, textLeft, decoded);
     if (selecting && number - 1 >= from.Line && number - 1 <= to.Line)
@@ -410,7 +415,7 @@ void TDiffControl::paintInline(QPainter &p, int row, int y, int textLeft, const 
   const QColor strong = strongColours_[static_cast<std::size_t>(lines_.kind(r))];
   for (const ByteRange &range : side_ == 0 ? changes.Left : changes.Right) {
     const auto column = [&](std::uint32_t byte) {
-      return static_cast<int>(decodeLine(mine.substr(0, byte)).size());
+      return static_cast<int>(decodeLine(mine.substr(0, byte), eightBit()).size());
     };
     const int c0 = column(range.Begin);
     if (c0 > decoded.size())
@@ -437,10 +442,12 @@ void TDiffControl::setEditable(bool editable) {
     clearCaret();
 }
 
+bool TDiffControl::eightBit() const { return lines_.source() && lines_.source()->eightBit(); }
+
 std::size_t TDiffControl::fileLines() const { return lines_.source() ? lines_.source()->size() : 0; }
 
 QString TDiffControl::lineText(std::size_t line) const {
-  return line < fileLines() ? decodeLine((*lines_.source())[line]) : QString();
+  return line < fileLines() ? decodeLine((*lines_.source())[line], eightBit()) : QString();
 }
 
 int TDiffControl::rowOfLine(std::size_t line) const {
@@ -559,6 +566,12 @@ void TDiffControl::selectAll() {
 void TDiffControl::insertText(const QString &text, bool typing) {
   if (!caret_ || !editable_ || !onEdit)
     return;
+  if (!encodable(text, eightBit())) {
+    // An 8-bit file cannot hold the character: refused, not mangled.
+    QApplication::beep();
+    emit refused(QStringLiteral("This file is 8-bit text, which cannot hold the characters typed or pasted"));
+    return;
+  }
   const TextPosition from = hasSelection() ? std::min(*caret_, *anchor_) : *caret_;
   const TextPosition to = hasSelection() ? std::max(*caret_, *anchor_) : *caret_;
   const QString first = lineText(from.Line), last = lineText(to.Line);
@@ -571,7 +584,7 @@ void TDiffControl::insertText(const QString &text, bool typing) {
   pieces.front().prepend(first.left(from.Column));
   pieces.back().append(last.mid(to.Column));
   for (const QString &piece : pieces)
-    edit.Lines.push_back(encodeLine(piece));
+    edit.Lines.push_back(encodeLine(piece, eightBit()));
   edit.CaretAfter = {from.Line + static_cast<std::size_t>(pieces.size() - 1),
                      pieces.size() == 1 ? from.Column + lastLength : lastLength};
   onEdit(this, std::move(edit));

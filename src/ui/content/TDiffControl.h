@@ -58,6 +58,9 @@ public:
   void endUpdate();
   // Replaces all rows at once (one update).
   void setLines(TDiffLines lines);
+  // The same rows showing another state of the file (an edit that moved no
+  // line): only a repaint.
+  void setSource(std::shared_ptr<const TextLines> source);
   void clear();
 
   // Stores the number of decimal digits of `value` as the gutter's width.
@@ -112,6 +115,8 @@ public:
 signals:
   // The user scrolled the pane (scroll bars, keys or wheel).
   void scrolled();
+  // An edit was refused; `why` says so.
+  void refused(const QString &why);
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -144,6 +149,7 @@ private:
   std::optional<TextPosition> positionAt(QPoint point) const;
   QString lineText(std::size_t line) const;
   std::size_t fileLines() const;
+  bool eightBit() const;
   void ensureCaretVisible();
   void paintInline(QPainter &p, int row, int y, int textLeft, const QString &decoded) const;
   void paintSelection(QPainter &p, std::size_t line, int y, int textLeft, const QString &decoded) const;

@@ -231,6 +231,7 @@ void TfrmCompare::createControls() {
   for (TDiffControl *p : {Diff1, Diff2}) {
     p->onEdit = [this](TDiffControl *from, LineReplacement change) { paneEdited(from, std::move(change)); };
     connect(p, &TDiffControl::scrolled, strip_, qOverload<>(&QWidget::update));
+    connect(p, &TDiffControl::refused, this, [this](const QString &why) { statusBar()->showMessage(why, 5000); });
   }
   connect(Diff1, &TDiffControl::scrolled, this, [this] { SyncScroll(Diff1, Diff2); });
   connect(Diff2, &TDiffControl::scrolled, this, [this] { SyncScroll(Diff2, Diff1); });
@@ -349,6 +350,7 @@ void TfrmCompare::start(CompareStep step) {
   req.Options = options();
   req.DifferencesOnly = mnuShowDifferencesOnly->isChecked();
   req.Generation = generation_;
+  workerTexts_ = {docs_[0].get(), docs_[1].get()};
   running_ = true;
   runningStep_ = step;
   cancel_ = false;
@@ -401,23 +403,22 @@ void TfrmCompare::showOutcome(CompareOutcome &outcome) {
   }
   if (!outcome.LoadErrors.empty()) {
     // The files on disk are gone or unreadable: show nothing stale.
-    haveChanges_ = false;
-    changes_.clear();
-    blocks_.clear();
-    blockRows_.clear();
-    strip_->setBlocks({});
+    forgetChanges();
     Diff1->clear();
     Diff2->clear();
     reportFailure(displayPath(cannotCompareText(outcome.LoadErrors)));
     return;
   }
   if (outcome.Compared && !outcome.Status) {
-    haveChanges_ = false;
     const Error &error = outcome.Status.error();
     // A comparison cancelled for a newer request says nothing; the panes
     // stay as they were until that one has run.
-    if (error.is(Errc::Cancelled) && pending_)
+    if (error.is(Errc::Cancelled) && pending_) {
+      haveChanges_ = false;
       return;
+    }
+    // No blocks to take or move to: they belonged to other texts.
+    forgetChanges();
     const QString text = QString::fromStdString(diffFailureText(error));
     if (error.is(Errc::NoLines))
       statusBar()->showMessage(text);
@@ -450,6 +451,17 @@ void TfrmCompare::showOutcome(CompareOutcome &outcome) {
   showCurrentBlock(false);
 }
 
+void TfrmCompare::forgetChanges() {
+  haveChanges_ = false;
+  changes_.clear();
+  blocks_.clear();
+  blockRows_.clear();
+  currentBlock_ = -1;
+  strip_->setBlocks({});
+  Diff1->setCurrentBlock(-1, 0);
+  Diff2->setCurrentBlock(-1, 0);
+}
+
 void TfrmCompare::reportFailure(const QString &text) {
   statusBar()->showMessage(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
   // Every activation reads the files again; a failure is shown in a box
@@ -473,15 +485,16 @@ void TfrmCompare::SyncScroll(TDiffControl *from, TDiffControl *to) {
 // --- Editing ---------------------------------------------------------------
 
 bool TfrmCompare::editingAllowed() const {
-  // A load replaces the texts: edits made meanwhile would be lost.
-  return docs_[0] && docs_[1] && !(running_ && runningStep_ == CompareStep::Load);
+  // Edits need the rows of the texts shown; a load replaces the texts, so
+  // edits made meanwhile would be lost.
+  return docs_[0] && docs_[1] && haveChanges_ && !(running_ && runningStep_ == CompareStep::Load);
 }
 
 TextLines &TfrmCompare::writable(int side) {
   std::shared_ptr<TextLines> &doc = docs_[static_cast<std::size_t>(side)];
   // The worker may be reading this text: edit a copy (the copy shares the
   // lines' bytes, only the list of lines is copied).
-  if (running_)
+  if (running_ && doc.get() == workerTexts_[static_cast<std::size_t>(side)])
     doc = std::make_shared<TextLines>(*doc);
   return *doc;
 }
@@ -523,17 +536,19 @@ TfrmCompare::UndoStep TfrmCompare::replaceLines(int side, std::size_t first, std
   for (std::size_t i = 0; i < inserted; ++i)
     step.Inserted.push_back(doc.line(first + i));
   ++generation_;
-  if (haveChanges_) {
-    EditedChanges updated =
-        ChangesAfterEdit(*docs_[0], *docs_[1], changes_, {side, first, count, inserted}, changesOptions_);
-    changes_ = std::move(updated.Changes);
-    // Empty texts have no change list; a rough one is refined on the worker.
-    if (updated.Rough)
-      request(CompareStep::Compare);
-    rebuildRows(true);
-  } else {
+  EditedChanges updated =
+      ChangesAfterEdit(*docs_[0], *docs_[1], changes_, {side, first, count, inserted}, changesOptions_);
+  // Typing inside a line usually leaves every row where it was: then the
+  // pane only shows the new text, whatever the size of the files.
+  const bool sameRows = count == inserted && updated.Changes == changes_;
+  changes_ = std::move(updated.Changes);
+  // A rough list is refined on the worker.
+  if (updated.Rough)
     request(CompareStep::Compare);
-  }
+  if (sameRows)
+    pane(side)->setSource(docs_[static_cast<std::size_t>(side)]);
+  else
+    rebuildRows(true);
   return step;
 }
 
@@ -730,7 +745,7 @@ void TfrmCompare::TakeRight1Click() {
 }
 
 void TfrmCompare::takeBlock(int block, bool toRight) {
-  if (!editingAllowed() || block < 0 || block >= static_cast<int>(blocks_.size()))
+  if (!editingAllowed() || !haveChanges_ || block < 0 || block >= static_cast<int>(blocks_.size()))
     return;
   const DiffBlock k = blocks_[static_cast<std::size_t>(block)];
   const int target = toRight ? 1 : 0;

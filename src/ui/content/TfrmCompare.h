@@ -132,6 +132,7 @@ private:
   void finished();
   void showOutcome(CompareOutcome &outcome);
   void reportFailure(const QString &text);
+  void forgetChanges();
   void SyncScroll(TDiffControl *from, TDiffControl *to);
   void stopWorker();
 
@@ -184,6 +185,7 @@ private:
   bool openingLoad_ = false; // the first showing's load is running
   std::optional<CompareStep> pending_;
   std::array<bool, 2> keepOnLoad_{false, false};
+  std::array<const TextLines *, 2> workerTexts_{nullptr, nullptr}; // what the worker reads
   std::atomic<bool> cancel_{false};
   QFutureWatcher<CompareOutcome> watcher_;
   QString lastFailure_;
