@@ -58,6 +58,7 @@ private slots:
   void typingAndSavingKeepTheFilesOwnBytes();
   void savingKeepsLinksAndModesAndAFailureLosesNothing();
   void eightBitFilesStayEightBit();
+  void aHugeEditShowsAtOnceAndIsComparedProperlyOnTheWorker();
   void unsavedEditsAreAskedAboutOnClose_data();
   void unsavedEditsAreAskedAboutOnClose();
   void aFileChangedOnDiskWhileEditedIsTheUsersChoice();
@@ -277,6 +278,36 @@ void TextEditingTest::eightBitFilesStayEightBit() {
   QCOMPARE(readBytes(dir() + "/left/latin1.txt"), "caf\xe9\xfc\n");
   pane->selectAll();
   QCOMPARE(pane->selectedText(), QStringLiteral("caf\u00e9\u00fc"));
+}
+
+void TextEditingTest::aHugeEditShowsAtOnceAndIsComparedProperlyOnTheWorker() {
+  // Few common lines in many places: far too many steps to compare on the
+  // window's thread.
+  QByteArray same, other;
+  for (int i = 0; i < 4000; ++i) {
+    same += QByteArray::number(i * 7 % 1000) + '\n';
+    other += QByteArray::number(i * 13 % 1000) + '\n';
+  }
+  TfrmCompare *w = open("huge.txt", same, same);
+  QVERIFY(w);
+  QCOMPARE(w->blockCount(), 0);
+  TDiffControl *pane = w->pane1();
+  pane->setCaret({0, 0});
+  pane->selectAll();
+  QSignalSpy done(w, &TfrmCompare::comparisonDone);
+  pane->insertText(QString::fromLatin1(other.chopped(1)));
+  // At once: one rough block, the panes aligned; then the worker's result.
+  QCOMPARE(w->blockCount(), 1);
+  QCOMPARE(pane->lines().size(), w->pane2()->lines().size());
+  QVERIFY(w->isComparing());
+  QVERIFY(done.wait(60000));
+  QVERIFY(w->blockCount() > 1);
+  QCOMPARE(QByteArray::fromStdString(w->text(0)->bytes()), other);
+  // Undo gives the first text back, and no differences.
+  w->Undo1Click();
+  QTRY_VERIFY_WITH_TIMEOUT(!w->isComparing(), 60000);
+  QCOMPARE(w->blockCount(), 0);
+  QCOMPARE(QByteArray::fromStdString(w->text(0)->bytes()), same);
 }
 
 void TextEditingTest::unsavedEditsAreAskedAboutOnClose_data() {
