@@ -176,8 +176,13 @@ void TfrmCompare::createControls() {
   connect(PreviousDifference1, &QAction::triggered, this, &TfrmCompare::PreviousDifference1Click);
   connect(TakeRight1, &QAction::triggered, this, &TfrmCompare::TakeRight1Click);
   connect(TakeLeft1, &QAction::triggered, this, &TfrmCompare::TakeLeft1Click);
-  connect(mnuIgnoreBlanks, &QAction::triggered, this, [this] { request(CompareStep::Compare); });
-  connect(mnuIgnoreCase, &QAction::triggered, this, [this] { request(CompareStep::Compare); });
+  // A new option shows the comparison from its first line again.
+  const auto compareAgain = [this] {
+    resetPosition_ = true;
+    request(CompareStep::Compare);
+  };
+  connect(mnuIgnoreBlanks, &QAction::triggered, this, compareAgain);
+  connect(mnuIgnoreCase, &QAction::triggered, this, compareAgain);
   connect(mnuShowDifferencesOnly, &QAction::triggered, this, [this] { request(CompareStep::BuildPanes); });
 
   auto *central = new QWidget(this);
@@ -378,9 +383,13 @@ void TfrmCompare::finished() {
   if (pending_) {
     const CompareStep next = *pending_;
     pending_.reset();
-    request(next);
-    if (running_)
+    if (next == CompareStep::BuildPanes) {
+      if (haveChanges_)
+        rebuildRows(false);
+    } else {
+      start(next);
       return;
+    }
   }
   unsetCursor();
   DifferenceReport1->setEnabled(true);
@@ -433,8 +442,13 @@ void TfrmCompare::showOutcome(CompareOutcome &outcome) {
   changesOptions_ = options();
   lastFailure_.clear();
   statusBar()->clearMessage();
-  const bool keepPosition = outcome.Step != CompareStep::Load || (docs_[0] && !outcome.Loaded1) ||
-                            (docs_[1] && !outcome.Loaded2);
+  // A load from the first line, unless a side with edits was kept; a
+  // comparison after an edit where the user is, after an option from the
+  // first line.
+  const bool keepPosition = outcome.Step == CompareStep::Load
+                                ? (docs_[0] && !outcome.Loaded1) || (docs_[1] && !outcome.Loaded2)
+                                : !resetPosition_;
+  resetPosition_ = false;
   for (auto [p, rows, lines] : {std::tuple{Diff1, &outcome.Panes.Rows1, docs_[0].get()},
                                 std::tuple{Diff2, &outcome.Panes.Rows2, docs_[1].get()}}) {
     p->beginUpdate();

@@ -174,6 +174,7 @@ private:
   std::array<DiskStamp, 2> loadedStamp_, askedStamp_;
   int lastSide_ = 0;
   bool asking_ = false;
+  bool resetPosition_ = false; // the next rows start at the first line
 
   TDiff engine_;
   bool haveChanges_ = false; // changes_ belongs to docs_
