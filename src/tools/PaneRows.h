@@ -35,9 +35,11 @@ struct PaneRows {
 // of each change record. `changes` must be a change list between files of
 // `lineCount1` lines and another, as TDiff builds it. With
 // `differencesOnly` the unchanged lines are left out.
+// A part of the rows: the walk starts at line a of file 1 and line b of
+// file 2 with the records from there on, and ends before line lineCount1.
 template <class Sink>
-void WalkPanes(std::size_t lineCount1, std::span<const ChangeRecord> changes, bool differencesOnly, Sink &sink) {
-  std::size_t a = 0, b = 0; // next line of file 1 and of file 2
+void WalkPanes(std::size_t lineCount1, std::span<const ChangeRecord> changes, bool differencesOnly, Sink &sink,
+               std::size_t a = 0, std::size_t b = 0) {
   for (const ChangeRecord &c : changes) {
     const auto x = static_cast<std::size_t>(c.X), y = static_cast<std::size_t>(c.Y);
     const auto range = static_cast<std::size_t>(c.Range);

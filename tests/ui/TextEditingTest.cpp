@@ -13,9 +13,11 @@
 
 #include <cstdlib>
 #include <memory>
+#include <random>
 
 #include "UiTestFiles.h"
 #include "UiTestMain.h"
+#include "tools/PaneRows.h"
 #include "ui/content/TDiffControl.h"
 #include "ui/content/TakeAcrossStrip.h"
 #include "ui/content/TfrmCompare.h"
@@ -58,6 +60,7 @@ private slots:
   void typingAndSavingKeepTheFilesOwnBytes();
   void savingKeepsLinksAndModesAndAFailureLosesNothing();
   void eightBitFilesStayEightBit();
+  void rowsFollowManyRandomEdits();
   void aHugeEditShowsAtOnceAndIsComparedProperlyOnTheWorker();
   void unsavedEditsAreAskedAboutOnClose_data();
   void unsavedEditsAreAskedAboutOnClose();
@@ -186,6 +189,7 @@ void TextEditingTest::typingAndSavingKeepTheFilesOwnBytes() {
   QCOMPARE(pane->caret().Line, std::size_t(2));
   QCOMPARE(pane->caret().Column, 5);
   QTest::keyClicks(pane, "ly");
+  QCOMPARE(paneRows(pane), QStringList({"1:0", "2:3", "3:3", "4:0"}));
   QTest::keyClick(pane, Qt::Key_Return);
   QTest::keyClicks(pane, "new");
   QCOMPARE(QByteArray::fromStdString(w->text(0)->bytes()), "first\r\nsecond \xff line\r\nthirdly\r\nnew\r\nlast");
@@ -278,6 +282,37 @@ void TextEditingTest::eightBitFilesStayEightBit() {
   QCOMPARE(readBytes(dir() + "/left/latin1.txt"), "caf\xe9\xfc\n");
   pane->selectAll();
   QCOMPARE(pane->selectedText(), QStringLiteral("caf\u00e9\u00fc"));
+}
+
+void TextEditingTest::rowsFollowManyRandomEdits() {
+  // After every edit the rows are those the change list gives, however
+  // they were brought up to date (patched in place or built again).
+  QByteArray text;
+  for (int i = 0; i < 300; ++i)
+    text += "line " + QByteArray::number(i % 17) + '\n';
+  TfrmCompare *w = open("random.txt", text, text);
+  QVERIFY(w);
+  std::mt19937 random(11);
+  for (int step = 0; step < 300; ++step) {
+    TDiffControl *pane = random() % 2 ? w->pane1() : w->pane2();
+    const int side = pane == w->pane1() ? 0 : 1;
+    const std::size_t lines = w->text(side)->size();
+    pane->setCaret({random() % lines, static_cast<int>(random() % 8)});
+    switch (random() % 6) {
+    case 0: QTest::keyClick(pane, Qt::Key_Return); break;
+    case 1: QTest::keyClick(pane, Qt::Key_Backspace); break;
+    case 2: w->Undo1Click(); break;
+    default: pane->insertText(QString::number(random() % 17), true); break;
+    }
+    const PaneRows expected = BuildPanes(w->text(0)->size(), w->text(1)->size(), w->changes(), false);
+    for (auto [shownPane, rows] : {std::pair{w->pane1(), &expected.Left}, std::pair{w->pane2(), &expected.Right}}) {
+      QStringList shown;
+      for (const PaneRow &r : *rows)
+        shown << QStringLiteral("%1:%2").arg(r.Number).arg(int(r.Kind));
+      QCOMPARE(paneRows(shownPane), shown);
+    }
+    QCOMPARE(w->strip()->blocks().size(), w->changes().size());
+  }
 }
 
 void TextEditingTest::aHugeEditShowsAtOnceAndIsComparedProperlyOnTheWorker() {

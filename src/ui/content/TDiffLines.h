@@ -27,6 +27,9 @@ public:
   void add(std::uint32_t number, int kind) {
     packed_.push_back((number & NumberMask) | (static_cast<std::uint32_t>(kind & 15) << NumberBits));
   }
+  void set(std::size_t row, std::uint32_t number, int kind) {
+    packed_[row] = (number & NumberMask) | (static_cast<std::uint32_t>(kind & 15) << NumberBits);
+  }
   void clear() { packed_.clear(); }
 
   std::size_t size() const { return packed_.size(); }

@@ -72,6 +72,7 @@ public:
   int currentBlock() const { return currentBlock_; }
   int blockCount() const { return static_cast<int>(blocks_.size()); }
   const DiffBlock &block(int index) const { return blocks_.at(static_cast<std::size_t>(index)); }
+  const std::vector<ChangeRecord> &changes() const { return changes_; }
 
   // Handlers.
   void FormActivate();
@@ -148,6 +149,7 @@ private:
   void record(UndoStep step);
   void applyStep(const UndoStep &step, bool undo);
   void rebuildRows(bool keepPosition);
+  bool patchRows(const std::vector<ChangeRecord> &before);
   void showCurrentBlock(bool scroll);
   int blockAtRow(int row) const;
   int navigationRow(bool forward) const;
