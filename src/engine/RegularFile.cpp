@@ -11,13 +11,13 @@ namespace brisvane {
 
 namespace {
 
-// The null device reads as an empty file: git and diff name it for the side
-// where a file does not exist.
 bool isNullDevice(const struct stat &info) {
   return S_ISCHR(info.st_mode) && major(info.st_rdev) == 1 && minor(info.st_rdev) == 3;
 }
 
-bool isRegular(const struct stat &info) { return S_ISREG(info.st_mode) || isNullDevice(info); }
+bool isReadable(const struct stat &info, NullDevice nullDevice) {
+  return S_ISREG(info.st_mode) || (nullDevice == NullDevice::ReadsEmpty && isNullDevice(info));
+}
 
 } // namespace
 
@@ -41,21 +41,21 @@ RegularFile &RegularFile::operator=(RegularFile &&other) noexcept {
   return *this;
 }
 
-Result<RegularFile> RegularFile::open(const std::string &path) {
+Result<RegularFile> RegularFile::open(const std::string &path, NullDevice nullDevice) {
   // Look before opening so that a FIFO or device is never opened at all.
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0)
     return Error::fromErrno(errno, path);
   if (S_ISDIR(info.st_mode))
     return Error::fromErrno(EISDIR, path);
-  if (!isRegular(info))
+  if (!isReadable(info, nullDevice))
     return Error(Errc::NotReadable, path);
   // O_NONBLOCK keeps the open from hanging if the name was swapped for a
   // FIFO in between; the fstat below then refuses it.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0)
     return Error::fromErrno(errno, path);
-  if (::fstat(fd, &info) != 0 || !isRegular(info)) {
+  if (::fstat(fd, &info) != 0 || !isReadable(info, nullDevice)) {
     ::close(fd);
     return Error(Errc::NotReadable, path);
   }
@@ -110,8 +110,8 @@ bool RegularFile::readAt(std::uint64_t offset, void *buffer, std::size_t count) 
   return true;
 }
 
-Result<ByteBuffer> readWholeFile(const std::string &path) {
-  Result<RegularFile> file = RegularFile::open(path);
+Result<ByteBuffer> readWholeFile(const std::string &path, NullDevice nullDevice) {
+  Result<RegularFile> file = RegularFile::open(path, nullDevice);
   if (!file)
     return std::move(file).error();
   // One byte more than the size, so that a file that grew since it was

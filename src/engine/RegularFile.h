@@ -1,8 +1,7 @@
 // Read-only access to a regular file for the content tools. Folders, FIFOs,
 // sockets and devices are refused before they are opened: a read from a FIFO
 // can block for ever and a device can act on being read, so for every
-// content tool they count as files that cannot be read. The null device
-// is the one exception: it reads as an empty file.
+// content tool they count as files that cannot be read.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +15,8 @@
 
 namespace brisvane {
 
+enum class NullDevice { Refuse, ReadsEmpty };
+
 class RegularFile {
 public:
   RegularFile() = default;
@@ -28,7 +29,9 @@ public:
   // Opens `path` for reading. Fails with the system's errno (EISDIR for a
   // folder) or Errc::NotReadable for anything else that is no regular file;
   // the error's subject is `path`.
-  static Result<RegularFile> open(const std::string &path);
+  // With NullDevice::ReadsEmpty the null device opens as an empty file (git
+  // and diff name it for the side where a file does not exist).
+  static Result<RegularFile> open(const std::string &path, NullDevice nullDevice = NullDevice::Refuse);
 
   bool isOpen() const { return fd_ >= 0; }
   // Size when the file was opened.
@@ -79,7 +82,7 @@ using ByteBuffer = std::vector<char, UninitialisedAllocator<char>>;
 
 // Reads a whole regular file; reads until the end even when the file grew
 // after it was opened. Errors are those of open(), with `path` as subject.
-Result<ByteBuffer> readWholeFile(const std::string &path);
+Result<ByteBuffer> readWholeFile(const std::string &path, NullDevice nullDevice = NullDevice::Refuse);
 
 // Why a file could not be read: the system's reason, or "Not a regular
 // file" for Errc::NotReadable.

@@ -156,7 +156,8 @@ std::string TextLines::bytes() const {
 }
 
 Result<TextLines> LoadTextFile(const std::string &path) {
-  Result<ByteBuffer> bytes = readWholeFile(path);
+  // Text comparison of a file against git's /dev/null: all added or deleted.
+  Result<ByteBuffer> bytes = readWholeFile(path, NullDevice::ReadsEmpty);
   if (!bytes)
     return std::move(bytes).error();
   return TextLines(std::move(*bytes));
