@@ -13,6 +13,7 @@
 #include "reports/HtmlExport.h"
 #include "reports/ListingPrinter.h"
 #include "reports/ReportFile.h"
+#include "texts/ExportStatusText.h"
 
 namespace brisvane {
 

@@ -20,8 +20,4 @@ Result<void> exportReportFile(const std::string &path, const std::function<bool(
   return file->commit();
 }
 
-std::string exportStatusText(const std::string &path, const Result<void> &done) {
-  return done ? " Export to " + path + " completed" : " Error exporting to file";
-}
-
 } // namespace brisvane

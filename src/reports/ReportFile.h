@@ -15,8 +15,5 @@ namespace brisvane {
 // Runs a report writer into `path`. A failure carries the system's reason
 // and the path.
 Result<void> exportReportFile(const std::string &path, const std::function<bool(ReportOutput &)> &write);
-// The status text of an export: " Export to <path> completed" or
-// " Error exporting to file".
-std::string exportStatusText(const std::string &path, const Result<void> &done);
 
 } // namespace brisvane

@@ -6,6 +6,7 @@
 
 #include "reports/CsvExport.h"
 #include "reports/ReportFile.h"
+#include "texts/ExportStatusText.h"
 #include "support/CsvExportOf.h"
 #include "support/GridBuilder.h"
 #include "support/TempTree.h"
