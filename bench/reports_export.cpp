@@ -2,7 +2,7 @@
 // exports and the printed listing as PDF, in rows per second, against the
 // comparison that produced the rows (read, pair, filter, totals).
 //
-//   bench_reports [--rows N] [--dir FOLDER] [--no-pdf]
+//   bench_reports [--rows N] [--dir FOLDER] [--no-pdf | --pdf-only]
 //
 // The trees are generated once into FOLDER (default $TMPDIR/brisvane-bench-reports)
 // and reused when they are already there with the same size: half of the
@@ -72,7 +72,7 @@ void generate(const fs::path &root, long rows) {
 
 int main(int argc, char **argv) {
   long rows = 400000;
-  bool pdf = true;
+  bool pdf = true, exports = true;
   const char *tmp = std::getenv("TMPDIR");
   fs::path dir = fs::path(tmp && *tmp ? tmp : "/tmp") / "brisvane-bench-reports";
   for (int i = 1; i < argc; ++i) {
@@ -82,8 +82,10 @@ int main(int argc, char **argv) {
       dir = argv[++i];
     else if (!std::strcmp(argv[i], "--no-pdf"))
       pdf = false;
+    else if (!std::strcmp(argv[i], "--pdf-only"))
+      exports = false;
     else {
-      std::fprintf(stderr, "usage: bench_reports [--rows N] [--dir FOLDER] [--no-pdf]\n");
+      std::fprintf(stderr, "usage: bench_reports [--rows N] [--dir FOLDER] [--no-pdf | --pdf-only]\n");
       return 2;
     }
   }
@@ -137,7 +139,7 @@ int main(int argc, char **argv) {
     std::printf("%-5s %8.3f s (cpu %.3f s)  %8.0f rows/s  %6.1f MB  %.2f of the comparison (goal < 1 for CSV and HTML)\n",
                 what, s, cpu, n / s, ec ? 0.0 : static_cast<double>(bytes) / 1e6, s / compareSeconds);
   };
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; exports && round < 3; ++round) {
     const double cpu0 = cpuNow();
     const auto a = Clock::now();
     const Result<void> csvDone = exportCsvFile((out / "listing.csv").string(), csv);

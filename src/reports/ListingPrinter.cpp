@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "reports/PrintToFile.h"
+#include "reports/PrintedTexts.h"
 
 namespace brisvane {
 
@@ -35,7 +36,7 @@ class ListingJob {
 public:
   ListingJob(QPrinter &printer, QPainter &painter, const PrintListingInput &in,
              const std::function<void(const std::string &)> &status)
-      : printer_(printer), painter_(painter), in_(in), status_(status) {
+      : printer_(printer), painter_(painter), in_(in), status_(status), texts_(rowFont(), &printer) {
     const PrintLayout inches = PrintLayout::forOrientation(printer.pageLayout().orientation() == QPageLayout::Landscape);
     hres_ = printer.logicalDpiX();
     vres_ = printer.logicalDpiY();
@@ -55,12 +56,9 @@ public:
     headerPage_ = x(inches.headerPage);
     divider_ = x((inches.leftAttr + inches.rightName) / 2);
 
-    plain_ = QFont(QStringLiteral("Arial"));
-    plain_.setPointSizeF(9);
+    plain_ = rowFont();
     bold_ = plain_;
     bold_.setBold(true);
-    underlined_ = plain_;
-    underlined_.setUnderline(true);
     painter_.setPen(QPen(Qt::black, 1, Qt::SolidLine));
     painter_.setFont(plain_);
     const QFontMetrics metrics(plain_, &printer_);
@@ -92,6 +90,7 @@ public:
       y_ += lineHeight_;
     }
     setStyle(false, CellMark::None);
+    painter_.setFont(plain_);
     text(leftName_, qs(totalsLine(in_.leftTotals)));
     text(rightName_, qs(totalsLine(in_.rightTotals)));
     return true;
@@ -127,27 +126,56 @@ private:
     painter_.drawLine(leftName_, rule, rightAttr_, rule);
   }
 
+  static QFont rowFont() {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9);
+    return font;
+  }
+
+  // The rows' cells are drawn from laid-out glyph runs (PrintedTexts.h).
   void printSide(const ReportRow &row, Side side) {
     const ReportSide &s = row.side(side);
     const SideCellMarks marks = cellMarks(row.marks, side);
     const bool left = side == Side::Left;
     setStyle(false, CellMark::None);
-    text(left ? leftName_ : rightName_, cutName(qs(s.name)));
+    cell(left ? leftName_ : rightName_, texts_.cutToWidth(qs(s.name), nameWidth_));
     setStyle(row.marks.sizesDiffer, marks.size);
-    rightAligned(left ? leftSize_ : rightSize_, qs(s.size));
+    rightAlignedCell(left ? leftSize_ : rightSize_, qs(s.size));
     setStyle(row.marks.datesDiffer, marks.date);
-    text(left ? leftDate_ : rightDate_, qs(s.date));
+    cell(left ? leftDate_ : rightDate_, texts_.shape(qs(s.date)));
     setStyle(row.marks.timesDiffer, marks.time);
-    rightAligned(left ? leftTime_ : rightTime_, qs(s.time));
+    rightAlignedCell(left ? leftTime_ : rightTime_, qs(s.time));
     setStyle(false, CellMark::None);
-    rightAligned(left ? leftAttr_ : rightAttr_, qs(s.attr));
+    rightAlignedCell(left ? leftAttr_ : rightAttr_, qs(s.attr));
+  }
+
+  void rightAlignedCell(int x, const QString &s) {
+    const ShapedText shaped = texts_.shape(s);
+    cell(x - static_cast<int>(std::lround(shaped.width)), shaped);
+  }
+
+  // A cell with its top at y_, on its background.
+  void cell(int x, ShapedText shaped) {
+    if (shaped.runs.isEmpty())
+      return;
+    if (background_ != Qt::white)
+      painter_.fillRect(QRect(x, y_, static_cast<int>(std::lround(shaped.width)), textHeight_), background_);
+    if (foreground_ != Qt::black)
+      painter_.setPen(QPen(foreground_, 1));
+    const QPointF baseline(x, y_ + ascent_);
+    for (QGlyphRun &run : shaped.runs) {
+      run.setUnderline(underline_);
+      painter_.drawGlyphRun(baseline, run);
+    }
+    if (foreground_ != Qt::black)
+      painter_.setPen(QPen(Qt::black, 1));
   }
 
   // Colour printing shows a mark's colours; monochrome underlines a differing cell.
   void setStyle(bool differs, CellMark mark) {
     foreground_ = Qt::black;
     background_ = Qt::white;
-    QFont font = plain_;
+    underline_ = false;
     if (in_.colour) {
       const DifferenceColours &c = in_.colours;
       switch (mark) {
@@ -157,32 +185,12 @@ private:
       case CellMark::None: break;
       }
     } else if (differs) {
-      font = underlined_;
+      underline_ = true;
     }
-    painter_.setFont(font);
   }
 
   static QColor colour(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
-  // The longest start of the name that fits the name width (no ellipsis).
-  QString cutName(const QString &name) const {
-    const QFontMetrics metrics(plain_, &printer_);
-    if (metrics.horizontalAdvance(name) <= nameWidth_)
-      return name;
-    qsizetype low = 0, high = name.size(); // low fits, high does not
-    while (high - low > 1) {
-      const qsizetype mid = (low + high) / 2;
-      if (metrics.horizontalAdvance(name.left(mid)) <= nameWidth_)
-        low = mid;
-      else
-        high = mid;
-    }
-    if (low > 0 && name[low - 1].isHighSurrogate())
-      --low;
-    return name.left(low);
-  }
-
-  void rightAligned(int x, const QString &s) { text(x - painter_.fontMetrics().horizontalAdvance(s), s); }
 
   // Text with its top at y_, on its background.
   void text(int x, const QString &s) {
@@ -199,12 +207,14 @@ private:
   QPainter &painter_;
   const PrintListingInput &in_;
   const std::function<void(const std::string &)> &status_;
+  PrintedTexts texts_;
   int hres_ = 0, vres_ = 0;
   int leftName_, leftSize_, leftDate_, leftTime_, leftAttr_;
   int rightName_, rightSize_, rightDate_, rightTime_, rightAttr_;
   double nameWidth_;
   int headerDate_, headerPage_, divider_;
-  QFont plain_, bold_, underlined_;
+  QFont plain_, bold_;
+  bool underline_ = false;
   QColor foreground_ = Qt::black, background_ = Qt::white;
   int lineHeight_ = 0, ascent_ = 0, textHeight_ = 0, bottom_ = 0, y_ = 0, pages_ = 0;
 };
