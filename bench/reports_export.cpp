@@ -1,6 +1,8 @@
 // Times the reports on a comparison of 400,000 rows: the CSV and HTML
 // exports and the printed listing as PDF, in rows per second, against the
-// comparison that produced the rows (read, pair, filter, totals).
+// comparison that produced the rows (read, pair, filter, totals); then the
+// main window prints the same listing while a 1 ms timer measures its
+// longest freeze.
 //
 //   bench_reports [--rows N] [--dir FOLDER] [--no-pdf | --pdf-only]
 //
@@ -12,7 +14,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef BRISVANE_BENCH_WINDOW
+#include <QApplication>
+#include "ReportsWindowFreeze.h"
+#else
 #include <QGuiApplication>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -90,7 +97,11 @@ int main(int argc, char **argv) {
     }
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+#ifdef BRISVANE_BENCH_WINDOW
+  QApplication app(argc, argv);
+#else
   QGuiApplication app(argc, argv);
+#endif
 
   const fs::path stamp = dir / ("rows-" + std::to_string(rows));
   if (!fs::exists(stamp)) {
@@ -164,13 +175,19 @@ int main(int argc, char **argv) {
     int pages = 0;
     const double cpu0 = cpuNow();
     const auto a = Clock::now();
-    if (!printListingToPdf((out / "listing.pdf").string(), print, false, [&](const std::string &s) { pages += !s.empty(); })) {
+    if (!printListingToPdf((out / "listing.pdf").string(), print, false, [&](int page) { pages += page > 0; })) {
       std::fprintf(stderr, "printing failed\n");
       return 1;
     }
     const double s = seconds(a, Clock::now());
     report("PDF", s, cpuNow() - cpu0, out / "listing.pdf");
     std::printf("      %d pages, %.0f pages/s\n", pages, pages / s);
+#ifdef BRISVANE_BENCH_WINDOW
+    const bench::WindowPrint window =
+        bench::printFromWindow(inputs.leftText, inputs.rightText, (out / "window.pdf").string());
+    std::printf("window: printed %d rows in %.3f s (%.0f rows/s); longest freeze %.1f ms (goal <= 50)\n", window.rows,
+                window.seconds, window.rows / window.seconds, window.longestFreezeMs);
+#endif
   }
   return 0;
 }

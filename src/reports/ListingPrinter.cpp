@@ -34,9 +34,8 @@ QString qs(const std::string &text) { return QString::fromUtf8(text.data(), stat
 // One print job: the painter, the layout in device units and the page state.
 class ListingJob {
 public:
-  ListingJob(QPrinter &printer, QPainter &painter, const PrintListingInput &in,
-             const std::function<void(const std::string &)> &status)
-      : printer_(printer), painter_(painter), in_(in), status_(status), texts_(rowFont(), &printer) {
+  ListingJob(QPrinter &printer, QPainter &painter, const PrintListingInput &in, const PageReport &pages)
+      : printer_(printer), painter_(painter), in_(in), pageReport_(pages), texts_(rowFont(), &printer) {
     const PrintLayout inches = PrintLayout::forOrientation(printer.pageLayout().orientation() == QPageLayout::Landscape);
     hres_ = printer.logicalDpiX();
     vres_ = printer.logicalDpiY();
@@ -70,22 +69,30 @@ public:
     bottom_ = paper.height() - page.top() - static_cast<int>(std::lround(0.5 * vres_));
   }
 
-  bool run() {
+  enum class Ended { Printed, Refused, Cancelled };
+
+  Ended run() {
     pageHeader();
     const ReportRowReader rows(*in_.grid, in_.format);
     ReportRow row;
+    constexpr std::size_t kRowsPerReport = 256;
     for (std::size_t r = 0; r < rows.rowCount(); ++r) {
+      if (in_.progress && r % kRowsPerReport == 0 && r > 0) {
+        in_.progress->addRows(kRowsPerReport);
+        if (in_.progress->cancelled())
+          return Ended::Cancelled;
+      }
       if (!rows.read(r, row))
         continue;
       printSide(row, Side::Left);
       printSide(row, Side::Right);
       y_ += lineHeight_;
       if (y_ >= bottom_ && !newPage())
-        return false;
+        return Ended::Refused;
     }
     if (y_ >= bottom_ - static_cast<int>(std::lround(0.3 * vres_))) {
       if (!newPage())
-        return false;
+        return Ended::Refused;
     } else {
       y_ += lineHeight_;
     }
@@ -93,7 +100,7 @@ public:
     painter_.setFont(plain_);
     text(leftName_, qs(totalsLine(in_.leftTotals)));
     text(rightName_, qs(totalsLine(in_.rightTotals)));
-    return true;
+    return Ended::Printed;
   }
 
 private:
@@ -106,8 +113,10 @@ private:
 
   void pageHeader() {
     ++pages_;
-    if (status_)
-      status_(" Printing page " + std::to_string(pages_));
+    if (in_.progress)
+      in_.progress->page = pages_;
+    if (pageReport_)
+      pageReport_(pages_);
     y_ = static_cast<int>(std::lround(0.3 * vres_));
     painter_.setFont(bold_);
     painter_.setPen(Qt::black);
@@ -206,7 +215,7 @@ private:
   QPrinter &printer_;
   QPainter &painter_;
   const PrintListingInput &in_;
-  const std::function<void(const std::string &)> &status_;
+  const PageReport &pageReport_;
   PrintedTexts texts_;
   int hres_ = 0, vres_ = 0;
   int leftName_, leftSize_, leftDate_, leftTime_, leftAttr_;
@@ -221,33 +230,36 @@ private:
 
 } // namespace
 
-Result<void> printListing(QPrinter &printer, const PrintListingInput &input,
-                          const std::function<void(const std::string &)> &status) {
+Result<void> printListing(QPrinter &printer, const PrintListingInput &input, const PageReport &pages) {
   printer.setDocName(QStringLiteral("Brisvane"));
   return printThroughFileWriter(printer, [&]() -> Result<void> {
     QPainter painter;
     if (!painter.begin(&printer))
       return Errc::PrinterRefused;
-    ListingJob job(printer, painter, input, status);
-    const bool printed = job.run();
-    if (status)
-      status("");
-    const bool ended = painter.end();
-    if (status)
-      status("");
-    if (!printed || !ended)
+    ListingJob job(printer, painter, input, pages);
+    const ListingJob::Ended ended = job.run();
+    if (pages)
+      pages(0);
+    if (ended == ListingJob::Ended::Cancelled)
+      printer.abort(); // a printer drops the job; a PDF file is not kept (PrintToFile.h)
+    const bool closed = painter.end();
+    if (pages)
+      pages(0);
+    if (ended == ListingJob::Ended::Cancelled)
+      return Errc::Cancelled;
+    if (ended != ListingJob::Ended::Printed || !closed)
       return Errc::PrinterRefused;
     return {};
   });
 }
 
 Result<void> printListingToPdf(const std::string &path, const PrintListingInput &input, bool landscape,
-                               const std::function<void(const std::string &)> &status) {
+                               const PageReport &pages) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(path)));
   printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-  return printListing(printer, input, status);
+  return printListing(printer, input, pages);
 }
 
 } // namespace brisvane

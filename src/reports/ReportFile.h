@@ -9,11 +9,14 @@
 
 #include "engine/Result.h"
 #include "reports/ReportOutput.h"
+#include "reports/ReportProgress.h"
 
 namespace brisvane {
 
 // Runs a report writer into `path`. A failure carries the system's reason
-// and the path.
-Result<void> exportReportFile(const std::string &path, const std::function<bool(ReportOutput &)> &write);
+// and the path; a cancel request in `progress` stops the writer between
+// blocks with Errc::Cancelled.
+Result<void> exportReportFile(const std::string &path, const std::function<bool(ReportOutput &)> &write,
+                              const ReportProgress *progress = nullptr);
 
 } // namespace brisvane
