@@ -1,8 +1,10 @@
 // Times the reports on a comparison of 400,000 rows: the CSV and HTML
 // exports and the printed listing as PDF, in rows per second, against the
-// comparison that produced the rows (read, pair, filter, totals).
+// comparison that produced the rows (read, pair, filter, totals); then the
+// main window prints the same listing while a 1 ms timer measures its
+// longest freeze.
 //
-//   bench_reports [--rows N] [--dir FOLDER] [--no-pdf]
+//   bench_reports [--rows N] [--dir FOLDER] [--no-pdf | --pdf-only]
 //
 // The trees are generated once into FOLDER (default $TMPDIR/brisvane-bench-reports)
 // and reused when they are already there with the same size: half of the
@@ -12,7 +14,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef BRISVANE_BENCH_WINDOW
+#include <QApplication>
+#include "ReportsWindowFreeze.h"
+#else
 #include <QGuiApplication>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -72,7 +79,7 @@ void generate(const fs::path &root, long rows) {
 
 int main(int argc, char **argv) {
   long rows = 400000;
-  bool pdf = true;
+  bool pdf = true, exports = true;
   const char *tmp = std::getenv("TMPDIR");
   fs::path dir = fs::path(tmp && *tmp ? tmp : "/tmp") / "brisvane-bench-reports";
   for (int i = 1; i < argc; ++i) {
@@ -82,13 +89,19 @@ int main(int argc, char **argv) {
       dir = argv[++i];
     else if (!std::strcmp(argv[i], "--no-pdf"))
       pdf = false;
+    else if (!std::strcmp(argv[i], "--pdf-only"))
+      exports = false;
     else {
-      std::fprintf(stderr, "usage: bench_reports [--rows N] [--dir FOLDER] [--no-pdf]\n");
+      std::fprintf(stderr, "usage: bench_reports [--rows N] [--dir FOLDER] [--no-pdf | --pdf-only]\n");
       return 2;
     }
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+#ifdef BRISVANE_BENCH_WINDOW
+  QApplication app(argc, argv);
+#else
   QGuiApplication app(argc, argv);
+#endif
 
   const fs::path stamp = dir / ("rows-" + std::to_string(rows));
   if (!fs::exists(stamp)) {
@@ -137,7 +150,7 @@ int main(int argc, char **argv) {
     std::printf("%-5s %8.3f s (cpu %.3f s)  %8.0f rows/s  %6.1f MB  %.2f of the comparison (goal < 1 for CSV and HTML)\n",
                 what, s, cpu, n / s, ec ? 0.0 : static_cast<double>(bytes) / 1e6, s / compareSeconds);
   };
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; exports && round < 3; ++round) {
     const double cpu0 = cpuNow();
     const auto a = Clock::now();
     const Result<void> csvDone = exportCsvFile((out / "listing.csv").string(), csv);
@@ -162,13 +175,19 @@ int main(int argc, char **argv) {
     int pages = 0;
     const double cpu0 = cpuNow();
     const auto a = Clock::now();
-    if (!printListingToPdf((out / "listing.pdf").string(), print, false, [&](const std::string &s) { pages += !s.empty(); })) {
+    if (!printListingToPdf((out / "listing.pdf").string(), print, false, [&](int page) { pages += page > 0; })) {
       std::fprintf(stderr, "printing failed\n");
       return 1;
     }
     const double s = seconds(a, Clock::now());
     report("PDF", s, cpuNow() - cpu0, out / "listing.pdf");
     std::printf("      %d pages, %.0f pages/s\n", pages, pages / s);
+#ifdef BRISVANE_BENCH_WINDOW
+    const bench::WindowPrint window =
+        bench::printFromWindow(inputs.leftText, inputs.rightText, (out / "window.pdf").string());
+    std::printf("window: printed %d rows in %.3f s (%.0f rows/s); longest freeze %.1f ms (goal <= 50)\n", window.rows,
+                window.seconds, window.rows / window.seconds, window.longestFreezeMs);
+#endif
   }
   return 0;
 }

@@ -13,6 +13,8 @@
 #include "reports/HtmlExport.h"
 #include "reports/ListingPrinter.h"
 #include "reports/ReportFile.h"
+#include "texts/ExportStatusText.h"
+#include "texts/PrintStatusText.h"
 
 namespace brisvane {
 
@@ -80,9 +82,9 @@ int writeCliReports(const CliReports &r, const Comparison &comparison, const Com
     print.rightTotals = totalsText(comparison.totals().right, format);
     print.colour = !r.mono;
     const std::string path = fullPath(r.pdfPath);
-    const Result<void> printed = printListingToPdf(path, print, r.landscape, [&](const std::string &text) {
-      if (!r.quiet && !text.empty())
-        std::fprintf(stderr, "%s\r", text.c_str());
+    const Result<void> printed = printListingToPdf(path, print, r.landscape, [&](int page) {
+      if (!r.quiet && page > 0)
+        std::fprintf(stderr, "%s\r", printingStatusText(page).c_str());
     });
     report(printed.ok(), printed ? " Printed to " + path : failureText("printing", path, printed.error()));
   }

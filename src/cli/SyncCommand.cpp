@@ -9,7 +9,8 @@
 
 #include "cli/SyncProgress.h"
 #include "cli/UnreadableFolders.h"
-#include "engine/ComparisonErrorText.h"
+#include "texts/ComparisonErrorText.h"
+#include "texts/RunStatusText.h"
 #include "engine/PathForm.h"
 
 namespace brisvane {
@@ -148,8 +149,8 @@ int runSyncCommand(ComparisonInputs inputs, const SyncRequest &request, const Sy
 
   RunObserver observer;
   if (showProgress)
-    observer.status = [](int panel, const std::string &text) {
-      if (panel == 0 && !text.empty())
+    observer.progress = [](const RunProgress &progress) {
+      if (const std::string text = runProgressText(progress); !text.empty())
         std::fprintf(stderr, "\r%s\033[K", text.c_str());
     };
   Comparison comparison;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "texts/RunStatusText.h"
+
 namespace brisvane {
 
 void writeUnreadableFolders(const std::vector<UnreadableFolder> &unreadable) {

@@ -11,7 +11,8 @@
 
 #include "ProgramInfo.h"
 #include "engine/Comparison.h"
-#include "engine/ComparisonErrorText.h"
+#include "texts/ComparisonErrorText.h"
+#include "texts/RunStatusText.h"
 #include "engine/SortGrid.h"
 #include "cli/CliReports.h"
 #include "cli/ContentLines.h"
@@ -193,8 +194,8 @@ int main(int argc, char **argv) {
   RunObserver observer;
   std::atomic<bool> progressShown{false}; // both reading threads report
   if (!quiet)
-    observer.status = [&progressShown](int panel, const std::string &text) {
-      if (panel == 0 && !text.empty()) {
+    observer.progress = [&progressShown](const RunProgress &progress) {
+      if (const std::string text = runProgressText(progress); !text.empty()) {
         std::fprintf(stderr, "%s\r", text.c_str());
         progressShown = true;
       }

@@ -14,9 +14,9 @@ bool isDirectory(const std::string &path, struct stat &st) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-void report(const RunObserver &observer, int panel, const std::string &text) {
-  if (observer.status)
-    observer.status(panel, text);
+void report(const RunObserver &observer, const RunProgress &progress) {
+  if (observer.progress)
+    observer.progress(progress);
 }
 } // namespace
 
@@ -40,19 +40,6 @@ Result<void> Comparison::validateFolders(const std::string &leftText, const std:
   return {};
 }
 
-std::string unreadableFoldersText(std::size_t count) {
-  return count == 0 ? std::string() : " " + std::to_string(count) + " folders could not be read";
-}
-
-std::string runStatusText(std::size_t unreadable, bool exclusionsUsed, std::size_t excludedLeft,
-                          std::size_t excludedRight) {
-  std::string text = unreadableFoldersText(unreadable);
-  if (!exclusionsUsed)
-    return text;
-  text += text.empty() ? " Excluded: " : "; excluded: ";
-  return text + std::to_string(excludedLeft) + " left, " + std::to_string(excludedRight) + " right";
-}
-
 Result<void> Comparison::beginRun(ComparisonInputs &inputs, const RunObserver &observer) {
   if (Result<void> valid = validateFolders(inputs.leftText, inputs.rightText); !valid)
     return valid;
@@ -61,8 +48,7 @@ Result<void> Comparison::beginRun(ComparisonInputs &inputs, const RunObserver &o
   rightRoot_ = AddTrailingSeparator(inputs.rightText);
   if (inputs.filespec.empty())
     inputs.filespec = "*.*";
-  report(observer, 0, " Reading directories");
-  report(observer, 1, " Cancel");
+  report(observer, {.phase = RunPhase::Started, .cancellable = true});
   leftHistory_.push(leftRoot_);
   rightHistory_.push(rightRoot_);
   filespecHistory_.push(inputs.filespec);
@@ -76,7 +62,7 @@ bool Comparison::beginReread(const RunObserver &observer) {
   if (leftRoot_.empty() || rightRoot_.empty())
     return false;
   cancelRequested_ = false;
-  report(observer, 0, " Reading directories");
+  report(observer, {.phase = RunPhase::Started, .cancellable = false});
   ClearGrid();
   return true;
 }
@@ -92,8 +78,7 @@ Result<ComparisonResult> Comparison::buildComparison(const std::string &leftRoot
 
   ReadProgress progress;
   progress.cancel = &stop;
-  if (observer.status)
-    progress.status = [&](const std::string &text) { observer.status(0, text); };
+  progress.report = observer.progress;
 
   // Both sides are read at once; each reader has its own records, so the
   // table's order does not depend on which one finishes first.
@@ -133,12 +118,14 @@ Result<ComparisonResult> Comparison::buildComparison(const std::string &leftRoot
   }
 
   // Ordering the table is the first part of populating the grid.
-  if (progress.status)
-    progress.status(" Populating grid");
+  report(observer, {.phase = RunPhase::Populating});
+  PercentFn populating;
+  if (observer.progress)
+    populating = [&](int percent) { observer.progress({.phase = RunPhase::Populating, .percent = percent}); };
   auto table = std::make_shared<FileTable>();
   table->assign(std::move(left), std::move(right),
                 options.namesIgnoreCase ? NameMatching::IgnoreCase : NameMatching::ExactCase);
-  if (!result.grid.populate(table, &stop, progress.status) || isCancelled()) {
+  if (!result.grid.populate(table, &stop, populating) || isCancelled()) {
     result.grid.clear();
     result.cancelled = true;
     return result;
@@ -163,8 +150,11 @@ void Comparison::takeRows(ComparisonResult result, const RunObserver &observer) 
     excluded_[0] = std::move(result.excluded[0]);
     excluded_[1] = std::move(result.excluded[1]);
   }
-  report(observer, 0, runStatusText(unreadable_.size(), exclusionsUsed_, excluded_[0].count, excluded_[1].count));
-  report(observer, 1, "");
+  report(observer, {.phase = RunPhase::Finished,
+                    .unreadableFolders = unreadable_.size(),
+                    .exclusionsUsed = exclusionsUsed_,
+                    .excludedLeft = excluded_[0].count,
+                    .excludedRight = excluded_[1].count});
 }
 
 Result<RunOutcome> Comparison::install(Result<ComparisonResult> built, const RunObserver &observer) {

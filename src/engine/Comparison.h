@@ -1,6 +1,6 @@
 // A comparison of two folder trees from the Compare command to the finished
 // rows: validation, roots, histories, reading both sides, pairing, display
-// filter and totals, with progress texts and cancel.
+// filter and totals, with progress reports and cancel.
 //
 // The work is split so that a window can run the heavy middle part on a
 // worker thread: beginRun / beginReread (caller's thread), buildComparison
@@ -18,6 +18,7 @@
 #include "engine/History.h"
 #include "engine/ReadSide.h"
 #include "engine/Result.h"
+#include "engine/RunProgress.h"
 #include "engine/Totals.h"
 
 namespace brisvane {
@@ -35,24 +36,12 @@ struct ComparisonInputs {
   bool namesIgnoreCase = true; // "Match names ignoring letter case"
 };
 
-// Where a run reports: status panel 0 (progress) and panel 1 (" Cancel").
-struct RunObserver {
-  std::function<void(int panel, const std::string &text)> status;
-};
-
 // A folder whose entries are missing from a comparison because it could
 // not be read (no permission, an I/O error).
 struct UnreadableFolder {
   Side side = Side::Left;
   std::string path; // full form, ending in '/'
 };
-
-// Status panel 0 after a run or re-read: empty, or " N folders could not be read".
-std::string unreadableFoldersText(std::size_t count);
-// Status panel 0 after a run or re-read: the unreadable folders' text, and
-// when exclusions were in use how many entries they left out on each side.
-std::string runStatusText(std::size_t unreadable, bool exclusionsUsed, std::size_t excludedLeft,
-                          std::size_t excludedRight);
 
 // The finished middle part of a run.
 struct ComparisonResult {

@@ -82,11 +82,11 @@ int roundHalfEven(double value) { return static_cast<int>(std::nearbyint(value))
 } // namespace
 
 bool ComparisonGrid::populate(std::shared_ptr<const FileTable> table, const std::atomic<bool> *cancel,
-                              const StatusFn &status) {
+                              const PercentFn &progress) {
   rows_.clear();
   table_ = std::move(table);
-  if (status)
-    status(" Populating grid");
+  if (progress)
+    progress(-1);
   const auto &records = table_->records();
   std::vector<GridRow> rows;
   rows.reserve(records.size());
@@ -100,12 +100,12 @@ bool ComparisonGrid::populate(std::shared_ptr<const FileTable> table, const std:
   while (i < records.size()) {
     if (cancel && cancel->load(std::memory_order_relaxed))
       return false;
-    if (status && i >= nextReport) {
+    if (progress && i >= nextReport) {
       nextReport = i + reportStep;
       const int percent = roundHalfEven(static_cast<double>(i) / recordCount * 100.0);
       if (percent != lastPercent) {
         lastPercent = percent;
-        status(" Populating grid: " + std::to_string(percent) + "%");
+        progress(percent);
       }
     }
     std::size_t j = i + 1;
@@ -118,8 +118,8 @@ bool ComparisonGrid::populate(std::shared_ptr<const FileTable> table, const std:
   // build numbers keep that numbering.
   for (std::size_t r = 0; r < rows.size(); ++r)
     rows[r].buildNumber = static_cast<std::uint32_t>(r + 2);
-  if (status && lastPercent != 100)
-    status(" Populating grid: 100%");
+  if (progress && lastPercent != 100)
+    progress(100);
   rows.shrink_to_fit();
   rows_ = std::move(rows);
   return true;

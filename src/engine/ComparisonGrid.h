@@ -50,8 +50,8 @@ const char *displayFilterText(DisplayFilter filter);
 // How a cell is painted.
 enum class CellColour { Default, Divider, SizeDiffers, Newer, Older };
 
-// Called with a status text such as " Populating grid: 42%".
-using StatusFn = std::function<void(const std::string &)>;
+// Called with how much of the rows is made: -1 before the first, then 0..100.
+using PercentFn = std::function<void(int percent)>;
 
 class ComparisonGrid {
 public:
@@ -63,7 +63,7 @@ public:
   // order of their names. Returns false, leaving no rows, when `cancel` was
   // seen during the first pass.
   bool populate(std::shared_ptr<const FileTable> table, const std::atomic<bool> *cancel = nullptr,
-                const StatusFn &status = {});
+                const PercentFn &progress = {});
   // Removes every row and lets go of the table (its memory goes back when
   // no other user holds it).
   void clear();

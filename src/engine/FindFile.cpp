@@ -245,8 +245,10 @@ struct TFindFile::State {
     if (!wantFiles && !wantFolders)
       return;
     FolderListing &listing = listingFor(level);
-    if (const int error = listing.read(at, name, isTarget)) {
+    if (const Result<void> opened = listing.read(at, name, isTarget); !opened) {
       // A folder that has gone, or is no longer one, is not a failure to read.
+      // The finder's folder-error event carries the system's error number.
+      const int error = opened.error().code.value();
       if (error != ENOENT && error != ENOTDIR && error != ELOOP)
         owner.DoFolderError(path, error);
       return;
@@ -336,8 +338,8 @@ struct TFindFile::State {
   // it from being examined.
   int report(const FolderListing &listing, const FolderListing::Entry &entry) {
     struct statx st {};
-    if (const int error = listing.status(entry, st))
-      return error;
+    if (const Result<void> examined = listing.status(entry, st); !examined)
+      return examined.error().code.value();
     TSearchRec rec;
     rec.Name = listing.name(entry);
     const bool folder = S_ISDIR(st.stx_mode);

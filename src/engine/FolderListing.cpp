@@ -50,7 +50,7 @@ bool FolderListing::unpark(int childFd) {
   return true;
 }
 
-int FolderListing::read(int at, const char *folder, bool followLink) {
+Result<void> FolderListing::read(int at, const char *folder, bool followLink) {
   close();
   buffer_.clear();
   entries_.clear();
@@ -59,7 +59,7 @@ int FolderListing::read(int at, const char *folder, bool followLink) {
     flags |= O_NOFOLLOW;
   fd_ = ::openat(at, folder, flags);
   if (fd_ < 0)
-    return errno;
+    return Error::fromErrno(errno, folder);
 
   // Raw records first; names stay in place and are referenced by offset.
   std::size_t used = 0;
@@ -73,7 +73,7 @@ int FolderListing::read(int at, const char *folder, bool followLink) {
       const int error = errno;
       close();
       buffer_.clear();
-      return error;
+      return Error::fromErrno(error, folder);
     }
     if (n == 0)
       break;
@@ -90,7 +90,7 @@ int FolderListing::read(int at, const char *folder, bool followLink) {
                           static_cast<std::uint32_t>(length), record->d_type});
     pos += record->d_reclen;
   }
-  return 0;
+  return {};
 }
 
 bool FolderListing::isFolder(Entry &e) const {
@@ -102,14 +102,14 @@ bool FolderListing::isFolder(Entry &e) const {
   return e.type == DT_DIR;
 }
 
-int FolderListing::status(const Entry &e, struct statx &st) const {
+Result<void> FolderListing::status(const Entry &e, struct statx &st) const {
   if (fd_ < 0)
-    return EBADF;
+    return Error::fromErrno(EBADF, cName(e));
   if (::statx(fd_, cName(e), AT_STATX_SYNC_AS_STAT, kStatusMask, &st) == 0)
-    return 0;
+    return {};
   if (::statx(fd_, cName(e), AT_STATX_SYNC_AS_STAT | AT_SYMLINK_NOFOLLOW, kStatusMask, &st) == 0)
-    return 0;
-  return errno;
+    return {};
+  return Error::fromErrno(errno, cName(e));
 }
 
 } // namespace brisvane

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Result.h"
+
 namespace brisvane {
 
 class FolderListing {
@@ -27,11 +29,12 @@ public:
   FolderListing &operator=(const FolderListing &) = delete;
 
   // Reads all entries but "." and ".." of the folder `folder` inside the open
-  // folder `at` (AT_FDCWD: `folder` is a path). Returns 0, or the errno that
-  // kept it from being opened or read (no entries then). `followLink`
-  // allows `folder` to be a symbolic link. The folder stays open
-  // until close(), so its subfolders can be opened relative to it.
-  int read(int at, const char *folder, bool followLink);
+  // folder `at` (AT_FDCWD: `folder` is a path). Fails with the system's
+  // reason that kept it from being opened or read, about `folder` (no
+  // entries then). `followLink` allows `folder` to be a symbolic link. The
+  // folder stays open until close(), so its subfolders can be opened
+  // relative to it.
+  Result<void> read(int at, const char *folder, bool followLink);
   void close();
   int fd() const { return fd_; }
 
@@ -53,8 +56,9 @@ public:
   bool isFolder(Entry &e) const;
 
   // Status of the entry, following a symbolic link; a dangling or looping
-  // link gives its own status. Returns 0 or the errno (ENOENT: it has gone).
-  int status(const Entry &e, struct statx &st) const;
+  // link gives its own status. Fails with the system's reason, about the
+  // entry's name (ENOENT: it has gone).
+  Result<void> status(const Entry &e, struct statx &st) const;
 
 private:
   int fd_ = -1;

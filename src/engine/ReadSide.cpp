@@ -53,8 +53,8 @@ std::vector<std::string> ReadSide(Side side, const std::string &root, const Read
     out.add(relative, entry.Name, entry.Size, entry.Time.key(), static_cast<std::uint8_t>(entry.Attr),
             static_cast<std::uint8_t>(sender.Tag));
     const long long n = progress.filesRead.fetch_add(1, std::memory_order_relaxed) + 1;
-    if (n % 100 == 0 && progress.status)
-      progress.status(" Reading directories: " + std::to_string(n) + " files processed");
+    if (n % 100 == 0 && progress.report)
+      progress.report({.phase = RunPhase::Reading, .filesRead = n});
   };
   finder.OnEntryExcluded = [&](TFindFile &, std::string_view folder, std::string_view name, bool isFolder) {
     if (out.excluded.count++ == 0) {

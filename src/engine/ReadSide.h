@@ -7,6 +7,7 @@
 
 #include "engine/ComparisonGrid.h"
 #include "engine/FileTable.h"
+#include "engine/RunProgress.h"
 #include "engine/Side.h"
 
 namespace brisvane {
@@ -23,12 +24,12 @@ struct ReadOptions {
 };
 
 // What the readers of both sides share: the running count, the cancel flag
-// and where progress texts go. Safe to use from two reading threads.
+// and where progress goes. Safe to use from two reading threads.
 struct ReadProgress {
   std::atomic<long long> filesRead{0};
   const std::atomic<bool> *cancel = nullptr;
   std::atomic<bool> failed{false}; // the other reader failed: stop too
-  StatusFn status; // " Reading directories: N files processed" every 100 files
+  std::function<void(const RunProgress &)> report; // RunPhase::Reading every 100 files
 };
 
 // The finder's depth limit for a depth box position: 0 (none) for "All",

@@ -108,6 +108,8 @@ bool writeCsv(ReportOutput &out, const CsvExportInput &in) {
       bytes += row.marks.rightNewer ? "Y" : "";
       bytes += eol;
     }
+    if (in.progress)
+      in.progress->addRows(end - begin);
   });
   if (!written)
     return false;
@@ -130,7 +132,7 @@ bool writeCsv(std::ostream &stream, const CsvExportInput &input) {
 }
 
 Result<void> exportCsvFile(const std::string &path, const CsvExportInput &input) {
-  return exportReportFile(path, [&](ReportOutput &out) { return writeCsv(out, input); });
+  return exportReportFile(path, [&](ReportOutput &out) { return writeCsv(out, input); }, input.progress);
 }
 
 } // namespace brisvane

@@ -25,9 +25,8 @@ std::string csvField(std::string_view text);
 bool writeCsv(ReportOutput &out, const CsvExportInput &input);
 bool writeCsv(std::ostream &out, const CsvExportInput &input);
 
-// Writes the export as a whole file (see ReportFile.h, whose
-// exportStatusText makes the status text): after a failure an earlier file
-// of that name is untouched.
+// Writes the export as a whole file (see ReportFile.h): after a failure an
+// earlier file of that name is untouched.
 Result<void> exportCsvFile(const std::string &path, const CsvExportInput &input);
 
 } // namespace brisvane

@@ -210,6 +210,8 @@ bool writeHtml(ReportOutput &out, const HtmlExportInput &in) {
     for (std::size_t r = begin; r < end; ++r)
       if (rows.read(r, row))
         writer.row(chunk, row);
+    if (in.progress)
+      in.progress->addRows(end - begin);
   });
   if (!written)
     return false;
@@ -229,7 +231,7 @@ std::string htmlText(const HtmlExportInput &input) {
 }
 
 Result<void> exportHtmlFile(const std::string &path, const HtmlExportInput &input) {
-  return exportReportFile(path, [&](ReportOutput &out) { return writeHtml(out, input); });
+  return exportReportFile(path, [&](ReportOutput &out) { return writeHtml(out, input); }, input.progress);
 }
 
 } // namespace brisvane

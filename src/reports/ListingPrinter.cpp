@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "reports/PrintToFile.h"
+#include "reports/PrintedTexts.h"
 
 namespace brisvane {
 
@@ -33,9 +34,8 @@ QString qs(const std::string &text) { return QString::fromUtf8(text.data(), stat
 // One print job: the painter, the layout in device units and the page state.
 class ListingJob {
 public:
-  ListingJob(QPrinter &printer, QPainter &painter, const PrintListingInput &in,
-             const std::function<void(const std::string &)> &status)
-      : printer_(printer), painter_(painter), in_(in), status_(status) {
+  ListingJob(QPrinter &printer, QPainter &painter, const PrintListingInput &in, const PageReport &pages)
+      : printer_(printer), painter_(painter), in_(in), pageReport_(pages), texts_(rowFont(), &printer) {
     const PrintLayout inches = PrintLayout::forOrientation(printer.pageLayout().orientation() == QPageLayout::Landscape);
     hres_ = printer.logicalDpiX();
     vres_ = printer.logicalDpiY();
@@ -55,12 +55,9 @@ public:
     headerPage_ = x(inches.headerPage);
     divider_ = x((inches.leftAttr + inches.rightName) / 2);
 
-    plain_ = QFont(QStringLiteral("Arial"));
-    plain_.setPointSizeF(9);
+    plain_ = rowFont();
     bold_ = plain_;
     bold_.setBold(true);
-    underlined_ = plain_;
-    underlined_.setUnderline(true);
     painter_.setPen(QPen(Qt::black, 1, Qt::SolidLine));
     painter_.setFont(plain_);
     const QFontMetrics metrics(plain_, &printer_);
@@ -72,29 +69,38 @@ public:
     bottom_ = paper.height() - page.top() - static_cast<int>(std::lround(0.5 * vres_));
   }
 
-  bool run() {
+  enum class Ended { Printed, Refused, Cancelled };
+
+  Ended run() {
     pageHeader();
     const ReportRowReader rows(*in_.grid, in_.format);
     ReportRow row;
+    constexpr std::size_t kRowsPerReport = 256;
     for (std::size_t r = 0; r < rows.rowCount(); ++r) {
+      if (in_.progress && r % kRowsPerReport == 0 && r > 0) {
+        in_.progress->addRows(kRowsPerReport);
+        if (in_.progress->cancelled())
+          return Ended::Cancelled;
+      }
       if (!rows.read(r, row))
         continue;
       printSide(row, Side::Left);
       printSide(row, Side::Right);
       y_ += lineHeight_;
       if (y_ >= bottom_ && !newPage())
-        return false;
+        return Ended::Refused;
     }
     if (y_ >= bottom_ - static_cast<int>(std::lround(0.3 * vres_))) {
       if (!newPage())
-        return false;
+        return Ended::Refused;
     } else {
       y_ += lineHeight_;
     }
     setStyle(false, CellMark::None);
+    painter_.setFont(plain_);
     text(leftName_, qs(totalsLine(in_.leftTotals)));
     text(rightName_, qs(totalsLine(in_.rightTotals)));
-    return true;
+    return Ended::Printed;
   }
 
 private:
@@ -107,8 +113,10 @@ private:
 
   void pageHeader() {
     ++pages_;
-    if (status_)
-      status_(" Printing page " + std::to_string(pages_));
+    if (in_.progress)
+      in_.progress->page = pages_;
+    if (pageReport_)
+      pageReport_(pages_);
     y_ = static_cast<int>(std::lround(0.3 * vres_));
     painter_.setFont(bold_);
     painter_.setPen(Qt::black);
@@ -127,27 +135,56 @@ private:
     painter_.drawLine(leftName_, rule, rightAttr_, rule);
   }
 
+  static QFont rowFont() {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9);
+    return font;
+  }
+
+  // The rows' cells are drawn from laid-out glyph runs (PrintedTexts.h).
   void printSide(const ReportRow &row, Side side) {
     const ReportSide &s = row.side(side);
     const SideCellMarks marks = cellMarks(row.marks, side);
     const bool left = side == Side::Left;
     setStyle(false, CellMark::None);
-    text(left ? leftName_ : rightName_, cutName(qs(s.name)));
+    cell(left ? leftName_ : rightName_, texts_.cutToWidth(qs(s.name), nameWidth_));
     setStyle(row.marks.sizesDiffer, marks.size);
-    rightAligned(left ? leftSize_ : rightSize_, qs(s.size));
+    rightAlignedCell(left ? leftSize_ : rightSize_, qs(s.size));
     setStyle(row.marks.datesDiffer, marks.date);
-    text(left ? leftDate_ : rightDate_, qs(s.date));
+    cell(left ? leftDate_ : rightDate_, texts_.shape(qs(s.date)));
     setStyle(row.marks.timesDiffer, marks.time);
-    rightAligned(left ? leftTime_ : rightTime_, qs(s.time));
+    rightAlignedCell(left ? leftTime_ : rightTime_, qs(s.time));
     setStyle(false, CellMark::None);
-    rightAligned(left ? leftAttr_ : rightAttr_, qs(s.attr));
+    rightAlignedCell(left ? leftAttr_ : rightAttr_, qs(s.attr));
+  }
+
+  void rightAlignedCell(int x, const QString &s) {
+    const ShapedText shaped = texts_.shape(s);
+    cell(x - static_cast<int>(std::lround(shaped.width)), shaped);
+  }
+
+  // A cell with its top at y_, on its background.
+  void cell(int x, ShapedText shaped) {
+    if (shaped.runs.isEmpty())
+      return;
+    if (background_ != Qt::white)
+      painter_.fillRect(QRect(x, y_, static_cast<int>(std::lround(shaped.width)), textHeight_), background_);
+    if (foreground_ != Qt::black)
+      painter_.setPen(QPen(foreground_, 1));
+    const QPointF baseline(x, y_ + ascent_);
+    for (QGlyphRun &run : shaped.runs) {
+      run.setUnderline(underline_);
+      painter_.drawGlyphRun(baseline, run);
+    }
+    if (foreground_ != Qt::black)
+      painter_.setPen(QPen(Qt::black, 1));
   }
 
   // Colour printing shows a mark's colours; monochrome underlines a differing cell.
   void setStyle(bool differs, CellMark mark) {
     foreground_ = Qt::black;
     background_ = Qt::white;
-    QFont font = plain_;
+    underline_ = false;
     if (in_.colour) {
       const DifferenceColours &c = in_.colours;
       switch (mark) {
@@ -157,32 +194,12 @@ private:
       case CellMark::None: break;
       }
     } else if (differs) {
-      font = underlined_;
+      underline_ = true;
     }
-    painter_.setFont(font);
   }
 
   static QColor colour(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
-  // The longest start of the name that fits the name width (no ellipsis).
-  QString cutName(const QString &name) const {
-    const QFontMetrics metrics(plain_, &printer_);
-    if (metrics.horizontalAdvance(name) <= nameWidth_)
-      return name;
-    qsizetype low = 0, high = name.size(); // low fits, high does not
-    while (high - low > 1) {
-      const qsizetype mid = (low + high) / 2;
-      if (metrics.horizontalAdvance(name.left(mid)) <= nameWidth_)
-        low = mid;
-      else
-        high = mid;
-    }
-    if (low > 0 && name[low - 1].isHighSurrogate())
-      --low;
-    return name.left(low);
-  }
-
-  void rightAligned(int x, const QString &s) { text(x - painter_.fontMetrics().horizontalAdvance(s), s); }
 
   // Text with its top at y_, on its background.
   void text(int x, const QString &s) {
@@ -198,46 +215,51 @@ private:
   QPrinter &printer_;
   QPainter &painter_;
   const PrintListingInput &in_;
-  const std::function<void(const std::string &)> &status_;
+  const PageReport &pageReport_;
+  PrintedTexts texts_;
   int hres_ = 0, vres_ = 0;
   int leftName_, leftSize_, leftDate_, leftTime_, leftAttr_;
   int rightName_, rightSize_, rightDate_, rightTime_, rightAttr_;
   double nameWidth_;
   int headerDate_, headerPage_, divider_;
-  QFont plain_, bold_, underlined_;
+  QFont plain_, bold_;
+  bool underline_ = false;
   QColor foreground_ = Qt::black, background_ = Qt::white;
   int lineHeight_ = 0, ascent_ = 0, textHeight_ = 0, bottom_ = 0, y_ = 0, pages_ = 0;
 };
 
 } // namespace
 
-Result<void> printListing(QPrinter &printer, const PrintListingInput &input,
-                          const std::function<void(const std::string &)> &status) {
+Result<void> printListing(QPrinter &printer, const PrintListingInput &input, const PageReport &pages) {
   printer.setDocName(QStringLiteral("Brisvane"));
   return printThroughFileWriter(printer, [&]() -> Result<void> {
     QPainter painter;
     if (!painter.begin(&printer))
       return Errc::PrinterRefused;
-    ListingJob job(printer, painter, input, status);
-    const bool printed = job.run();
-    if (status)
-      status("");
-    const bool ended = painter.end();
-    if (status)
-      status("");
-    if (!printed || !ended)
+    ListingJob job(printer, painter, input, pages);
+    const ListingJob::Ended ended = job.run();
+    if (pages)
+      pages(0);
+    if (ended == ListingJob::Ended::Cancelled)
+      printer.abort(); // a printer drops the job; a PDF file is not kept (PrintToFile.h)
+    const bool closed = painter.end();
+    if (pages)
+      pages(0);
+    if (ended == ListingJob::Ended::Cancelled)
+      return Errc::Cancelled;
+    if (ended != ListingJob::Ended::Printed || !closed)
       return Errc::PrinterRefused;
     return {};
   });
 }
 
 Result<void> printListingToPdf(const std::string &path, const PrintListingInput &input, bool landscape,
-                               const std::function<void(const std::string &)> &status) {
+                               const PageReport &pages) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(path)));
   printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-  return printListing(printer, input, status);
+  return printListing(printer, input, pages);
 }
 
 } // namespace brisvane

@@ -37,17 +37,20 @@ bool printsInColour(const QPrinter &printer, bool printMono);
 // The part of a totals panel text before its first ";  Sel", or nothing.
 std::string totalsLine(const std::string &panelText);
 
+// Called with the number of each page as it starts, and with 0 when the
+// job has ended.
+using PageReport = std::function<void(int page)>;
+
 // Prints onto a printer that has been set up (printer or PDF file,
-// orientation, paper). `status` receives " Printing page N" per page and
-// the empty text at the end. Errc::PrinterRefused when the printing system
-// refused the job; a PDF file is written whole (PrintToFile.h), and a
-// failure to write it carries the system's reason and the path.
-Result<void> printListing(QPrinter &printer, const PrintListingInput &input,
-                          const std::function<void(const std::string &)> &status = {});
+// orientation, paper). Errc::PrinterRefused when the printing system
+// refused the job; Errc::Cancelled when input.progress asked to stop (the
+// job is aborted); a PDF file is written whole (PrintToFile.h), and a
+// failure to write it carries the system's reason and the path. Any thread.
+Result<void> printListing(QPrinter &printer, const PrintListingInput &input, const PageReport &pages = {});
 
 // Prints to a PDF file, written whole: a failed job leaves an earlier file
 // untouched. Needs a QGuiApplication.
 Result<void> printListingToPdf(const std::string &path, const PrintListingInput &input, bool landscape = false,
-                               const std::function<void(const std::string &)> &status = {});
+                               const PageReport &pages = {});
 
 } // namespace brisvane

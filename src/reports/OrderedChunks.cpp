@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -19,14 +20,32 @@ public:
         slots_(slots), format_(format) {}
 
   // Worker threads: format chunks until there are no more or writing stopped.
+  // A chunk that cannot be formatted (out of memory) stops the whole report;
+  // the writer rethrows it.
   void work() {
     std::unique_lock lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [&] { return stopped_ || next_ >= chunks_ || next_ < written_ + slots_.size(); });
-      if (stopped_ || next_ >= chunks_)
-        return;
-      formatNext(lock);
+    try {
+      for (;;) {
+        changed_.wait(lock, [&] { return stopped_ || next_ >= chunks_ || next_ < written_ + slots_.size(); });
+        if (stopped_ || next_ >= chunks_)
+          return;
+        formatNext(lock);
+      }
+    } catch (...) {
+      if (!lock.owns_lock())
+        lock.lock();
+      if (!failure_)
+        failure_ = std::current_exception();
+      stopped_ = true;
+      changed_.notify_all();
     }
+  }
+
+  // Whatever ends the writing: the workers stop waiting and can be joined.
+  void stop() {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    changed_.notify_all();
   }
 
   // The calling thread: writes chunks in order, formatting one itself
@@ -34,6 +53,8 @@ public:
   bool write(ReportOutput &out) {
     std::unique_lock lock(mutex_);
     while (written_ < chunks_) {
+      if (failure_)
+        std::rethrow_exception(failure_);
       Slot &slot = slots_[written_ % slots_.size()];
       if (slot.ready) {
         lock.unlock();
@@ -83,6 +104,7 @@ private:
   std::condition_variable changed_;
   std::size_t next_ = 0, written_ = 0;
   bool stopped_ = false;
+  std::exception_ptr failure_;
 };
 
 } // namespace
@@ -100,13 +122,17 @@ bool writeRowsInOrder(ReportOutput &out, std::size_t rowCount, const FormatRows 
     return true;
   }
   ChunkQueue queue(rowCount, chunkRows, 2 * (workers + 1), format);
-  std::vector<std::thread> threads;
+  // Declared after the queue, so joined before it goes; the guard, declared
+  // last, stops the queue first however this ends (a thread that could not
+  // start, a write that threw), so that no join waits for ever.
+  std::vector<std::jthread> threads;
+  struct StopQueue {
+    ChunkQueue &queue;
+    ~StopQueue() { queue.stop(); }
+  } stopFirst{queue};
   for (std::size_t i = 0; i < std::min(workers, chunks - 1); ++i)
     threads.emplace_back([&] { queue.work(); });
-  const bool ok = queue.write(out);
-  for (std::thread &t : threads)
-    t.join();
-  return ok;
+  return queue.write(out);
 }
 
 } // namespace brisvane

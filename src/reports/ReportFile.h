@@ -9,14 +9,14 @@
 
 #include "engine/Result.h"
 #include "reports/ReportOutput.h"
+#include "reports/ReportProgress.h"
 
 namespace brisvane {
 
 // Runs a report writer into `path`. A failure carries the system's reason
-// and the path.
-Result<void> exportReportFile(const std::string &path, const std::function<bool(ReportOutput &)> &write);
-// The status text of an export: " Export to <path> completed" or
-// " Error exporting to file".
-std::string exportStatusText(const std::string &path, const Result<void> &done);
+// and the path; a cancel request in `progress` stops the writer between
+// blocks with Errc::Cancelled.
+Result<void> exportReportFile(const std::string &path, const std::function<bool(ReportOutput &)> &write,
+                              const ReportProgress *progress = nullptr);
 
 } // namespace brisvane

@@ -12,6 +12,7 @@
 #include "engine/DisplayFormat.h"
 #include "engine/LocalDateTime.h"
 #include "engine/TextRules.h"
+#include "reports/ReportProgress.h"
 
 namespace brisvane {
 
@@ -24,6 +25,7 @@ struct ReportSource {
   std::string sortText;     // the sort box
   std::string leftRoot, rightRoot;
   LocalDateTime now;
+  ReportProgress *progress = nullptr; // optional: counts the rows, and can stop the report
 };
 
 // What a report's heading names as the exclusions: the rules as typed,

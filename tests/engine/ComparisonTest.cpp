@@ -15,7 +15,8 @@
 #include <thread>
 
 #include "engine/Comparison.h"
-#include "engine/ComparisonErrorText.h"
+#include "texts/ComparisonErrorText.h"
+#include "texts/RunStatusText.h"
 #include "support/GridBuilder.h"
 #include "support/TempTree.h"
 #include "support/Unprivileged.h"
@@ -43,10 +44,9 @@ struct TwoTrees {
   }
   Result<RunOutcome> run() {
     RunObserver observer;
-    observer.status = [this](int panel, const std::string &text) {
+    observer.progress = [this](const RunProgress &progress) {
       std::lock_guard<std::mutex> hold(lock);
-      if (panel == 0)
-        statuses.push_back(text);
+      statuses.push_back(runProgressText(progress));
     };
     return comparison.RunComparison(inputs, observer);
   }
@@ -152,10 +152,8 @@ TEST(RunComparison, UnreadableFoldersAreListedAndCounted) {
   ::chmod(r.tree.path("R").c_str(), 0755);
   ::chmod(r.tree.path("L/sub").c_str(), 0755);
   r.statuses.clear();
-  (void)r.comparison.RereadComparison(r.inputs, {[&](int panel, const std::string &text) {
-                                  if (panel == 0)
-                                    r.statuses.push_back(text);
-                                }});
+  (void)r.comparison.RereadComparison(
+      r.inputs, {[&](const RunProgress &progress) { r.statuses.push_back(runProgressText(progress)); }});
   EXPECT_TRUE(r.comparison.unreadableFolders().empty());
   EXPECT_EQ(r.statuses.back(), "");
 }
@@ -229,11 +227,10 @@ TEST(ReadSide, PopulatingProgressArrivesWhileRowsAreMade) {
     r.tree.file("L/f" + std::to_string(i));
   RunObserver observer;
   std::vector<int> percents;
-  observer.status = [&](int panel, const std::string &text) {
-    const std::string prefix = " Populating grid: ";
-    if (panel != 0 || text.rfind(prefix, 0) != 0)
+  observer.progress = [&](const RunProgress &progress) {
+    if (progress.phase != RunPhase::Populating || progress.percent < 0)
       return;
-    percents.push_back(std::stoi(text.substr(prefix.size())));
+    percents.push_back(progress.percent);
     if (percents.back() >= 50)
       r.comparison.CancelRequested() = true;
   };
@@ -345,11 +342,11 @@ TEST(RunComparison, CancelLeavesNoRowsAndRereadIsNotCancellable) {
   r.tree.file("R/f1");
   RunObserver observer;
   // The cancel click arrives while the left side is read.
-  observer.status = [&](int panel, const std::string &text) {
-    if (panel == 1 && text == " Cancel")
+  observer.progress = [&](const RunProgress &progress) {
+    if (progress.phase == RunPhase::Started && progress.cancellable)
       r.comparison.CancelRequested() = true;
   };
-  // beginRun clears the flag, then reports " Cancel", which sets it here.
+  // beginRun clears the flag, then reports a cancellable start, which sets it here.
   EXPECT_EQ(r.comparison.RunComparison(r.inputs, observer), RunOutcome::Cancelled);
   EXPECT_EQ(r.comparison.grid().rowCount(), 0u);
 

@@ -54,6 +54,23 @@ TEST(ShellFileOperation, CopyIntoAFolderKeepsTimeAndModeAndReplacesWithoutAsking
   EXPECT_EQ(partialFiles(t.path("R/sub")), 0);
 }
 
+// A folder's time is set after its entries are copied in (which change it),
+// at every level, whether the target folder is new or already there.
+TEST(ShellFileOperation, CopiedFolderKeepsItsTimesAtEveryLevel) {
+  testsupport::TempTree t;
+  t.text("L/tree/a.txt", "a");
+  t.text("L/tree/sub/b.txt", "b");
+  t.setTime("L/tree/sub", 2003, 4, 5, 6, 7, 8);
+  t.setTime("L/tree", 2002, 3, 4, 5, 6, 7);
+  t.dir("R2/tree");
+  for (const char *target : {"R1", "R2"}) {
+    ASSERT_TRUE(ShellFileOperation(t.path("L/tree"), t.path(target), FO_COPY, kCopyMoveFlags)) << target;
+    EXPECT_EQ(readAll(t.path(std::string(target) + "/tree/sub/b.txt")), "b");
+    EXPECT_EQ(mtimeOf(t.path(std::string(target) + "/tree")), mtimeOf(t.path("L/tree"))) << target;
+    EXPECT_EQ(mtimeOf(t.path(std::string(target) + "/tree/sub")), mtimeOf(t.path("L/tree/sub"))) << target;
+  }
+}
+
 TEST(ShellFileOperation, CopyOfALinkCopiesTheFileItPointsTo) {
   testsupport::TempTree t;
   t.file("L/real.bin", 300000, 'q');

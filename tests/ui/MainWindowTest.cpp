@@ -93,6 +93,7 @@ private slots:
   void differenceColoursFollowThePreferences();
   void optionsRereadAndFilterNarrows();
   void sortingReordersRows();
+  void gridModelKeepsTheModelRules();
   void checkBoxesAndActiveSideDriveTheTotals();
   void selectionCommandsAndFileSpecificationDialog();
   void commandsAreBlockedWhileRunningAndCancelPanelWorks();
@@ -465,6 +466,28 @@ void MainWindowTest::sortingReordersRows() {
   QCOMPARE(sort->currentIndex(), 0);
   QVERIFY(child<QRadioButton>("optAscending")->isChecked());
   QCOMPARE(names(col::LeftName), QStringList({"a.txt", "b.txt", "", "docs/Report.txt"}));
+}
+
+// The grid model keeps Qt's model rules through everything that replaces
+// or reorders its rows: a run, a sort, a change of the display filter and a
+// re-read.
+void MainWindowTest::gridModelKeepsTheModelRules() {
+  QAbstractItemModelTester tester(window_->gridModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+  child<QCheckBox>("chkSub")->setChecked(true);
+  typeFolders(left_, right_);
+  compare();
+  QVERIFY(window_->gridModel()->rowCount() > 1);
+  QSignalSpy sorted(window_.get(), &TfrmMain::gridSorted);
+  pick(child<QComboBox>("cboSort"), 4);
+  QVERIFY(sorted.wait(10000));
+  QSignalSpy finished(window_.get(), &TfrmMain::comparisonFinished);
+  pick(child<QComboBox>("cboDisplay"), 1); // re-reads with the new filter
+  if (window_->isRunning())
+    QVERIFY(finished.wait(20000));
+  window_->RereadComparison();
+  if (window_->isRunning())
+    QVERIFY(finished.wait(20000));
+  QVERIFY(window_->gridModel()->rowCount() > 0);
 }
 
 void MainWindowTest::checkBoxesAndActiveSideDriveTheTotals() {

@@ -11,6 +11,7 @@
 
 #include "UiTestMain.h"
 #include "reports/ListingPrinter.h"
+#include "texts/PrintStatusText.h"
 #include "support/GridBuilder.h"
 
 using namespace brisvane;
@@ -123,9 +124,9 @@ class PrintTest : public QObject {
   QString print(const PrintListingInput &in, const QString &name, bool landscape = false,
                 std::vector<std::string> *status = nullptr) {
     const QString path = pdf(name);
-    const Result<void> printed = printListingToPdf(path.toStdString(), in, landscape, [&](const std::string &text) {
+    const Result<void> printed = printListingToPdf(path.toStdString(), in, landscape, [&](int page) {
       if (status)
-        status->push_back(text);
+        status->push_back(printingStatusText(page));
     });
     if (!printed)
       qWarning() << "printing failed" << path << describe(printed.error()).c_str();

@@ -102,7 +102,9 @@ private slots:
     QCOMPARE(status()->panelText(0), QStringLiteral(" before"));
 
     nextSaveName_ = root_ + "/out/listing.csv";
+    QSignalSpy finished(window_.get(), &TfrmMain::reportFinished);
     QTest::keyClick(window_.get(), Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(finished.wait(20000));
     QCOMPARE(status()->panelText(0), " Export to " + nextSaveName_ + " completed");
     const QString csv = readAll(nextSaveName_);
     QVERIFY(csv.startsWith("File Specs: *.*,,Filter: All Files,,"));
@@ -117,7 +119,9 @@ private slots:
     sink_.messages.clear();
     sink_.answer = true;
     openSucceeds_ = false;
+    QSignalSpy finished(window_.get(), &TfrmMain::reportFinished);
     action("ExporttoHTML1")->trigger();
+    QVERIFY(finished.wait(20000));
     QCOMPARE(suffixesAsked_.last(), QStringLiteral("htm"));
     QCOMPARE(status()->panelText(0), " Export to " + nextSaveName_ + " completed");
     QCOMPARE(status()->panelText(1), QString());
@@ -132,11 +136,13 @@ private slots:
     sink_.messages.clear();
     sink_.answer = false;
     action("ExporttoHTML1")->trigger();
+    QVERIFY(finished.wait(20000));
     QCOMPARE(opened_.size(), 1);
     QCOMPARE(sink_.messages.size(), 1);
     sink_.messages.clear();
     nextSaveName_ = root_ + "/no-such-folder/listing.htm";
     action("ExporttoHTML1")->trigger();
+    QVERIFY(finished.wait(20000));
     QCOMPARE(status()->panelText(0), QStringLiteral(" Error exporting to file"));
     QVERIFY(sink_.messages.isEmpty());
   }
@@ -160,7 +166,9 @@ private slots:
       printer.setOutputFileName(pdf);
       return true;
     });
+    QSignalSpy finished(window_.get(), &TfrmMain::reportFinished);
     QTest::keyClick(window_.get(), Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(finished.wait(20000));
     QCOMPARE(setups, 2);
     QCOMPARE(status()->panelText(0), QString());
     QProcess text;
@@ -238,7 +246,9 @@ private slots:
     window.RunComparison();
     if (window.isRunning())
       QVERIFY(finished.wait(20000));
+    QSignalSpy exported(&window, &TfrmMain::reportFinished);
     window.ExporttoCSVFile1Click();
+    QVERIFY(exported.wait(20000));
 
     QProcess cli;
     cli.start(BRISVANE_CLI_PROGRAM, {"--left", root_ + "/left", "--right", root_ + "/right", "--csv", cliCsv});

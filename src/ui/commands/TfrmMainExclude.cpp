@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "texts/RunStatusText.h"
 #include "ui/widgets/HistoryBox.h"
 #include "ui/main/StatusPanels.h"
 #include "ui/main/TfrmMain.h"

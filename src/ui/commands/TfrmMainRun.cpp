@@ -13,7 +13,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 
-#include "engine/ComparisonErrorText.h"
+#include "texts/ComparisonErrorText.h"
 #include "ui/app/ProgramArguments.h"
 #include "selection/WildcardMatch.h"
 #include "ui/main/GridModel.h"
@@ -103,7 +103,7 @@ void TfrmMain::RunComparison() {
   if (running_)
     return;
   ComparisonInputs inputs = currentInputs();
-  RunObserver here{[this](int panel, const std::string &text) { relay_->showNow(panel, QString::fromStdString(text)); }};
+  RunObserver here{[this](const RunProgress &progress) { relay_->showNow(progress); }};
   const Result<void> started = gridModel_->changeRows([&] { return comparison_.beginRun(inputs, here); });
   if (!started) {
     messages_->show(MessageKind::Error, textOf(comparisonErrorText(started.error())));
@@ -119,7 +119,7 @@ void TfrmMain::RunComparison() {
 void TfrmMain::RereadComparison() {
   if (running_)
     return;
-  RunObserver here{[this](int panel, const std::string &text) { relay_->showNow(panel, QString::fromStdString(text)); }};
+  RunObserver here{[this](const RunProgress &progress) { relay_->showNow(progress); }};
   const bool started = gridModel_->changeRows([&] { return comparison_.beginReread(here); });
   if (!started)
     return;
@@ -137,7 +137,7 @@ void TfrmMain::startBuild(const ComparisonInputs &inputs, bool cancellable) {
   const std::atomic<bool> &cancel = comparison_.CancelRequested();
   StatusRelay *relay = relay_;
   watcher_.setFuture(QtConcurrent::run([=, &cancel, read = sideReader_] {
-    RunObserver observer{[relay](int panel, const std::string &text) { relay->post(panel, text); }};
+    RunObserver observer{[relay](const RunProgress &progress) { relay->post(progress); }};
     return Comparison::buildComparison(left, right, options, filter, cancel, observer, cancellable, read);
   }));
 }
@@ -153,7 +153,7 @@ void TfrmMain::buildFinished() {
       return errorFromException(std::current_exception());
     }
   }();
-  RunObserver here{[this](int panel, const std::string &text) { relay_->showNow(panel, QString::fromStdString(text)); }};
+  RunObserver here{[this](const RunProgress &progress) { relay_->showNow(progress); }};
   const Result<RunOutcome> outcome = gridModel_->installResult(std::move(built), format_, here);
   showUnreadableFolders();
   if (outcome == RunOutcome::Completed) {

@@ -3,7 +3,32 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include "texts/RunStatusText.h"
+
 namespace brisvane {
+
+namespace {
+// Panel 1 of a run's step, when the step changes it.
+std::optional<std::string> cancelPanelText(const RunProgress &progress) {
+  if (progress.phase == RunPhase::Started && progress.cancellable)
+    return std::string(" Cancel");
+  if (progress.phase == RunPhase::Finished)
+    return std::string();
+  return std::nullopt;
+}
+} // namespace
+
+void StatusRelay::post(const RunProgress &progress) {
+  post(0, runProgressText(progress));
+  if (std::optional<std::string> cancel = cancelPanelText(progress))
+    post(1, *cancel);
+}
+
+void StatusRelay::showNow(const RunProgress &progress) {
+  showNow(0, QString::fromStdString(runProgressText(progress)));
+  if (std::optional<std::string> cancel = cancelPanelText(progress))
+    showNow(1, QString::fromStdString(*cancel));
+}
 
 void StatusRelay::post(int panel, const std::string &text) {
   {

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/RunProgress.h"
+
 namespace brisvane {
 
 class StatusRelay final : public QObject {
@@ -24,6 +26,11 @@ public:
   void post(int panel, const std::string &text);
   // GUI thread: show a text now, replacing any text still on its way.
   void showNow(int panel, const QString &text);
+
+  // A run's progress as the status bar shows it: panel 0 its progress text,
+  // panel 1 " Cancel" while a Cancel request can stop it. Any thread / GUI thread.
+  void post(const RunProgress &progress);
+  void showNow(const RunProgress &progress);
 
 signals:
   void panelText(int panel, const QString &text);

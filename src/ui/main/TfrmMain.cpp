@@ -32,6 +32,7 @@
 #include "ui/settings/SkinEngine.h"
 #include "ui/main/StatusPanels.h"
 #include "ui/main/StatusRelay.h"
+#include "ui/commands/ReportJob.h"
 #include "ui/fileops/TfrmFindFile.h"
 
 namespace brisvane {
@@ -480,6 +481,8 @@ void TfrmMain::closeEvent(QCloseEvent *event) {
     closeAfterFileWork_ = true;
     if (fileWorkProgress_)
       fileWorkProgress_->cancel();
+    if (reportJob_)
+      reportJob_->cancel();
     return;
   }
   saveWindowState();

@@ -45,6 +45,7 @@ class GridModel;
 class GridView;
 class HistoryBox;
 class MessageSink;
+class ReportJob;
 class SkinEngine;
 class StatusPanels;
 class StatusRelay;
@@ -148,6 +149,8 @@ public:
 signals:
   // A comparison or re-read has been installed (or cancelled).
   void comparisonFinished();
+  // An export or a print job has ended (its status and messages are shown).
+  void reportFinished();
   // The rows are in the order the sort controls name.
   void gridSorted();
 
@@ -186,6 +189,9 @@ private:
   QString askReportFile(const QString &defaultSuffix);
   // The grid and the window's boxes as every report heads them, made now.
   ReportSource reportSource() const;
+  void startReport(const QString &title, std::function<Result<void>(ReportProgress &)> work,
+                   std::function<void(const Result<void> &)> done);
+  void showExportStatus(const std::string &file, const Result<void> &done);
 
   void createGridMenu();
   void connectFileCommands();
@@ -229,6 +235,7 @@ private:
   bool fileBusy_ = false;                  // file work is running
   FileWorkProgress *fileWorkProgress_ = nullptr; // its progress, while it runs
   bool closeAfterFileWork_ = false;        // Close was asked meanwhile
+  QPointer<ReportJob> reportJob_;          // an export or print job, while it runs
   QList<QPointer<QAction>> pausedActions_; // disabled while it runs
   StatusRelay *relay_ = nullptr;
   QFutureWatcher<Result<ComparisonResult>> watcher_;

@@ -13,6 +13,7 @@
 #include "reports/CsvExport.h"
 #include "reports/HtmlExport.h"
 #include "reports/ReportFile.h"
+#include "texts/ExportStatusText.h"
 #include "support/GridBuilder.h"
 #include "support/TempTree.h"
 

@@ -6,6 +6,7 @@
 
 #include "reports/CsvExport.h"
 #include "reports/ReportFile.h"
+#include "texts/ExportStatusText.h"
 #include "support/CsvExportOf.h"
 #include "support/GridBuilder.h"
 #include "support/TempTree.h"
@@ -53,6 +54,26 @@ TEST(CsvExport, NamesWithCommasQuotesOrLineBreaksAreQuoted) {
   EXPECT_NE(csv.find("\r\n\"a,b \"\"x\"\".txt\",1,"), std::string::npos);
   EXPECT_NE(csv.find("\r\n\"line\nbreak\",1,"), std::string::npos);
   EXPECT_EQ(csvField("plain name.txt"), "plain name.txt");
+}
+
+// Any one of the characters that end a field or a line quotes the field on
+// its own, in the rows and in the heading alike.
+TEST(CsvExport, EachSeparatorAloneQuotesTheField) {
+  const struct {
+    std::string name, field;
+  } cases[] = {
+      {",", "\",\""},
+      {"a,b.txt", "\"a,b.txt\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"cr\rname", "\"cr\rname\""},
+      {"lf\nname", "\"lf\nname\""},
+      {"plain.txt", "plain.txt"},
+  };
+  for (const auto &c : cases) {
+    const std::string csv = exportOf(testsupport::buildGrid({{1, c.name, 1, 20240101100000}}));
+    EXPECT_NE(csv.find("\r\n" + c.field + ",1,01/01/24,"), std::string::npos) << c.name << "\n" << csv;
+    EXPECT_EQ(csvField(c.name), c.field);
+  }
 }
 
 TEST(CsvExport, EmptyGridAndWriteFailure) {

@@ -1,4 +1,4 @@
-#include "engine/ComparisonErrorText.h"
+#include "texts/ComparisonErrorText.h"
 
 namespace brisvane {
 

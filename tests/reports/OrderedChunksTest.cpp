@@ -2,6 +2,7 @@
 // failed write stops the work.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 #include "reports/OrderedChunks.h"
@@ -42,4 +43,18 @@ TEST(OrderedChunks, AFailedWriteStopsTheRest) {
       16);
   EXPECT_FALSE(writeRowsInOrder(out, 200000, numbers, 10));
   EXPECT_EQ(blocks, 1);
+}
+
+// A chunk that cannot be formatted (on a worker or the writing thread)
+// ends the report with its exception; every started thread is joined.
+TEST(OrderedChunks, AChunkThatThrowsEndsTheReportAndJoinsTheThreads) {
+  for (std::size_t failing : {0, 10, 1990}) {
+    const FormatRows failsOnce = [&](std::size_t begin, std::size_t end, std::string &out) {
+      if (begin == failing)
+        throw std::bad_alloc();
+      numbers(begin, end, out);
+    };
+    ReportOutput out([](std::string_view) { return true; }, 64);
+    EXPECT_THROW(writeRowsInOrder(out, 2000, failsOnce, 10), std::bad_alloc) << failing;
+  }
 }
