@@ -116,6 +116,13 @@ struct Tool {
       b = std::min(b, r.wall);
     return b;
   }
+  double median() const {
+    std::vector<double> walls;
+    for (const Run &r : runs)
+      walls.push_back(r.wall);
+    std::sort(walls.begin(), walls.end());
+    return walls.empty() ? 0 : walls[walls.size() / 2];
+  }
 };
 
 // Every tool once per round, in an order that turns each round so that no
@@ -136,17 +143,17 @@ void printTools(const std::vector<Tool> &tools, long files, const char *title) {
   std::printf("\n%s\n", title);
   const Tool &cli = tools[0], &find = tools[1];
   for (const Tool &t : tools)
-    std::printf("  %-34s best %7.3f s  (exit %d)  %.2f x find\n", t.name, t.best(), t.runs.back().status,
-                t.best() / find.best());
+    std::printf("  %-34s best %7.3f s  median %7.3f s  (exit %d)  %.2f x find\n", t.name, t.best(), t.median(),
+                t.runs.back().status, t.best() / find.best());
   double bestPair = 1e9;
   for (std::size_t i = 0; i < cli.runs.size(); ++i)
     bestPair = std::min(bestPair, cli.runs[i].wall / find.runs[i].wall);
   long peak = 0;
   for (const Run &r : cli.runs)
     peak = std::max(peak, r.peakKb);
-  std::printf("  brisvane-cli / find: %.2f (best times), %.2f (best round)  goal <= 0.75\n",
-              cli.best() / find.best(), bestPair);
-  std::printf("  brisvane-cli peak memory: %ld MB, %.0f bytes per file\n", peak / 1024,
+  std::printf("  brisvane-cli / find: %.2f (best times), %.2f (medians), %.2f (best round)  goal <= 0.50\n",
+              cli.best() / find.best(), cli.median() / find.median(), bestPair);
+  std::printf("  brisvane-cli peak memory: %ld MB, %.0f bytes per file (goal <= 110)\n", peak / 1024,
               static_cast<double>(peak) * 1024.0 / static_cast<double>(files));
 }
 

@@ -9,6 +9,7 @@
 // the right files, so the differing pairs hide among files of equal size and
 // time. Cold figures need root to drop the page cache (/proc/sys/vm/drop_caches);
 // without it they are skipped with a note. The trees are removed at the end.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +68,12 @@ void writeFile(const fs::path &path, const std::vector<char> &bytes, std::size_t
   ::close(fd);
 }
 
+double best(const std::vector<double> &times) { return *std::min_element(times.begin(), times.end()); }
+double median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
 std::size_t pickSize(std::mt19937_64 &random) {
   const auto roll = static_cast<unsigned>(random() % 100);
   if (roll < 70)
@@ -107,6 +114,9 @@ int main(int argc, char **argv) {
   for (char &c : bytes)
     c = static_cast<char>('a' + random() % 26);
 
+  double load[3] = {};
+  if (::getloadavg(load, 3) > 0)
+    std::printf("load average at start: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   std::printf("Building two trees of %zu files in %s ...\n", files, base.c_str());
   std::uint64_t totalBytes = 0;
   std::size_t differing = 0;
@@ -144,14 +154,16 @@ int main(int argc, char **argv) {
               differing);
 
   // Warm: the trees are in the page cache after the runs above.
-  double bestCli = 1e30, bestDiff = 1e30;
+  std::vector<double> cliTimes, diffTimes;
   for (int r = 0; r < runs; ++r) {
-    bestDiff = std::min(bestDiff, timed(diff + " > /dev/null"));
-    bestCli = std::min(bestCli, timed(cli + " > /dev/null"));
+    diffTimes.push_back(timed(diff + " > /dev/null"));
+    cliTimes.push_back(timed(cli + " > /dev/null"));
   }
-  std::printf("warm cache, best of %d\n", runs);
-  std::printf("  %-34s %8.3f s\n", "diff -rq", bestDiff);
-  std::printf("  %-34s %8.3f s   ratio %.2f (goal <= 0.60)\n\n", "brisvane-cli --content", bestCli, bestCli / bestDiff);
+  const double bestCli = best(cliTimes), bestDiff = best(diffTimes);
+  std::printf("warm cache, %d runs (best / median)\n", runs);
+  std::printf("  %-34s %8.3f / %8.3f s\n", "diff -rq", bestDiff, median(diffTimes));
+  std::printf("  %-34s %8.3f / %8.3f s   ratio %.2f / %.2f (goal <= 0.50)\n\n", "brisvane-cli --content", bestCli,
+              median(cliTimes), bestCli / bestDiff, median(cliTimes) / median(diffTimes));
 
   if (cold) {
     if (!brisvane::bench::dropPageCache()) {
@@ -170,7 +182,7 @@ int main(int argc, char **argv) {
       }
       std::printf("cold cache (page cache dropped before each), best of %d\n", coldRuns);
       std::printf("  %-34s %8.3f s\n", "cat of every file", bestCat);
-      std::printf("  %-34s %8.3f s   ratio %.2f (goal <= 1.20)\n", "brisvane-cli --content", bestColdCli,
+      std::printf("  %-34s %8.3f s   ratio %.2f (goal <= 1.10)\n", "brisvane-cli --content", bestColdCli,
                   bestColdCli / bestCat);
       std::printf("  %-34s %8.3f s   ratio %.2f\n", "diff -rq", bestColdDiff, bestColdDiff / bestCat);
     }

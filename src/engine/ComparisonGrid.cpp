@@ -76,6 +76,20 @@ void emitGroup(const std::vector<FileRecord> &records, std::size_t begin, std::s
       rows.push_back(GridRow{-1, rights[r]});
 }
 
+// A group makes at most as many rows as it has files on its fuller side:
+// room for exactly that many is all the rows ever take.
+std::size_t rowsAtMost(const std::vector<FileRecord> &records) {
+  std::size_t rows = 0, sides[2] = {0, 0};
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (i > 0 && !sameGroup(records[i - 1], records[i])) {
+      rows += std::max(sides[0], sides[1]);
+      sides[0] = sides[1] = 0;
+    }
+    ++sides[records[i].side == 1 ? 0 : 1];
+  }
+  return rows + std::max(sides[0], sides[1]);
+}
+
 // Rounds halves to the even neighbour, like the progress percentage does.
 int roundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
 
@@ -89,7 +103,7 @@ bool ComparisonGrid::populate(std::shared_ptr<const FileTable> table, const std:
     progress(-1);
   const auto &records = table_->records();
   std::vector<GridRow> rows;
-  rows.reserve(records.size());
+  rows.reserve(rowsAtMost(records));
   // Progress goes out while the rows are made (a few per cent of a big
   // table at a time), not after: that is where the time is spent.
   const double recordCount = static_cast<double>(records.size());

@@ -1,8 +1,12 @@
 #include "engine/FileTable.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <thread>
+#include <utility>
 
 #include "engine/TextRules.h"
 
@@ -36,6 +40,50 @@ const char *NameArena::store(std::string_view folder, std::string_view name) {
   return p;
 }
 
+RecordChunks::RecordChunks(RecordChunks &&other) noexcept
+    : blocks_(std::move(other.blocks_)), size_(std::exchange(other.size_, 0)) {
+  other.blocks_.clear();
+}
+
+RecordChunks &RecordChunks::operator=(RecordChunks &&other) noexcept {
+  if (this != &other) {
+    clear();
+    blocks_ = std::move(other.blocks_);
+    size_ = std::exchange(other.size_, 0);
+    other.blocks_.clear();
+  }
+  return *this;
+}
+
+void RecordChunks::push_back(const FileRecord &record) {
+  if ((size_ & kMask) == 0) {
+    if (blocks_.size() == blocks_.capacity())
+      blocks_.reserve(std::max<std::size_t>(16, blocks_.size() * 2));
+    // Raw storage: each slot is written once, by the record it receives.
+    blocks_.push_back(std::allocator<FileRecord>().allocate(kBlock));
+  }
+  std::construct_at(&blocks_[size_ >> kShift][size_ & kMask], record);
+  ++size_;
+}
+
+void RecordChunks::releaseBefore(std::size_t end) {
+  const std::size_t whole = std::min(end, size_) >> kShift;
+  for (std::size_t b = 0; b < whole; ++b)
+    if (blocks_[b]) {
+      std::allocator<FileRecord>().deallocate(blocks_[b], kBlock);
+      blocks_[b] = nullptr;
+    }
+}
+
+void RecordChunks::clear() {
+  for (FileRecord *block : blocks_)
+    if (block)
+      std::allocator<FileRecord>().deallocate(block, kBlock);
+  blocks_.clear();
+  blocks_.shrink_to_fit();
+  size_ = 0;
+}
+
 void SideRecords::add(std::string_view relativeFolder, std::string_view name, std::int64_t size,
                       std::int64_t time, std::uint8_t attr, std::uint8_t side) {
   FileRecord r;
@@ -47,8 +95,6 @@ void SideRecords::add(std::string_view relativeFolder, std::string_view name, st
   r.attr = attr;
   r.side = side;
   r.type = relativeFolder.empty() ? 1 : 2;
-  if (records.size() == records.capacity())
-    records.reserve(std::max<std::size_t>(1000, records.size() * 2));
   records.push_back(r);
 }
 
@@ -82,14 +128,15 @@ bool FileTable::before(const FileRecord &a, const FileRecord &b) {
   return compareTail(a, b) < 0;
 }
 
-void sortTableOrder(std::vector<FileRecord> &records) {
+void sortTableOrder(RecordChunks &records) {
   struct Keyed {
     std::uint64_t prefix;
     std::uint32_t index;
     std::uint8_t type;
   };
-  std::vector<Keyed> keyed(records.size());
-  for (std::size_t i = 0; i < records.size(); ++i)
+  const std::size_t n = records.size();
+  std::vector<Keyed> keyed(n);
+  for (std::size_t i = 0; i < n; ++i)
     keyed[i] = {foldedPrefix(records[i]), static_cast<std::uint32_t>(i), records[i].type};
   std::sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
     if (a.type != b.type)
@@ -98,11 +145,25 @@ void sortTableOrder(std::vector<FileRecord> &records) {
       return a.prefix < b.prefix;
     return compareTail(records[a.index], records[b.index]) < 0;
   });
-  std::vector<FileRecord> sorted;
-  sorted.reserve(records.size());
-  for (const Keyed &k : keyed)
-    sorted.push_back(records[k.index]);
-  records.swap(sorted);
+  // Position k takes the record that was at keyed[k].index. The records are
+  // moved in place along the cycles of that permutation, so no second copy
+  // of the side is ever held; a visited position is marked as done.
+  constexpr std::uint32_t kDone = UINT32_MAX;
+  for (std::size_t start = 0; start < n; ++start) {
+    if (keyed[start].index == kDone || keyed[start].index == start)
+      continue;
+    const FileRecord held = records[start];
+    std::size_t at = start;
+    for (;;) {
+      const std::size_t from = std::exchange(keyed[at].index, kDone);
+      if (from == start) {
+        records[at] = held;
+        break;
+      }
+      records[at] = records[from];
+      at = from;
+    }
+  }
 }
 
 void FileTable::assign(SideRecords left, SideRecords right, NameMatching matching) {
@@ -113,21 +174,41 @@ void FileTable::assign(SideRecords left, SideRecords right, NameMatching matchin
     sortTableOrder(left.records);
   }
   records_.clear();
+  records_.shrink_to_fit();
   records_.reserve(left.records.size() + right.records.size());
-  std::merge(left.records.begin(), left.records.end(), right.records.begin(), right.records.end(),
-             std::back_inserter(records_), &FileTable::before);
-  left.records = {};
-  right.records = {};
+  // The merge gives back each side's blocks as it leaves them behind, so
+  // the sides and the table are not all held at once.
+  RecordChunks &a = left.records, &b = right.records;
+  std::size_t i = 0, j = 0;
+  constexpr std::size_t kReleaseStep = 1 << 14;
+  std::size_t nextRelease = kReleaseStep;
+  while (i < a.size() && j < b.size()) {
+    if (before(b[j], a[i]))
+      records_.push_back(b[j++]);
+    else
+      records_.push_back(a[i++]);
+    if (records_.size() >= nextRelease) {
+      nextRelease += kReleaseStep;
+      a.releaseBefore(i);
+      b.releaseBefore(j);
+    }
+  }
+  for (; i < a.size(); ++i)
+    records_.push_back(a[i]);
+  for (; j < b.size(); ++j)
+    records_.push_back(b[j]);
+  a.clear();
+  b.clear();
   // The order puts equal exact names next to each other inside a folded
   // run, so either grouping is one pass over neighbours.
   const bool exact = matching == NameMatching::ExactCase;
   std::uint32_t group = 0;
-  for (std::size_t i = 0; i < records_.size(); ++i) {
-    const std::string_view name = records_[i].fileName();
-    if (i > 0 && (records_[i].type != records_[i - 1].type ||
-                  !(exact ? name == records_[i - 1].fileName() : equalFolded(name, records_[i - 1].fileName()))))
+  for (std::size_t k = 0; k < records_.size(); ++k) {
+    const std::string_view name = records_[k].fileName();
+    if (k > 0 && (records_[k].type != records_[k - 1].type ||
+                  !(exact ? name == records_[k - 1].fileName() : equalFolded(name, records_[k - 1].fileName()))))
       ++group;
-    records_[i].group = group;
+    records_[k].group = group;
   }
   arenas_.clear();
   arenas_.push_back(std::move(left.names));

@@ -42,6 +42,36 @@ private:
   std::size_t used_ = kBlockSize;
 };
 
+// The records of one side in fixed blocks: adding one never moves those
+// already there (no copy, no doubled capacity while a side is read), and the
+// table's merge gives each block back as soon as it has taken its records.
+class RecordChunks {
+public:
+  RecordChunks() = default;
+  RecordChunks(RecordChunks &&other) noexcept;
+  RecordChunks &operator=(RecordChunks &&other) noexcept;
+  RecordChunks(const RecordChunks &) = delete;
+  RecordChunks &operator=(const RecordChunks &) = delete;
+  ~RecordChunks() { clear(); }
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  FileRecord &operator[](std::size_t i) { return blocks_[i >> kShift][i & kMask]; }
+  const FileRecord &operator[](std::size_t i) const { return blocks_[i >> kShift][i & kMask]; }
+  void push_back(const FileRecord &record);
+  // Gives back the blocks that hold only records before `end`; those
+  // records must not be used any more.
+  void releaseBefore(std::size_t end);
+  void clear();
+
+private:
+  static constexpr std::size_t kShift = 14; // 16,384 records a block
+  static constexpr std::size_t kBlock = std::size_t{1} << kShift;
+  static constexpr std::size_t kMask = kBlock - 1;
+  std::vector<FileRecord *> blocks_; // null once released
+  std::size_t size_ = 0;
+};
+
 // What the exclusion rules left out of one side's reading.
 struct ExcludedEntries {
   std::size_t count = 0;
@@ -50,7 +80,7 @@ struct ExcludedEntries {
 
 // The records of one side as they were read, before ordering.
 struct SideRecords {
-  std::vector<FileRecord> records;
+  RecordChunks records;
   NameArena names;
   ExcludedEntries excluded;
 
@@ -86,6 +116,6 @@ private:
 };
 
 // Sorts records into table order (used per side, then merged).
-void sortTableOrder(std::vector<FileRecord> &records);
+void sortTableOrder(RecordChunks &records);
 
 } // namespace brisvane

@@ -337,7 +337,7 @@ struct TFindFile::State {
   // Reports one entry that matched a mask; returns 0 or the errno that kept
   // it from being examined.
   int report(const FolderListing &listing, const FolderListing::Entry &entry) {
-    struct statx st {};
+    struct statx st; // filled by the call; zeroing its 256 bytes for every file costs
     if (const Result<void> examined = listing.status(entry, st); !examined)
       return examined.error().code.value();
     TSearchRec rec;

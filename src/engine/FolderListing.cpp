@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -52,7 +53,6 @@ bool FolderListing::unpark(int childFd) {
 
 Result<void> FolderListing::read(int at, const char *folder, bool followLink) {
   close();
-  buffer_.clear();
   entries_.clear();
   int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
   if (!followLink)
@@ -62,17 +62,20 @@ Result<void> FolderListing::read(int at, const char *folder, bool followLink) {
     return Error::fromErrno(errno, folder);
 
   // Raw records first; names stay in place and are referenced by offset.
+  // The buffer keeps its size from folder to folder: growing a vector
+  // zero-fills it, and every folder would pay for that again.
   std::size_t used = 0;
   while (true) {
     if (buffer_.size() < used + kReadChunk)
-      buffer_.resize(used + kReadChunk);
-    const ssize_t n = ::getdents64(fd_, buffer_.data() + used, kReadChunk);
+      buffer_.resize(std::max(buffer_.size() * 2, used + kReadChunk));
+    // All the room there is in one call (the kernel takes an int's worth).
+    const std::size_t room = std::min<std::size_t>(buffer_.size() - used, std::size_t{1} << 30);
+    const ssize_t n = ::getdents64(fd_, buffer_.data() + used, room);
     if (n < 0) {
       if (errno == EINTR)
         continue;
       const int error = errno;
       close();
-      buffer_.clear();
       return Error::fromErrno(error, folder);
     }
     if (n == 0)
@@ -105,9 +108,11 @@ bool FolderListing::isFolder(Entry &e) const {
 Result<void> FolderListing::status(const Entry &e, struct statx &st) const {
   if (fd_ < 0)
     return Error::fromErrno(EBADF, cName(e));
-  if (::statx(fd_, cName(e), AT_STATX_SYNC_AS_STAT, kStatusMask, &st) == 0)
+  // Like stat(), looking at an automount point does not mount it.
+  constexpr int kFlags = AT_STATX_SYNC_AS_STAT | AT_NO_AUTOMOUNT;
+  if (::statx(fd_, cName(e), kFlags, kStatusMask, &st) == 0)
     return {};
-  if (::statx(fd_, cName(e), AT_STATX_SYNC_AS_STAT | AT_SYMLINK_NOFOLLOW, kStatusMask, &st) == 0)
+  if (::statx(fd_, cName(e), kFlags | AT_SYMLINK_NOFOLLOW, kStatusMask, &st) == 0)
     return {};
   return Error::fromErrno(errno, cName(e));
 }

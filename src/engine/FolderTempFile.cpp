@@ -6,28 +6,42 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <ctime>
 #include <utility>
 
 namespace brisvane {
 
 namespace {
 
+// Random letters for a temporary name: a generator seeded once per thread
+// from the system (a copy of many files asks for a name per file, and a
+// system call each time showed), stepped by splitmix64. O_EXCL catches a
+// name that is taken anyway.
+std::uint64_t nextRandom() {
+  thread_local std::uint64_t state = [] {
+    std::uint64_t seed = 0;
+    if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed)) {
+      // No entropy yet (early boot): the pid, the thread and the clock.
+      timespec now{};
+      ::clock_gettime(CLOCK_MONOTONIC, &now);
+      seed = static_cast<std::uint64_t>(::getpid()) * 2654435761u ^ static_cast<std::uint64_t>(now.tv_nsec) ^
+             reinterpret_cast<std::uintptr_t>(&seed);
+    }
+    return seed;
+  }();
+  std::uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  return z ^ (z >> 31);
+}
+
 std::string temporaryName() {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  unsigned char random[6] = {};
-  if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
-    // No entropy yet (early boot): the pid and a counter still make the
-    // name unlikely to be taken, and O_EXCL catches it when it is.
-    static unsigned counter = 0;
-    unsigned long seed = static_cast<unsigned long>(::getpid()) * 2654435761u + ++counter;
-    for (unsigned char &c : random) {
-      c = static_cast<unsigned char>(seed);
-      seed = seed * 6364136223846793005ul + 1442695040888963407ul;
-    }
-  }
+  std::uint64_t random = nextRandom();
   std::string name = ".brisvane-";
-  for (unsigned char c : random)
-    name += kLetters[c % (sizeof kLetters - 1)];
+  for (int i = 0; i < 6; ++i, random >>= 8)
+    name += kLetters[(random & 0xff) % (sizeof kLetters - 1)];
   return name + ".part";
 }
 

@@ -43,6 +43,8 @@ std::vector<std::string> ReadSide(Side side, const std::string &root, const Read
     if (cancelled())
       sender.Abort();
   };
+  constexpr long long kCountStep = 100;
+  long long uncounted = 0;
   finder.OnFileMatch = [&](TFindFile &sender, std::string_view folder, const TSearchRec &entry) {
     if (cancelled())
       sender.Abort(); // the entry at hand is still recorded
@@ -52,9 +54,14 @@ std::vector<std::string> ReadSide(Side side, const std::string &root, const Read
         folder.size() >= rootLength ? folder.substr(rootLength) : std::string_view{};
     out.add(relative, entry.Name, entry.Size, entry.Time.key(), static_cast<std::uint8_t>(entry.Attr),
             static_cast<std::uint8_t>(sender.Tag));
-    const long long n = progress.filesRead.fetch_add(1, std::memory_order_relaxed) + 1;
-    if (n % 100 == 0 && progress.report)
-      progress.report({.phase = RunPhase::Reading, .filesRead = n});
+    // The count both readers share is written every 100 files, not every
+    // file: two cores writing one cache line for each file slow both.
+    if (++uncounted == kCountStep) {
+      uncounted = 0;
+      const long long n = progress.filesRead.fetch_add(kCountStep, std::memory_order_relaxed) + kCountStep;
+      if (progress.report)
+        progress.report({.phase = RunPhase::Reading, .filesRead = n});
+    }
   };
   finder.OnEntryExcluded = [&](TFindFile &, std::string_view folder, std::string_view name, bool isFolder) {
     if (out.excluded.count++ == 0) {

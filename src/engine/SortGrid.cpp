@@ -58,6 +58,16 @@ void sortByKey(std::vector<KeyedRow> &items, std::vector<KeyedRow> &scratch) {
 } // namespace
 
 void SortGrid(ComparisonGrid &grid, SortOrder order, bool ascending, const DisplayFormat &format) {
+  // Rows still in build order need no keys for the original order: their
+  // build numbers are unique, so descending is the same rows reversed.
+  auto &rows = grid.rows();
+  if (order == SortOrder::Original &&
+      std::is_sorted(rows.begin(), rows.end(),
+                     [](const GridRow &a, const GridRow &b) { return a.buildNumber < b.buildNumber; })) {
+    if (!ascending)
+      std::reverse(rows.begin(), rows.end());
+    return;
+  }
   RowOrder sorted = sortedRowOrder(grid, order, ascending, format);
   applyRowOrder(grid, sorted);
 }

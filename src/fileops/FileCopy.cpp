@@ -40,6 +40,8 @@ namespace {
 
 constexpr std::size_t kChunk = 64u << 20; // progress granularity of the kernel copies
 constexpr std::size_t kBuffer = 1u << 20;
+// Below this size a file is read in one or two calls: read-ahead advice buys nothing.
+constexpr off_t kAdviseSize = 1 << 20;
 
 // The failed step: the system's reason and what was being done to which path.
 Error failure(const std::string &what, int error = errno) { return Error::fromErrno(error, what); }
@@ -115,17 +117,38 @@ bool insideOf(const std::string &path, const struct stat &info) {
   }
 }
 
+// What is at the target entry, from one look: the entry itself, and where
+// it is a link, what the link leads to (its own status when it leads nowhere).
+struct TargetLook {
+  bool present = false;
+  struct stat entry {};    // not following a link
+  struct stat followed {}; // following one
+  FileState state;         // as the comparison reads it
+};
+
+TargetLook lookAt(int folder, const std::string &name) {
+  TargetLook look;
+  look.present = ::fstatat(folder, name.c_str(), &look.entry, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!look.present)
+    return look;
+  look.followed = look.entry;
+  if (S_ISLNK(look.entry.st_mode) && ::fstatat(folder, name.c_str(), &look.followed, 0) != 0)
+    look.followed = look.entry;
+  look.state = stateOf(look.followed);
+  return look;
+}
+
 // Puts the entry `fromName` of `fromFolder` in place of `name` in `folder`,
-// after checking the target and moving a replaced file to the trash.
+// after checking the target (as `look` found it just before) and moving a
+// replaced file to the trash.
 Result<PutOutcome> putInPlace(int fromFolder, const std::string &fromName, int folder, const std::string &name,
-                              const std::string &shownTarget, const PutOptions &options) {
+                              const std::string &shownTarget, const PutOptions &options, const TargetLook &look) {
   PutOutcome outcome;
-  struct stat existing {};
-  const bool present = ::fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
-  if (options.expected && stateAt(folder, name) != *options.expected)
+  const bool present = look.present;
+  if (options.expected && look.state != *options.expected)
     return Error(Errc::TargetChanged, shownTarget);
   if (present) {
-    if (S_ISDIR(existing.st_mode))
+    if (S_ISDIR(look.entry.st_mode))
       return failure("replace the folder " + shownTarget + " by a file", EISDIR);
     outcome.replaced = true;
     if (options.trashReplaced) {
@@ -153,6 +176,11 @@ Result<PutOutcome> putInPlace(int fromFolder, const std::string &fromName, int f
   return outcome;
 }
 
+Result<PutOutcome> putInPlace(int fromFolder, const std::string &fromName, int folder, const std::string &name,
+                              const std::string &shownTarget, const PutOptions &options) {
+  return putInPlace(fromFolder, fromName, folder, name, shownTarget, options, lookAt(folder, name));
+}
+
 Result<void> syncFolderFd(int folder, const std::string &shown) {
   if (::fsync(folder) != 0)
     return failure("flush folder " + shown);
@@ -177,15 +205,10 @@ Result<PutOutcome> copyRegularInto(const std::string &source, const struct stat 
     return failure("read the state of " + source);
   if (!S_ISREG(opened.st_mode) || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino)
     return failure(source + " changed while it was opened", EAGAIN);
-  ::fcntl(in.fd, F_SETFL, ::fcntl(in.fd, F_GETFL) & ~O_NONBLOCK);
-  ::posix_fadvise(in.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-
-  struct stat existing {};
-  const bool replacing = ::fstatat(folder, name.c_str(), &existing, 0) == 0;
-  if (replacing && existing.st_dev == info.st_dev && existing.st_ino == info.st_ino)
-    return failure("copy " + source + " onto itself", EINVAL);
-  if (replacing && S_ISDIR(existing.st_mode))
-    return failure("replace the folder " + shownTarget + " by a file", EISDIR);
+  // Only O_NONBLOCK of the settable status flags was asked for.
+  ::fcntl(in.fd, F_SETFL, 0);
+  if (opened.st_size >= kAdviseSize)
+    ::posix_fadvise(in.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
   // Owner-only until complete; the source's bits are set below.
   Result<FolderTempFile> temp = FolderTempFile::create(folder, name, shownTarget, 0600, false);
@@ -199,11 +222,20 @@ Result<PutOutcome> copyRegularInto(const std::string &source, const struct stat 
   const struct timespec times[2] = {info.st_atim, info.st_mtim};
   if (::futimens(out, times) != 0)
     return failure("set the time of " + shownTarget);
+  // One look at the target, once the copy is made, serves every check of it.
+  const TargetLook look = lookAt(folder, name);
+  if (look.present && look.followed.st_dev == info.st_dev && look.followed.st_ino == info.st_ino)
+    return failure("copy " + source + " onto itself", EINVAL);
+  if (look.present && S_ISDIR(look.followed.st_mode))
+    return failure("replace the folder " + shownTarget + " by a file", EISDIR);
   // A replaced file's old contents are at stake: the new ones reach the disk
-  // before the rename takes the old ones away.
+  // before the rename takes the old ones away. A flush takes time: the
+  // target is looked at again after it.
+  const bool flush = options.durable || look.present;
   Result<PutOutcome> put = PutOutcome{};
-  Result<void> committed = temp->commitBy(options.durable || replacing, [&](int at, const std::string &tempName) -> Result<void> {
-    put = putInPlace(at, tempName, folder, name, shownTarget, options);
+  Result<void> committed = temp->commitBy(flush, [&](int at, const std::string &tempName) -> Result<void> {
+    put = flush ? putInPlace(at, tempName, folder, name, shownTarget, options)
+                : putInPlace(at, tempName, folder, name, shownTarget, options, look);
     if (!put)
       return put.error();
     return {};

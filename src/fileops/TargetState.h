@@ -3,6 +3,8 @@
 // time, or one that appeared or vanished) is left alone.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 
@@ -18,5 +20,8 @@ struct FileState {
 // The entry `name` of an open folder as the comparison reads it: a link to a
 // file shows its target's size and time, a dangling link its own.
 FileState stateAt(int folder, const std::string &name);
+
+// The state of an entry whose status is at hand (a file, or a link's target).
+FileState stateOf(const struct stat &info);
 
 } // namespace brisvane::fileops

@@ -14,9 +14,33 @@ namespace brisvane::fileops {
 
 namespace {
 
+// The target folder of the transfer before stays open: files of one folder
+// follow each other in a command's list, and the folder they go to was
+// reached link-free once.
+class TargetFolders {
+public:
+  Result<int> open(const Transfer &transfer) {
+    const std::string_view folder = pathPart(transfer.targetName);
+    if (fd_.get() >= 0 && root_ == transfer.targetRoot && folder_ == folder)
+      return fd_.get();
+    fd_ = FolderFd();
+    Result<FolderFd> opened = openFolderBeneath(transfer.targetRoot, folder, true);
+    if (!opened)
+      return opened.error();
+    fd_ = std::move(*opened);
+    root_ = transfer.targetRoot;
+    folder_.assign(folder);
+    return fd_.get();
+  }
+
+private:
+  FolderFd fd_;
+  std::string root_, folder_;
+};
+
 Result<PutOutcome> transferOne(const Transfer &transfer, TransferKind kind, FileOpContext &context,
-                               const TransferOptions &options) {
-  Result<FolderFd> folder = openFolderBeneath(transfer.targetRoot, pathPart(transfer.targetName), true);
+                               const TransferOptions &options, TargetFolders &folders) {
+  Result<int> folder = folders.open(transfer);
   if (!folder)
     return folder.error();
   PutOptions put;
@@ -24,8 +48,8 @@ Result<PutOutcome> transferOne(const Transfer &transfer, TransferKind kind, File
   put.trashReplaced = options.trashReplaced;
   const std::string name(namePart(transfer.targetName));
   const std::string shown = transfer.target();
-  return kind == TransferKind::Copy ? copyFileInto(transfer.source, folder->get(), name, shown, context, put)
-                                    : moveFileInto(transfer.source, folder->get(), name, shown, context, put);
+  return kind == TransferKind::Copy ? copyFileInto(transfer.source, *folder, name, shown, context, put)
+                                    : moveFileInto(transfer.source, *folder, name, shown, context, put);
 }
 
 } // namespace
@@ -35,6 +59,7 @@ TransferSummary runTransfers(const std::vector<Transfer> &transfers, TransferKin
   TransferSummary summary;
   // What this command has put in place: a later step never replaces it.
   std::set<std::string> written;
+  TargetFolders folders;
   for (std::size_t i = 0; i < transfers.size(); ++i) {
     if (options.cancelled && options.cancelled()) {
       summary.cancelled = true;
@@ -46,7 +71,7 @@ TransferSummary runTransfers(const std::vector<Transfer> &transfers, TransferKin
       observer.starting(i);
     const std::string target = transfer.target();
     Result<PutOutcome> done = written.count(target) ? Result<PutOutcome>(Error(Errc::TargetTaken, target))
-                                                    : transferOne(transfer, kind, context, options);
+                                                    : transferOne(transfer, kind, context, options, folders);
     if (done) {
       written.insert(target);
       ++summary.done;

@@ -32,16 +32,17 @@ Result<PairContent> CompareFileContents(const std::string &leftPath, const std::
 
   const std::size_t block = std::min(buffers.left.size(), buffers.right.size());
   std::uint64_t remaining = left.size();
-  if (remaining > block) {
-    left.adviseSequential();
-    right.adviseSequential();
-  }
+  // A pair that differs near its start is found from a small first read
+  // of each file; only then is read-ahead asked for the rest.
+  constexpr std::size_t kFirstRead = 64 * 1024;
+  bool first = remaining > std::min(kFirstRead, block);
   // The sizes were taken when the files were opened; the bytes up to there
   // are compared. A file cut short meanwhile differs from its partner.
   while (remaining > 0) {
     if (cancelled(cancel))
       return Errc::Cancelled;
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, block));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(remaining, first ? std::min(kFirstRead, block) : block));
     const Result<std::size_t> gotLeft = left.readFully(buffers.left.data(), want);
     if (!gotLeft)
       return Error(gotLeft.error().code, leftPath);
@@ -55,6 +56,13 @@ Result<PairContent> CompareFileContents(const std::string &leftPath, const std::
     if (*gotLeft < want)
       break; // both were cut short at the same place
     remaining -= want;
+    if (first) {
+      first = false;
+      if (remaining > block) {
+        left.adviseSequential();
+        right.adviseSequential();
+      }
+    }
   }
   return PairContent::Identical;
 }

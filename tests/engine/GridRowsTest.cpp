@@ -1,8 +1,11 @@
 // Pairing, cell texts, display filter, colours and totals of grid rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/ComparisonGrid.h"
 #include "engine/SortGrid.h"
+#include "engine/TextRules.h"
 #include "engine/Totals.h"
 #include "support/GridBuilder.h"
 
@@ -228,4 +231,35 @@ TEST(CellTexts, SizeTextsMatchThePrintfForms) {
       for (std::int64_t size : sizes)
         ASSERT_EQ(formatSize(size, f), printfForm(size, f)) << size << (kb ? " KB" : "");
     }
+}
+
+TEST(Pairing, LargeSidesKeepEveryRecordInTableOrder) {
+  // Enough records per side to span several storage blocks, added in no
+  // particular order, with names that fold alike and names on one side only.
+  SideRecords left, right;
+  std::vector<std::pair<int, std::string>> added;
+  std::uint32_t seed = 7;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (int i = 0; i < 40000; ++i) {
+    const std::uint32_t n = next() % 30000;
+    const std::string folder = n % 3 == 0 ? "" : "d" + std::to_string(n % 17) + "/";
+    const std::string name = (n % 5 == 0 ? "F" : "f") + std::to_string(n) + ".txt";
+    const int side = next() % 2 == 0 ? 1 : 2;
+    (side == 1 ? left : right).add(folder, name, n, 0, 0, static_cast<std::uint8_t>(side));
+    added.emplace_back(side, folder + name);
+  }
+  FileTable table;
+  table.assign(std::move(left), std::move(right));
+  ASSERT_EQ(table.size(), added.size());
+  EXPECT_TRUE(std::is_sorted(table.records().begin(), table.records().end(), &FileTable::before));
+  std::vector<std::pair<int, std::string>> found;
+  for (const FileRecord &r : table.records())
+    found.emplace_back(r.side, std::string(r.fileName()));
+  std::sort(added.begin(), added.end());
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, added);
+  for (std::size_t i = 1; i < table.size(); ++i)
+    ASSERT_EQ(table[i].group == table[i - 1].group,
+              table[i].type == table[i - 1].type && equalFolded(table[i].fileName(), table[i - 1].fileName()))
+        << i;
 }

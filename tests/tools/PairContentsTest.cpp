@@ -94,6 +94,35 @@ TEST(PairContents, ShortcutsReadNothing) {
   EXPECT_EQ(last.bytesRead, 0u);
 }
 
+TEST(PairContents, ADifferenceNearTheStartIsFoundFromASmallFirstRead) {
+  // With the usual 1 MiB blocks, a pair that differs in its first 64 KiB
+  // costs 64 KiB of each file; one that differs later is read on to there.
+  testsupport::TempTree tree;
+  constexpr std::size_t kSize = 600 * 1024;
+  const struct {
+    const char *name;
+    std::size_t differsAt; // kSize: identical
+    PairContent verdict;
+    std::uint64_t bytesRead;
+  } cases[] = {
+      {"early.bin", 10, PairContent::Different, 2 * 64 * 1024},
+      {"late.bin", 100 * 1024, PairContent::Different, 2 * kSize},
+      {"same.bin", kSize, PairContent::Identical, 2 * kSize},
+  };
+  for (const auto &c : cases) {
+    const FilePair pair{c.name, c.name};
+    tree.text(std::string("L/") + c.name, bytes(kSize));
+    tree.text(std::string("R/") + c.name, c.differsAt < kSize ? withByte(bytes(kSize), c.differsAt, 'y') : bytes(kSize));
+    PairContentsRequest request = requestFor(tree, {&pair, 1});
+    request.blockSize = 1 << 20;
+    PairProgress last;
+    request.progress = [&](const PairProgress &p) { last = p; };
+    const PairContentsResult result = ComparePairContents(request).value();
+    EXPECT_EQ(result.verdicts, std::vector{c.verdict}) << c.name;
+    EXPECT_EQ(last.bytesRead, c.bytesRead) << c.name;
+  }
+}
+
 TEST(PairContents, SpecialAndMissingFilesAreReportedNotOpened) {
   testsupport::TempTree tree;
   tree.dir("L");
