@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/CliFolders.h"
 #include "cli/SyncProgress.h"
 #include "cli/UnreadableFolders.h"
 #include "engine/ComparisonErrorText.h"
@@ -153,6 +154,7 @@ int runSyncCommand(ComparisonInputs inputs, const SyncRequest &request, const Sy
         std::fprintf(stderr, "\r%s\033[K", text.c_str());
     };
   Comparison comparison;
+  comparison.setFolderAccess(cliFolderAccess());
   const Result<RunOutcome> outcome = comparison.RunComparison(inputs, observer);
   if (showProgress)
     std::fputs("\r\033[K", stderr);
@@ -193,6 +195,13 @@ int runSyncCommand(ComparisonInputs inputs, const SyncRequest &request, const Sy
     if (!options.quiet)
       std::fputs("brisvane-cli: nothing copied (a dry run); add --yes to copy\n", stderr);
     return done;
+  }
+  if (namesOtherMachine(inputs)) {
+    std::fflush(stdout);
+    std::fputs("brisvane-cli: nothing copied: copying to or from a folder on another machine is not "
+               "available yet (the plan above is complete)\n",
+               stderr);
+    return kSyncBadArguments;
   }
   if (incomplete && !request.allowUnreadable) {
     std::fflush(stdout);

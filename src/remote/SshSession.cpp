@@ -122,7 +122,11 @@ Error SshSession::failure(const ProcessResult &result, bool midway) const {
         if (!fingerprint.empty() && fingerprint.back() == '.')
           fingerprint.pop_back();
       }
-    return Error(Errc::HostKeyChanged, host, fingerprint);
+    // Named as known_hosts names it, so that "ssh-keygen -R" takes it as it is.
+    const std::string known = target_.port != 0 && target_.port != 22
+                                  ? "[" + target_.host + "]:" + std::to_string(target_.port)
+                                  : target_.host;
+    return Error(Errc::HostKeyChanged, known, fingerprint);
   }
   if (has(text, "Host key verification failed") || has(text, "host key is known for"))
     return Error(Errc::HostUnknown, host);

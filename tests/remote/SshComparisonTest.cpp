@@ -179,7 +179,7 @@ TEST(SshComparison, RefusedConnectionsSayWhy) {
   writeFile(knownHosts, "[127.0.0.1]:" + std::to_string(sshd.port()) + " " + otherKey.substr(0, otherKey.rfind(' ')) + "\n");
   const Error changed = failureOf(url, t.path());
   EXPECT_EQ(changed.code, Errc::HostKeyChanged);
-  EXPECT_EQ(changed.subject, host);
+  EXPECT_EQ(changed.subject, "[127.0.0.1]:" + std::to_string(sshd.port())); // as known_hosts names it
   EXPECT_EQ(changed.detail, fingerprint);
 
   writeFile(knownHosts, "");
