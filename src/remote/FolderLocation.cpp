@@ -143,3 +143,17 @@ std::string FolderLocation::text() const {
 }
 
 } // namespace brisvane
+
+namespace brisvane {
+
+std::string FolderLocation::parentText() const {
+  FolderLocation up = *this;
+  std::string &path = up.path_;
+  if (path.size() > 1) {
+    path.pop_back(); // the trailing '/'
+    path.resize(path.rfind('/') + 1);
+  }
+  return up.text();
+}
+
+} // namespace brisvane

@@ -36,6 +36,8 @@ public:
   // The canonical text, ending in '/': the local path, or
   // ssh://[user@]host[:port]/path/.
   std::string text() const;
+  // The canonical text of the folder one level up (the root stays the root).
+  std::string parentText() const;
 
 private:
   bool remote_ = false;

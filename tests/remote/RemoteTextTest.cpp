@@ -55,6 +55,11 @@ TEST(FolderLocation, ParsesAddressesStrictly) {
     EXPECT_EQ(parsed.error().subject, text);
   }
 
+  const auto parentOf = [](const char *text) { return FolderLocation::parse(text)->parentText(); };
+  EXPECT_EQ(parentOf("ssh://u@h:2/a/b c/"), "ssh://u@h:2/a/");
+  EXPECT_EQ(parentOf("ssh://h/a"), "ssh://h/");
+  EXPECT_EQ(parentOf("ssh://h/"), "ssh://h/");
+
   const Result<FolderLocation> local = FolderLocation::parse("/data/ssh:/x");
   ASSERT_TRUE(local);
   EXPECT_FALSE(local->isRemote());

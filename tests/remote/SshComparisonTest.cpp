@@ -12,8 +12,19 @@
 #include "engine/Comparison.h"
 #include "remote/SshFolders.h"
 #include "support/CsvExportOf.h"
+#include "support/TempTree.h"
 
 using namespace brisvane;
+
+// Starts a server for the test, or skips it with the reason when this
+// machine has no sshd.
+#define START_TEST_SSHD(name, ...)                                                                         \
+  testsupport::TestSshd name{__VA_ARGS__};                                                                 \
+  if (!name.running()) {                                                                                   \
+    ASSERT_TRUE(name.failure().empty()) << name.failure();                                                 \
+    GTEST_SKIP() << name.skipReason();                                                                     \
+  }
+
 using testsupport::TempTree;
 namespace fs = std::filesystem;
 

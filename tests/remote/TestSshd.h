@@ -4,15 +4,14 @@
 // ssh. XDG_RUNTIME_DIR points into the test's temporary folder.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 
 #include "remote/Subprocess.h"
-#include "support/TempTree.h"
 
 namespace testsupport {
 
@@ -20,7 +19,12 @@ class TestSshd {
 public:
   // sessionPath: PATH for the commands the server runs (empty: its default).
   explicit TestSshd(const std::string &sessionPath = {}) {
-    dir_ = makeTempDir("sshd-");
+    std::string pattern = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/sshd-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      failure_ = "no temporary folder for sshd";
+      return;
+    }
+    dir_ = pattern;
     std::string out;
     std::vector<std::string> args{"bash", BRISVANE_TEST_SSHD_SCRIPT, "start", dir_.string()};
     if (!sessionPath.empty())
@@ -73,11 +77,3 @@ private:
 
 } // namespace testsupport
 
-// Starts a server for the test, or skips it with the reason when this
-// machine has no sshd.
-#define START_TEST_SSHD(name, ...)                                                                         \
-  testsupport::TestSshd name{__VA_ARGS__};                                                                 \
-  if (!name.running()) {                                                                                   \
-    ASSERT_TRUE(name.failure().empty()) << name.failure();                                                 \
-    GTEST_SKIP() << name.skipReason();                                                                     \
-  }
