@@ -2,11 +2,10 @@
 
 #include <unistd.h>
 
-#include "remote/SshFolders.h"
 
 namespace brisvane {
 
-std::shared_ptr<FolderAccess> cliFolderAccess() {
+std::shared_ptr<SshFolders> cliFolderAccess() {
   SshSettings settings;
   settings.batch = !(::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO));
   return std::make_shared<SshFolders>(settings);

@@ -6,10 +6,11 @@
 #include <memory>
 
 #include "engine/Comparison.h"
+#include "remote/SshFolders.h"
 
 namespace brisvane {
 
-std::shared_ptr<FolderAccess> cliFolderAccess();
+std::shared_ptr<SshFolders> cliFolderAccess();
 
 // Whether either folder text names a folder on another machine.
 bool namesOtherMachine(const ComparisonInputs &inputs);

@@ -82,7 +82,9 @@ const char *const kUsage =
     "comparison could not run, a pair or a folder could not be read).\n"
     "With --sync: 0 done (or nothing to copy), 1 some copies failed (all others were\n"
     "made), 2 bad arguments or folders, 4 some folders could not be read (nothing is\n"
-    "copied then unless --allow-unreadable is given with --yes).\n";
+    "copied then unless --allow-unreadable is given with --yes). With a folder on another\n"
+    "machine the copies go through rsync over the same ssh connection (one side must be\n"
+    "local; rsync is needed on both machines).\n";
 
 bool parseInt(const char *text, int low, int high, int &out) {
   char *end = nullptr;

@@ -42,6 +42,7 @@ public:
     case Errc::ConnectionFailed: return "connection failed";
     case Errc::ConnectionLost: return "connection lost";
     case Errc::RemoteToolMissing: return "a program is missing on the host";
+    case Errc::TransferFailed: return "the file was not transferred";
     }
     return "unknown error";
   }

@@ -57,6 +57,7 @@ enum class Errc {
   ConnectionFailed,   // subject: the host; detail: the ssh client's reason
   ConnectionLost,     // subject: the host
   RemoteToolMissing,  // subject: the host; detail: what it lacks
+  TransferFailed,     // rsync did not write the file; subject: the file; detail: rsync's last words
 };
 
 const std::error_category &brisvaneCategory() noexcept;

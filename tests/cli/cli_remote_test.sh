@@ -33,8 +33,21 @@ msg=$("$cli" --quiet --left "ssh://$host" --right "$R" 2>&1); code=$?
 check "address without a path" \
   "The folder address ssh://$host has no absolute path after the host (ssh://[user@]host[:port]/path) 1" "$msg $code"
 "$cli" --quiet --content --left "ssh://$host$L" --right "$R" >/dev/null 2>&1; check "--content refuses remote folders" 2 $?
-"$cli" --quiet --subdirs --sync --yes --left "ssh://$host$L" --right "$R" >/dev/null 2>&1
-check "--sync --yes refuses remote folders for now" 2 $?
+
+# Synchronize both ways through rsync: afterwards both trees hold the same bytes.
+S=$work/S T=$work/T
+mk "$S/new.txt" 3 "2024-01-01 00:00:00"
+mk "$S/sub/\$(x) it's" 4 "2024-01-01 00:00:00"
+mk "$T/older.txt" 5 "2020-01-01 00:00:00"
+mk "$S/older.txt" 6 "2024-01-01 00:00:00"
+mk "$T/only-there.txt" 7 "2024-01-01 00:00:00"
+"$cli" --quiet --subdirs --sync --yes --left "$S" --right "ssh://$host$T" >/dev/null; check "sync exit status" 0 $?
+sums() { (cd "$1" && find . -type f -exec sha256sum {} + | sort); }
+check "both trees the same after sync" "$(sums "$S")" "$(sums "$T")"
+check "times kept" "$(stat -c %Y "$S/sub/\$(x) it's")" "$(stat -c %Y "$T/sub/\$(x) it's")"
+mk "$S/later.txt" 1 "2024-01-01 00:00:00"
+"$cli" --quiet --subdirs --sync --yes --left "ssh://$host$S" --right "ssh://$host$T" >/dev/null 2>&1
+check "sync between two remote folders is refused" 2 $?
 
 # Stop the shared connection, then present another host key: refused with
 # the key's fingerprint and what to do.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "remote/Subprocess.h"
 
