@@ -9,8 +9,9 @@ packages=(build-essential cmake ninja-build pkg-config
           libgtest-dev libgmock-dev zlib1g-dev
           fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
           xvfb xauth poppler-utils
-          rsync   # rsync: reference of the sync benchmark only
+          rsync   # rsync: transfers to and from folders on other machines, and the sync benchmark
           patch   # patch: applies the text window's unified diffs in a test
+          openssh-client openssh-server   # ssh:// folders; the tests run their own sshd
           locales
           git procps   # the command-line test: git difftool, pgrep
           # the install test: validators and the Debian package
@@ -23,6 +24,17 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # The tests start their own sshd on a free port; a system service that
+  # the package has just started is not wanted here.
+  if [[ " ${missing[*]} " == *" openssh-server "* ]] && [ -d /run/systemd/system ]; then
+    systemctl disable --now ssh.service ssh.socket >/dev/null 2>&1 || true
+  fi
+fi
+# sshd started as root (the tests' own, on CI) needs its privilege
+# separation folder, which only the system service would otherwise make.
+if [ -x /usr/sbin/sshd ] && [ ! -d /run/sshd ]; then
+  mkdir -p /run/sshd
+  chmod 755 /run/sshd
 fi
 
 # The display-format tests also run under a German and a British locale.

@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/CliFolders.h"
 #include "cli/SyncProgress.h"
 #include "cli/UnreadableFolders.h"
 #include "texts/ComparisonErrorText.h"
 #include "texts/RunStatusText.h"
 #include "engine/PathForm.h"
+#include "remote/RsyncCopies.h"
 
 namespace brisvane {
 
@@ -122,6 +124,44 @@ std::size_t runSyncCopies(const std::vector<SyncCopy> &copies, fileops::FileOpCo
   return fileops::runTransfers(transfers, fileops::TransferKind::Copy, context, each, options).failed;
 }
 
+std::size_t runRemoteSyncCopies(SshFolders &folders, const std::vector<SyncCopy> &copies,
+                                const std::string &leftRoot, const std::string &rightRoot,
+                                const SyncCopyObserver &observer, bool trashReplaced) {
+  std::size_t failed = 0;
+  for (const bool leftToRight : {true, false}) {
+    std::vector<RsyncCopy> batch;
+    std::vector<const SyncCopy *> planned;
+    for (const SyncCopy &copy : copies)
+      if (copy.leftToRight == leftToRight) {
+        batch.push_back({copy.name, copy.transfer.targetName, copy.transfer.expected});
+        planned.push_back(&copy);
+      }
+    if (batch.empty())
+      continue;
+    RsyncCopyOptions options;
+    options.trashReplaced = trashReplaced;
+    options.failed = [&](const RsyncCopy &c, const Error &error) {
+      for (const SyncCopy *p : planned)
+        if (p->name == c.name && observer.failed)
+          observer.failed(*p, error);
+    };
+    const Result<fileops::TransferSummary> done = copyWithRsync(
+        folders, leftToRight ? leftRoot : rightRoot, leftToRight ? rightRoot : leftRoot, batch, options);
+    if (!done) {
+      // Nothing of this direction was copied: every planned file says why.
+      for (const SyncCopy *p : planned)
+        if (observer.failed)
+          observer.failed(*p, done.error());
+      failed += planned.size();
+      continue;
+    }
+    failed += done->failed;
+    for (std::size_t i = 0; i < done->done && observer.succeeded; ++i)
+      observer.succeeded(*planned[i]);
+  }
+  return failed;
+}
+
 namespace {
 
 bool refused(const SyncRequest &request, const SyncCommandOptions &options) {
@@ -154,6 +194,8 @@ int runSyncCommand(ComparisonInputs inputs, const SyncRequest &request, const Sy
         std::fprintf(stderr, "\r%s\033[K", text.c_str());
     };
   Comparison comparison;
+  const std::shared_ptr<SshFolders> folders = cliFolderAccess();
+  comparison.setFolderAccess(folders);
   const Result<RunOutcome> outcome = comparison.RunComparison(inputs, observer);
   if (showProgress)
     std::fputs("\r\033[K", stderr);
@@ -195,6 +237,14 @@ int runSyncCommand(ComparisonInputs inputs, const SyncRequest &request, const Sy
       std::fputs("brisvane-cli: nothing copied (a dry run); add --yes to copy\n", stderr);
     return done;
   }
+  const bool leftRemote = FolderLocation::isSshText(leftRoot), rightRemote = FolderLocation::isSshText(rightRoot);
+  if (leftRemote && rightRemote) {
+    std::fflush(stdout);
+    std::fputs("brisvane-cli: nothing copied: copying between two folders on other machines is not available "
+               "(one side must be local)\n",
+               stderr);
+    return kSyncBadArguments;
+  }
   if (incomplete && !request.allowUnreadable) {
     std::fflush(stdout);
     std::fputs("brisvane-cli: nothing copied: the comparison is incomplete (add --allow-unreadable to copy "
@@ -213,7 +263,10 @@ int runSyncCommand(ComparisonInputs inputs, const SyncRequest &request, const Sy
     progress.clearLine();
     writeBytes(stderr, "Unable to copy file " + copy.transfer.source + "\n  " + describe(error) + "\n");
   };
-  const std::size_t failed = runSyncCopies(copies, context, copyObserver, request.trashReplaced);
+  const std::size_t failed = leftRemote || rightRemote
+                                 ? runRemoteSyncCopies(*folders, copies, leftRoot, rightRoot, copyObserver,
+                                                       request.trashReplaced)
+                                 : runSyncCopies(copies, context, copyObserver, request.trashReplaced);
   progress.finish();
   if (failed == 0) {
     std::puts(" Synchronization complete");

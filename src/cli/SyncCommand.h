@@ -13,6 +13,7 @@
 #include "fileops/FileOpContext.h"
 #include "fileops/SyncPlan.h"
 #include "fileops/TransferFiles.h"
+#include "remote/SshFolders.h"
 
 namespace brisvane {
 
@@ -80,5 +81,11 @@ struct SyncCommandOptions {
 // The whole command: compares, plans, prints the plan and, with --yes,
 // copies. Returns one of the exit statuses above.
 int runSyncCommand(ComparisonInputs inputs, const SyncRequest &request, const SyncCommandOptions &options);
+
+// The copies when one root is an ssh:// folder: through rsync, one batch
+// per direction. Returns how many failed (each reported to observer.failed).
+std::size_t runRemoteSyncCopies(SshFolders &folders, const std::vector<SyncCopy> &copies,
+                                const std::string &leftRoot, const std::string &rightRoot,
+                                const SyncCopyObserver &observer, bool trashReplaced);
 
 } // namespace brisvane

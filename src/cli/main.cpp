@@ -14,6 +14,7 @@
 #include "texts/ComparisonErrorText.h"
 #include "texts/RunStatusText.h"
 #include "engine/SortGrid.h"
+#include "cli/CliFolders.h"
 #include "cli/CliReports.h"
 #include "cli/ContentLines.h"
 #include "cli/SyncCommand.h"
@@ -28,8 +29,10 @@ const char *const kUsage =
     "\n"
     "Compares two folder trees and writes the comparison as CSV, HTML or PDF.\n"
     "\n"
-    "  --left FOLDER      left folder\n"
-    "  --right FOLDER     right folder\n"
+    "  --left FOLDER      left folder: a path, or ssh://[user@]host[:port]/path for a folder\n"
+    "                     on another machine (read there by GNU find over your own ssh\n"
+    "                     set-up; ssh asks for passwords only at a terminal)\n"
+    "  --right FOLDER     right folder, the same way\n"
     "  --filespec MASKS   file masks separated by ';' or ',' (default \"*.*\")\n"
     "  --exclude RULES    leave out what the rules match, separated by ';': a name or\n"
     "                     mask matches at any depth (node_modules, *.o), a rule with '/'\n"
@@ -74,12 +77,15 @@ const char *const kUsage =
     "2 bad arguments, 3 a report file could not be written (an earlier file of that\n"
     "name is then left as it was), 4 done but some folders could not be read: their\n"
     "files are missing from the comparison (the folders are listed on standard error,\n"
-    "one a line).\n"
+    "one a line). A folder on another machine that cannot be reached (unknown host,\n"
+    "changed host key, login refused, connection lost, no GNU find there) gives 1.\n"
     "With --content: 0 all pairs identical, 1 some differ, 2 trouble (bad arguments, the\n"
     "comparison could not run, a pair or a folder could not be read).\n"
     "With --sync: 0 done (or nothing to copy), 1 some copies failed (all others were\n"
     "made), 2 bad arguments or folders, 4 some folders could not be read (nothing is\n"
-    "copied then unless --allow-unreadable is given with --yes).\n";
+    "copied then unless --allow-unreadable is given with --yes). With a folder on another\n"
+    "machine the copies go through rsync over the same ssh connection (one side must be\n"
+    "local; rsync is needed on both machines).\n";
 
 bool parseInt(const char *text, int low, int high, int &out) {
   char *end = nullptr;
@@ -185,6 +191,10 @@ int main(int argc, char **argv) {
     std::fputs("brisvane-cli: --content writes no report; leave out --csv, --html and --pdf\n", stderr);
     return 2;
   }
+  if (content && namesOtherMachine(inputs)) {
+    std::fputs("brisvane-cli: --content compares local folders only\n", stderr);
+    return 2;
+  }
   if (sync.requested || sync.optionGiven)
     return runSyncCommand(inputs, sync, {quiet, filterGiven, reports.any() || content});
 
@@ -201,6 +211,7 @@ int main(int argc, char **argv) {
       }
     };
   Comparison comparison;
+  comparison.setFolderAccess(cliFolderAccess());
   if (const Result<RunOutcome> run = comparison.RunComparison(inputs, observer); !run) {
     if (progressShown)
       std::fputs("\n", stderr);

@@ -40,12 +40,57 @@ Result<void> Comparison::validateFolders(const std::string &leftText, const std:
   return {};
 }
 
+Result<void> Comparison::checkFolders(const std::string &leftText, const std::string &rightText,
+                                      std::string &leftRoot, std::string &rightRoot) const {
+  const bool leftElsewhere = access_ && access_->claims(leftText);
+  const bool rightElsewhere = access_ && access_->claims(rightText);
+  if (!leftElsewhere && !rightElsewhere) {
+    if (Result<void> valid = validateFolders(leftText, rightText); !valid)
+      return valid;
+    leftRoot = AddTrailingSeparator(leftText);
+    rightRoot = AddTrailingSeparator(rightText);
+    return {};
+  }
+  if (trimControl(leftText).empty() || trimControl(rightText).empty())
+    return Errc::NoFolder;
+  auto check = [&](const std::string &text, bool elsewhere) -> Result<std::string> {
+    if (elsewhere)
+      return access_->checkFolder(text);
+    struct stat st {};
+    if (!isDirectory(text, st))
+      return Error(Errc::FolderMissing, text);
+    return AddTrailingSeparator(text);
+  };
+  Result<std::string> left = check(leftText, leftElsewhere);
+  if (!left)
+    return std::move(left).error();
+  Result<std::string> right = check(rightText, rightElsewhere);
+  if (!right)
+    return std::move(right).error();
+  if (leftElsewhere && rightElsewhere && *left == *right)
+    return Errc::SameFolder;
+  leftRoot = *std::move(left);
+  rightRoot = *std::move(right);
+  return {};
+}
+
+SideReader Comparison::sideReader() const {
+  if (!access_)
+    return ReadSide;
+  return [access = access_](Side side, const std::string &root, const ReadOptions &options, SideRecords &out,
+                            ReadProgress &progress) {
+    return access->claims(root) ? access->read(side, root, options, out, progress)
+                                : ReadSide(side, root, options, out, progress);
+  };
+}
+
 Result<void> Comparison::beginRun(ComparisonInputs &inputs, const RunObserver &observer) {
-  if (Result<void> valid = validateFolders(inputs.leftText, inputs.rightText); !valid)
+  std::string leftRoot, rightRoot;
+  if (Result<void> valid = checkFolders(inputs.leftText, inputs.rightText, leftRoot, rightRoot); !valid)
     return valid;
   cancelRequested_ = false;
-  leftRoot_ = AddTrailingSeparator(inputs.leftText);
-  rightRoot_ = AddTrailingSeparator(inputs.rightText);
+  leftRoot_ = std::move(leftRoot);
+  rightRoot_ = std::move(rightRoot);
   if (inputs.filespec.empty())
     inputs.filespec = "*.*";
   report(observer, {.phase = RunPhase::Started, .cancellable = true});
@@ -173,7 +218,7 @@ Result<RunOutcome> Comparison::RunComparison(ComparisonInputs &inputs, const Run
   if (Result<void> started = beginRun(inputs, observer); !started)
     return std::move(started).error();
   return install(buildComparison(leftRoot_, rightRoot_, readOptionsOf(inputs), inputs.filter, cancelRequested_,
-                                 observer, true),
+                                 observer, true, sideReader()),
                  observer);
 }
 
@@ -181,7 +226,7 @@ Result<void> Comparison::RereadComparison(const ComparisonInputs &inputs, const 
   if (!beginReread(observer))
     return {};
   Result<RunOutcome> done = install(buildComparison(leftRoot_, rightRoot_, readOptionsOf(inputs), inputs.filter,
-                                                    cancelRequested_, observer, false),
+                                                    cancelRequested_, observer, false, sideReader()),
                                     observer);
   if (!done)
     return std::move(done).error();

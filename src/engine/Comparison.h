@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/ComparisonGrid.h"
+#include "engine/FolderAccess.h"
 #include "engine/History.h"
 #include "engine/ReadSide.h"
 #include "engine/Result.h"
@@ -65,6 +66,13 @@ public:
   // FolderMissing (subject: the folder text), SameFolder.
   static Result<void> validateFolders(const std::string &leftText, const std::string &rightText);
 
+  // Folders that are not local paths are checked and read through `access`
+  // (none: every folder text is a local path).
+  void setFolderAccess(std::shared_ptr<FolderAccess> access) { access_ = std::move(access); }
+  // The reader of both sides: the access for the folders it claims, ReadSide
+  // for the others.
+  SideReader sideReader() const;
+
   // Validates, fixes the roots, fills an empty file specification with
   // "*.*", records the histories and clears the rows. A failed check
   // changes nothing.
@@ -111,6 +119,9 @@ public:
   const ExcludedEntries &excludedEntries(Side side) const { return excluded_[side == Side::Left ? 0 : 1]; }
 
 private:
+  // validateFolders with the folder access: the roots a run keeps.
+  Result<void> checkFolders(const std::string &leftText, const std::string &rightText, std::string &leftRoot,
+                            std::string &rightRoot) const;
   void takeRows(ComparisonResult result, const RunObserver &observer);
 
   std::string leftRoot_, rightRoot_;
@@ -121,6 +132,7 @@ private:
   bool exclusionsUsed_ = false;
   ExcludedEntries excluded_[2];
   std::atomic<bool> cancelRequested_{false};
+  std::shared_ptr<FolderAccess> access_;
 };
 
 ReadOptions readOptionsOf(const ComparisonInputs &inputs);

@@ -30,6 +30,19 @@ public:
     case Errc::DateOutOfRange: return "the date lies outside 1980 to 2107";
     case Errc::PrinterRefused: return "the printer refused the job";
     case Errc::NotWritable: return "not a file, pipe or terminal that can be written";
+    case Errc::AddressBadHost: return "no valid host in the folder address";
+    case Errc::AddressBadPort: return "no valid port in the folder address";
+    case Errc::AddressBadUser: return "no valid user name in the folder address";
+    case Errc::AddressNoPath: return "no absolute path in the folder address";
+    case Errc::ProgramMissing: return "program not found";
+    case Errc::HostNotFound: return "host not found";
+    case Errc::HostUnknown: return "host key not known";
+    case Errc::HostKeyChanged: return "host key changed";
+    case Errc::AuthRejected: return "login refused";
+    case Errc::ConnectionFailed: return "connection failed";
+    case Errc::ConnectionLost: return "connection lost";
+    case Errc::RemoteToolMissing: return "a program is missing on the host";
+    case Errc::TransferFailed: return "the file was not transferred";
     }
     return "unknown error";
   }
@@ -45,6 +58,8 @@ const std::error_category &brisvaneCategory() noexcept {
 Error errorFromException(std::exception_ptr exception) {
   try {
     std::rethrow_exception(exception);
+  } catch (const ErrorException &e) {
+    return e.error;
   } catch (const std::bad_alloc &) {
     return Error(Errc::OutOfMemory);
   } catch (const std::filesystem::filesystem_error &e) {
@@ -67,6 +82,8 @@ std::string describe(const Error &error) {
   std::string text = error.code.message();
   if (!error.subject.empty())
     text += ": " + error.subject;
+  if (!error.detail.empty())
+    text += " (" + error.detail + ")";
   return text;
 }
 

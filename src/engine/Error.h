@@ -43,6 +43,21 @@ enum class Errc {
   PrinterRefused,     // the printing system did not take the job
   // Writing whole files.
   NotWritable,        // subject: the path; a block device or socket, never written as a file
+  // Folders on other machines (ssh://[user@]host[:port]/path). Subject: the
+  // folder text or the host; detail: what the ssh client said, where useful.
+  AddressBadHost,     // no host, or one that is not a host name (subject: the text)
+  AddressBadPort,     // subject: the text
+  AddressBadUser,     // subject: the text
+  AddressNoPath,      // no absolute path after the host (subject: the text)
+  ProgramMissing,     // subject: the program that is not in PATH (ssh, rsync)
+  HostNotFound,       // the host name does not resolve; subject: the host
+  HostUnknown,        // no known host key and none may be asked for; subject: the host
+  HostKeyChanged,     // subject: the host; detail: the fingerprint the host sent
+  AuthRejected,       // subject: the host
+  ConnectionFailed,   // subject: the host; detail: the ssh client's reason
+  ConnectionLost,     // subject: the host
+  RemoteToolMissing,  // subject: the host; detail: what it lacks
+  TransferFailed,     // rsync did not write the file; subject: the file; detail: rsync's last words
 };
 
 const std::error_category &brisvaneCategory() noexcept;
@@ -52,8 +67,10 @@ inline std::error_code make_error_code(Errc e) noexcept { return {static_cast<in
 struct Error {
   std::error_code code;
   std::string subject; // the path, name or value it concerns, as bytes; may be empty
+  std::string detail;  // a second thing it concerns (a fingerprint, another program's words); may be empty
 
-  Error(Errc e, std::string about = {}) : code(make_error_code(e)), subject(std::move(about)) {}
+  Error(Errc e, std::string about = {}, std::string more = {})
+      : code(make_error_code(e)), subject(std::move(about)), detail(std::move(more)) {}
   Error(std::error_code c, std::string about = {}) : code(c), subject(std::move(about)) {}
 
   // A failed system call: errno and the path it was about.
@@ -62,6 +79,14 @@ struct Error {
   }
 
   bool is(Errc e) const noexcept { return code == make_error_code(e); }
+};
+
+// Carries an Error through code that reports failures by throwing (a side
+// reader); errorFromException gives the Error back.
+struct ErrorException : std::exception {
+  Error error;
+  explicit ErrorException(Error e) : error(std::move(e)) {}
+  const char *what() const noexcept override { return "brisvane::ErrorException"; }
 };
 
 // The error a caught exception stands for: out of memory, a system error

@@ -41,6 +41,7 @@ check "every installed file is below the prefix" "" "$(grep -v "^$prefix/" "$bui
 # The help folder is checked by its contents page only.
 check "installed files" "bin/brisvane
 bin/brisvane-cli
+libexec/brisvane/brisvane-askpass
 libexec/brisvane/brisvane-skins
 share/applications/$id.desktop
 share/bash-completion/completions/brisvane-cli

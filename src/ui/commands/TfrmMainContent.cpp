@@ -90,6 +90,8 @@ ContentJobs &TfrmMain::contentJobs() {
 }
 
 void TfrmMain::CRCCheck2Click() {
+  if (refusedOnOtherMachine())
+    return;
   const std::optional<RowFiles> row = filesOfRow(comparison_, grid_->currentIndex());
   if (!row)
     return;
@@ -108,6 +110,8 @@ void TfrmMain::CRCCheck2Click() {
 }
 
 void TfrmMain::TextFileCompare2Click() {
+  if (refusedOnOtherMachine())
+    return;
   const std::optional<RowFiles> row = filesOfRow(comparison_, grid_->currentIndex());
   if (!row)
     return;
@@ -133,6 +137,8 @@ void TfrmMain::TextFileCompare2Click() {
 }
 
 void TfrmMain::VersionInfo2Click() {
+  if (refusedOnOtherMachine())
+    return;
   const std::optional<RowFiles> row = filesOfRow(comparison_, grid_->currentIndex());
   if (!row)
     return;
@@ -146,6 +152,8 @@ void TfrmMain::VersionInfo2Click() {
 }
 
 void TfrmMain::ViewImage1Click() {
+  if (refusedOnOtherMachine())
+    return;
   const std::optional<RowFiles> row = filesOfRow(comparison_, grid_->currentIndex());
   if (!row)
     return;

@@ -45,6 +45,7 @@
 #include "ui/fileops/TfrmEmptyDir.h"
 #include "ui/fileops/TfrmFileDate.h"
 #include "ui/main/TfrmMain.h"
+#include "remote/FolderLocation.h"
 #include "ui/fileops/TfrmProperties.h"
 #include "ui/fileops/TfrmRename.h"
 #include "ui/fileops/TfrmSynch.h"
@@ -137,6 +138,15 @@ void TfrmMain::setFileWorkBusy(bool busy) {
 }
 
 bool TfrmMain::commandsBlocked() const { return running_ || fileBusy_; }
+
+bool TfrmMain::refusedOnOtherMachine() {
+  if (!FolderLocation::isSshText(comparison_.LeftRoot()) && !FolderLocation::isSshText(comparison_.RightRoot()))
+    return false;
+  messages_->show(MessageKind::Warning,
+                  QStringLiteral("Files in a folder on another machine cannot be changed, opened or examined "
+                                 "from the window yet; compare, sort, filter and export work as usual"));
+  return true;
+}
 
 void TfrmMain::rereadAndWait() {
   RereadComparison();
@@ -268,7 +278,7 @@ QString pastFormOf(TransferKind kind) {
 } // namespace
 
 void TfrmMain::CopyMoveSelected(TransferKind kind) {
-  if (commandsBlocked() || nothingSelected())
+  if (commandsBlocked() || refusedOnOtherMachine() || nothingSelected())
     return;
   const QString verb = verbOf(kind);
   const std::string source = rootOf(activeSide_), target = rootOf(otherSide(activeSide_));
@@ -300,7 +310,7 @@ void TfrmMain::CopyMoveSelected(TransferKind kind) {
 }
 
 void TfrmMain::CopyMoveAnywhere(TransferKind kind) {
-  if (commandsBlocked() || nothingSelected())
+  if (commandsBlocked() || refusedOnOtherMachine() || nothingSelected())
     return;
   const bool move = kind == TransferKind::Move;
   TfrmAnywhere dialog(this);
@@ -336,7 +346,7 @@ void TfrmMain::CopyMoveAnywhere(TransferKind kind) {
 }
 
 void TfrmMain::CopyMoveCurrent(TransferKind kind) {
-  if (commandsBlocked())
+  if (commandsBlocked() || refusedOnOtherMachine())
     return;
   const int row = currentGridRow();
   if (activeName(row).empty())
@@ -403,7 +413,7 @@ std::vector<FailedItem> TfrmMain::deleteFiles(const std::vector<std::string> &pa
 }
 
 void TfrmMain::DeleteSelected() {
-  if (commandsBlocked() || nothingSelected())
+  if (commandsBlocked() || refusedOnOtherMachine() || nothingSelected())
     return;
   const std::string root = rootOf(activeSide_);
   const int count = comparison_.totals().side(activeSide_).selectedCount;
@@ -436,7 +446,7 @@ void TfrmMain::DeleteSelected() {
 }
 
 void TfrmMain::Delete2Click() {
-  if (commandsBlocked())
+  if (commandsBlocked() || refusedOnOtherMachine())
     return;
   const int row = currentGridRow();
   const std::string name = activeName(row);
@@ -461,7 +471,7 @@ void TfrmMain::Delete2Click() {
 // ---- open, rename, properties --------------------------------------------
 
 void TfrmMain::Open2Click() {
-  if (commandsBlocked())
+  if (commandsBlocked() || refusedOnOtherMachine())
     return;
   // A row without a file on the active side opens that side's root folder.
   const std::string path = rootOf(activeSide_) + activeName(currentGridRow());
@@ -487,7 +497,7 @@ bool TfrmMain::renameCurrentTo(const std::string &oldPath, const std::string &fo
 }
 
 void TfrmMain::RenameCurrentFile() {
-  if (commandsBlocked())
+  if (commandsBlocked() || refusedOnOtherMachine())
     return;
   const std::string name = activeName(currentGridRow());
   if (name.empty())
@@ -508,7 +518,7 @@ void TfrmMain::RenameCurrentFile() {
 }
 
 void TfrmMain::Properties2Click() {
-  if (commandsBlocked())
+  if (commandsBlocked() || refusedOnOtherMachine())
     return;
   const std::string name = activeName(currentGridRow());
   if (name.empty())
@@ -520,13 +530,13 @@ void TfrmMain::Properties2Click() {
 // ---- date and time -------------------------------------------------------
 
 void TfrmMain::ChangeDateTime1Click() {
-  if (commandsBlocked() || nothingSelected())
+  if (commandsBlocked() || refusedOnOtherMachine() || nothingSelected())
     return;
   ChangeDateTime(false);
 }
 
 void TfrmMain::ChangeDateTime(bool currentOnly) {
-  if (commandsBlocked())
+  if (commandsBlocked() || refusedOnOtherMachine())
     return;
   const ComparisonGrid &grid = comparison_.grid();
   const int current = currentGridRow();
@@ -582,7 +592,7 @@ void TfrmMain::ChangeDateTime(bool currentOnly) {
 // ---- synchronize ---------------------------------------------------------
 
 void TfrmMain::SynchronizeFolders() {
-  if (commandsBlocked())
+  if (commandsBlocked() || refusedOnOtherMachine())
     return;
   if (displayFilterBox->currentIndex() != 0) {
     messages_->show(MessageKind::Information,
@@ -641,7 +651,7 @@ void TfrmMain::SynchronizeFolders() {
 // ---- empty folders -------------------------------------------------------
 
 void TfrmMain::FindEmptySubdirectories1Click() {
-  if (commandsBlocked())
+  if (commandsBlocked() || refusedOnOtherMachine())
     return;
   const std::string base = rootOf(activeSide_);
   if (base.empty()) {

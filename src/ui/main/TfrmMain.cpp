@@ -7,6 +7,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -20,6 +21,8 @@
 #include <QVBoxLayout>
 
 #include "engine/GridLayout.h"
+#include "remote/SshFolders.h"
+#include "ui/app/ProgramFiles.h"
 #include "ui/widgets/CaptionButton.h"
 #include "ui/widgets/CutTextHint.h"
 #include "ui/main/GridModel.h"
@@ -106,6 +109,17 @@ TfrmMain::TfrmMain(const QString &storePath, QWidget *parent)
   createMenus();
   store_.load();
   restoreWindowState();
+
+  // Folders on other machines: ssh asks for a password or passphrase
+  // through the small askpass companion's window.
+  SshSettings ssh;
+  ssh.batch = false;
+  ssh.askpass = companionProgram(QCoreApplication::applicationDirPath(), QStringLiteral("brisvane-askpass"))
+                    .toStdString();
+  if (!QFileInfo(QString::fromStdString(ssh.askpass)).isExecutable())
+    ssh = SshSettings{}; // no window to ask in: ssh fails rather than wait
+  comparison_.setFolderAccess(std::make_shared<SshFolders>(ssh));
+  sideReader_ = comparison_.sideReader();
 
   // Creation steps.
   skinsResult_ = installSkins(QCoreApplication::applicationDirPath(), tempFolder());

@@ -196,6 +196,9 @@ private:
   void createGridMenu();
   void connectFileCommands();
   bool commandsBlocked() const;
+  // Says so and returns true when a side of the comparison is on another
+  // machine: file commands and content tools act on local files only.
+  bool refusedOnOtherMachine();
   void runFileWork(const QString &title, const std::function<void(fileops::FileOpContext &, FileWorkState &)> &work);
   fileops::TransferSummary runTransfersWithStatus(const std::vector<fileops::Transfer> &transfers,
                                                   fileops::TransferKind kind, const std::vector<std::uint64_t> &sizes,

@@ -4,10 +4,12 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QUrl>
 
+#include "remote/FolderLocation.h"
 #include "ui/widgets/HistoryBox.h"
 #include "ui/main/FindInGrid.h"
 #include "ui/main/GridModel.h"
@@ -19,6 +21,7 @@
 #include "ui/app/TfrmAbout.h"
 #include "ui/fileops/TfrmFindFile.h"
 #include "ui/main/TfrmMain.h"
+#include "remote/FolderLocation.h"
 #include "ui/settings/TfrmPreferences.h"
 
 #include <QCheckBox>
@@ -47,6 +50,10 @@ QString fullPath(const QString &path) {
 
 // The folder one level up.
 QString upOneLevel(QString text) {
+  if (FolderLocation::isSshText(text.toStdString())) {
+    const Result<FolderLocation> location = FolderLocation::parse(QFile::encodeName(text).toStdString());
+    return location ? QFile::decodeName(QByteArray::fromStdString(location->parentText())) : text;
+  }
   if (!text.isEmpty() && !text.endsWith(u'/'))
     text += u'/';
   text += QStringLiteral("/..");

@@ -1,0 +1,118 @@
+// Copies between a local folder and one on another machine through rsync,
+// against a real sshd: both ways byte for byte with times and modes, hostile
+// names as data, a target that changed since the comparison left alone, and
+// a host without rsync named as such.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "TestSshd.h"
+#include "remote/RsyncCopies.h"
+#include "support/TempTree.h"
+
+using namespace brisvane;
+using testsupport::TempTree;
+namespace fs = std::filesystem;
+
+#define START_TEST_SSHD(name, ...)                                                                         \
+  testsupport::TestSshd name{__VA_ARGS__};                                                                 \
+  if (!name.running()) {                                                                                   \
+    ASSERT_TRUE(name.failure().empty()) << name.failure();                                                 \
+    GTEST_SKIP() << name.skipReason();                                                                     \
+  }
+
+namespace {
+
+std::string contents(const fs::path &p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<RsyncCopy> sameNames(std::initializer_list<std::string> names) {
+  std::vector<RsyncCopy> copies;
+  for (const std::string &n : names)
+    copies.push_back({n, n, fileops::FileState{}});
+  return copies;
+}
+
+} // namespace
+
+TEST(RsyncCopies, BothWaysKeepBytesTimesAndModesOfHostileNames) {
+  START_TEST_SSHD(sshd);
+  TempTree here, there;
+  const std::vector<std::string> names{"plain.txt", "sub/deep/$(touch pwned) it's.txt", "-rf", "new\nline",
+                                       std::string("\xff\xfe.bin", 6)};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    here.text(names[i], "content " + std::to_string(i));
+    here.setEpoch(names[i], 1700000001 + static_cast<std::time_t>(i));
+  }
+  ::chmod(here.path("-rf").c_str(), 0640);
+  SshFolders folders{SshSettings{}};
+  std::vector<RsyncCopy> copies;
+  for (const std::string &n : names)
+    copies.push_back({n, n, fileops::FileState{}});
+
+  const std::string remoteRoot = sshd.url(there.path());
+  Result<fileops::TransferSummary> up = copyWithRsync(folders, here.path(), remoteRoot, copies, {});
+  ASSERT_TRUE(up) << describe(up.error());
+  EXPECT_EQ(up->done, names.size());
+  EXPECT_EQ(up->failed, 0u);
+  for (const std::string &n : names) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(contents(there.path(n)), contents(here.path(n)));
+    EXPECT_EQ(fs::last_write_time(there.path(n)), fs::last_write_time(here.path(n)));
+  }
+  EXPECT_EQ(fs::status(there.path("-rf")).permissions(), fs::status(here.path("-rf")).permissions());
+  EXPECT_FALSE(fs::exists(there.path("pwned")));
+
+  TempTree back;
+  Result<fileops::TransferSummary> down = copyWithRsync(folders, remoteRoot, back.path(), copies, {});
+  ASSERT_TRUE(down) << describe(down.error());
+  EXPECT_EQ(down->done, names.size());
+  for (const std::string &n : names)
+    EXPECT_EQ(contents(back.path(n)), contents(here.path(n))) << n;
+}
+
+TEST(RsyncCopies, ATargetThatChangedSinceTheComparisonIsLeftAlone) {
+  START_TEST_SSHD(sshd);
+  TempTree here, there;
+  here.text("a.txt", "new contents");
+  here.text("B.TXT", "upper");
+  there.text("a.txt", "changed meanwhile");
+  there.text("b.txt", "lower, older");
+  SshFolders folders{SshSettings{}};
+  std::vector<Error> failures;
+  RsyncCopyOptions options;
+  options.failed = [&](const RsyncCopy &, const Error &e) { failures.push_back(e); };
+  // The comparison saw a.txt missing; B.TXT pairs with b.txt as it is now.
+  const fileops::FileState lowerNow = fileops::stateAt(AT_FDCWD, there.path("b.txt"));
+  const std::vector<RsyncCopy> copies{{"a.txt", "a.txt", fileops::FileState{}}, {"B.TXT", "b.txt", lowerNow}};
+  Result<fileops::TransferSummary> done =
+      copyWithRsync(folders, here.path(), sshd.url(there.path()), copies, options);
+  ASSERT_TRUE(done) << describe(done.error());
+  EXPECT_EQ(done->done, 1u);
+  EXPECT_EQ(done->changed, 1u);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].code, Errc::TargetChanged);
+  EXPECT_EQ(contents(there.path("a.txt")), "changed meanwhile");
+  EXPECT_EQ(contents(there.path("b.txt")), "upper"); // replaced under its own name
+  EXPECT_FALSE(fs::exists(there.path("B.TXT")));
+}
+
+TEST(RsyncCopies, AHostWithoutRsyncIsNamedAsSuch) {
+  TempTree tools, here, there;
+  // The host's commands come from a folder that has find but no rsync.
+  fs::create_directories(tools.path("bin"));
+  fs::create_symlink("/usr/bin/find", tools.path("bin/find"));
+  START_TEST_SSHD(sshd, tools.path("bin"));
+  here.text("a.txt", "x");
+  SshFolders folders{SshSettings{}};
+  const Result<fileops::TransferSummary> done =
+      copyWithRsync(folders, here.path(), sshd.url(there.path()), sameNames({"a.txt"}), {});
+  ASSERT_FALSE(done);
+  EXPECT_EQ(done.error().code, Errc::RemoteToolMissing);
+  EXPECT_NE(done.error().detail.find("rsync"), std::string::npos);
+}
