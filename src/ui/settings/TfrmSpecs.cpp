@@ -39,7 +39,7 @@ public:
     case 3: return r.filespec;
     case 4: return r.inclSub ? QStringLiteral("Yes") : QStringLiteral("No");
     case 5: return entry(levels_, r.levels);
-    case 6: return exclusionsText(r);
+    case kExcludeColumn: return exclusionsText(r);
     }
     return {};
   }
@@ -50,8 +50,10 @@ public:
     if (orientation == Qt::Vertical)
       return section == currentRow_ ? QStringLiteral("\u25B8") : QString();
     static const char *const titles[] = {"Left Directory", "Right Directory", "Display Filter",
-                                         "File Spec",      "Incl Sub",        "Levels", "Exclude"};
-    return section >= 0 && section < kColumns ? QString::fromLatin1(titles[section]) : QVariant();
+                                         "File Spec",      "Incl Sub",        "Levels"};
+    if (section == kExcludeColumn)
+      return QStringLiteral("Exclude");
+    return section >= 0 && section < 6 ? QString::fromLatin1(titles[section]) : QVariant();
   }
 
   void removeRecord(int row) {
@@ -70,6 +72,7 @@ public:
   }
 
   static constexpr int kColumns = 7;
+  static constexpr int kExcludeColumn = 6; // shown only when a set-up has exclusions
 
   bool anyExclusions() const {
     for (const SpecRecord &r : table_.records())
@@ -116,7 +119,7 @@ TfrmSpecs::TfrmSpecs(SpecsTable &table, QStringList filterNames, QStringList lev
   const int widths[] = {195, 195, 110, 80, 50, 38, 120};
   for (int c = 0; c < SpecsModel::kColumns; ++c)
     gridSpecs->setColumnWidth(c, widths[c]);
-  gridSpecs->setColumnHidden(SpecsModel::kColumns - 1, !model_->anyExclusions());
+  gridSpecs->setColumnHidden(SpecsModel::kExcludeColumn, !model_->anyExclusions());
   // The selection stays visible when the grid loses the focus.
   QPalette p = gridSpecs->palette();
   p.setBrush(QPalette::Inactive, QPalette::Highlight, p.brush(QPalette::Active, QPalette::Highlight));
