@@ -47,10 +47,18 @@ TextLines::TextLines(ByteBuffer bytes) : file_(std::make_shared<const ByteBuffer
   } else {
     // One memchr finds the next LF; a second looks for a CR before it,
     // which is either the CR of a CR LF pair or a lone CR ending a line.
+    // The LF found is kept while lone CRs end the lines before it, so a
+    // file of lone CRs is not searched to its end once per line.
     std::size_t pos = 0;
+    std::size_t lfAt = 0;
+    bool lf = false, lfKnown = false;
     while (pos < end) {
-      const void *lf = std::memchr(base + pos, '\n', end - pos);
-      const std::size_t lfAt = lf ? static_cast<std::size_t>(static_cast<const char *>(lf) - base) : end;
+      if (!lfKnown || pos > lfAt) {
+        const void *found = std::memchr(base + pos, '\n', end - pos);
+        lf = found != nullptr;
+        lfAt = lf ? static_cast<std::size_t>(static_cast<const char *>(found) - base) : end;
+        lfKnown = true;
+      }
       const void *cr = std::memchr(base + pos, '\r', lfAt - pos);
       if (!cr) {
         add(pos, lfAt, lf ? LineEnding::LF : LineEnding::None);
@@ -58,7 +66,8 @@ TextLines::TextLines(ByteBuffer bytes) : file_(std::make_shared<const ByteBuffer
         continue;
       }
       const std::size_t crAt = static_cast<std::size_t>(static_cast<const char *>(cr) - base);
-      const bool pair = crAt + 1 == lfAt;
+      // A CR that is the file's last byte is a lone CR, not half a pair.
+      const bool pair = lf && crAt + 1 == lfAt;
       add(pos, crAt, pair ? LineEnding::CRLF : LineEnding::CR);
       pos = crAt + (pair ? 2 : 1);
     }

@@ -33,6 +33,8 @@ TEST(TextLines, LineEnds) {
       {"a\n", {"a"}},
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\rb\rc", {"a", "b", "c"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\rb\r\nc\rd\n", {"a", "b", "c", "d"}},
       {"a\nb\r\nc\rd", {"a", "b", "c", "d"}},
       {"\n\n", {"", ""}},
       {"\r\n\r", {"", ""}},
@@ -89,7 +91,7 @@ TEST(IsBinaryFile, ControlBytesInTheFirst2000Bytes) {
 
 TEST(TextLines, WritesBackEveryByteOfAnUneditedFile) {
   const std::string cases[] = {
-      "",  "a", "a\n", "a\r\nb\r\n", "a\rb\rc", "a\nb\r\nc\rd", "\n\n", "x\xff\xfe y\n\xc3\n",
+      "",  "a", "a\n", "a\r\nb\r\n", "a\rb\rc", "a\rb\r", "\r", "a\nb\r", "a\nb\r\nc\rd", "\n\n", "x\xff\xfe y\n\xc3\n",
       std::string("ab\ncd\0ef\ngh", 11), std::string("\0abc", 4),
   };
   for (const std::string &text : cases)
