@@ -10,11 +10,15 @@
 
 namespace brisvane {
 
-// Compares `a` and `b` exactly (a line differs from one with another
-// terminator, whatever the window's options) and writes the hunks. Hunks carry `context` unchanged lines around each change
-// and join when their context would meet; every line is written with its own
-// terminator, a last line without one is followed by "\ No newline at end
-// of file". Identical texts give an empty text.
+// Compares the files `a` and `b` would be written as exactly, in lines as
+// patch reads them (ending at LF; a CR of a CRLF or a lone CR is a byte of
+// its line, so files with any line endings come back byte for byte), and
+// writes the hunks. Hunks carry `context` unchanged lines around each
+// change and join when their context would meet; a last line without a
+// line feed is followed by "\ No newline at end of file". The labels are
+// quoted as diff quotes them where patch would misread them (blanks,
+// quotes, backslashes, control characters). Identical texts give an empty
+// text.
 // Fails as the difference engine does (a lack of memory).
 Result<std::string> UnifiedDiffText(const std::string &label1, const std::string &label2, const TextLines &a,
                                     const TextLines &b, std::size_t context = 3);

@@ -51,6 +51,7 @@ TEST(UnifiedDiff, PatchTurnsTheLeftFileIntoTheRightOne) {
   struct Pair {
     const char *name;
     std::string left, right;
+    std::string file = "f.txt";
   } pairs[] = {
       {"modified", numbered(50), numbered(50, 20)},
       {"crlf", numbered(30, -1, "\r\n"), numbered(30, 7, "\r\n") + "extra\r\n"},
@@ -62,21 +63,31 @@ TEST(UnifiedDiff, PatchTurnsTheLeftFileIntoTheRightOne) {
       {"from empty", "", "new\nlines\n"},
       {"to empty", "old\nlines\n", ""},
       {"scattered", numbered(200, 3) + "tail\n", numbered(200, 150) + "tail\nmore\n"},
+      // patch splits lines at LF only: lone CRs must come back as they were.
+      {"lone cr", numbered(30, -1, "\r"), numbered(30, 12, "\r") + "extra\r"},
+      {"lone cr, no final break", "a\rb\rc", "a\rB\rc"},
+      {"cr to lf", "a\rb\rc\r", "a\nb\nc\n"},
+      {"mixed", "one\r\ntwo\rthree\nfour\r\rfive\n", "one\r\ntwo\nthree\rfour\r\rFIVE\n\r"},
+      {"crlf, no final break", "x\r\ny\r\nz", "x\r\nY\r\nz\r\n"},
+      {"ends in cr", "a\nb\r", "a\nb"},
+      {"text after a nul", std::string("a\nb\0c\nd\n", 9), std::string("a\nB\0c\nd\n", 9)},
+      {"blanks and quotes in the name", "a\n", "b\n", "my \"notes\"\tv2.txt"},
   };
   for (const Pair &p : pairs) {
     testsupport::TempTree tree;
-    const std::string left = tree.text("left/f.txt", p.left).string();
-    const std::string right = tree.text("right/f.txt", p.right).string();
+    const std::string left = tree.text("left/" + p.file, p.left).string();
+    const std::string right = tree.text("right/" + p.file, p.right).string();
     const auto [label1, label2] = PatchLabels(left, right);
     const Result<std::string> patch = UnifiedDiffText(label1, label2, TextLines(p.left), TextLines(p.right));
     ASSERT_TRUE(patch) << p.name;
     // A copy of the left file alone, where the labels lead patch.
     const std::string work = tree.dir("work/left").parent_path().string();
-    tree.text("work/left/f.txt", p.left);
+    tree.text("work/left/" + p.file, p.left);
     tree.text("f.patch", *patch);
     const std::string command = "cd '" + work + "' && patch -p0 -s --no-backup-if-mismatch < '" +
                                 tree.path("f.patch") + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << p.name << "\n" << *patch;
-    EXPECT_EQ(readAll(work + "/left/f.txt"), p.right) << p.name;
+    EXPECT_TRUE(std::filesystem::exists(work + "/left/" + p.file)) << p.name;
+    EXPECT_EQ(readAll(work + "/left/" + p.file), p.right) << p.name;
   }
 }
