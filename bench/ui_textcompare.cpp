@@ -2,12 +2,13 @@
 // scattered changes: the time from an activation until both panes are
 // filled and painted, next to the engine alone (read, classify, compare)
 // and GNU diff in the same run; the window's memory next to the files'
-// size; taking blocks across and undoing them, a keystroke, each until both
-// panes are repainted; then scrolling from the top to the bottom in page
+// size; taking blocks across and undoing them, keystrokes that type inside
+// a line, add lines or remove them, each until both panes are repainted; then scrolling from the top to the bottom in page
 // steps, timing every repaint. Times are the best and the median of the
 // runs.
 //
 //   bench_ui_textcompare [folder]   (default $TMPDIR or /tmp; offscreen)
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -20,7 +21,9 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -41,6 +44,21 @@ struct Spread {
 Spread spread(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return {v.front(), v[v.size() / 2], v.back()};
+}
+
+// The processor time this process has used, user and system.
+double cpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval &t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The processor time the calling thread has used.
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 // The resident memory of this process, in bytes.
@@ -212,24 +230,100 @@ int main(int argc, char **argv) {
   std::printf("  = %.4f of the engine's comparison time (median)\n", t.median / 1000 / e.median);
   std::printf("undoing it: best %.1f ms, median %.1f ms, worst %.1f ms\n", u.best, u.median, u.worst);
 
-  // Keystrokes into a line in the middle of the left file, each until the
-  // pane is painted again: the window must answer within a frame.
+  // Keystrokes in the left file, each until both panes are painted again:
+  // the window must answer within a frame. Typing inside a line moves no
+  // row; Enter, a paste of several lines or an undo of a join add lines,
+  // Backspace or Delete joining two lines or a cut of several lines remove
+  // them. Each edit is timed on its own and counted by what it did to the
+  // number of lines; the edits go to lines all over the file (an edit near
+  // the top moves the most lines after it).
   TDiffControl *left = compare.pane1();
   left->setFocus();
-  left->setCaret({static_cast<std::size_t>(kLines / 2), 3});
-  std::vector<double> keys;
-  for (int i = 0; i < 60; ++i) {
-    QKeyEvent key(QEvent::KeyPress, i % 3 == 2 ? Qt::Key_Backspace : Qt::Key_X, Qt::NoModifier,
-                  i % 3 == 2 ? QString() : QStringLiteral("x"));
-    const auto start = Clock::now();
-    QApplication::sendEvent(left, &key);
-    repaint(compare);
-    keys.push_back(since(start) * 1000);
+  const auto press = [&](Qt::Key code, const QString &text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent event(QEvent::KeyPress, code, mods, text);
+    QApplication::sendEvent(left, &event);
+  };
+  // Each kind of edit: the worst and the median of each run, in wall time
+  // and in the processor time of the window's thread (what the edit cost,
+  // without the time the loaded machine gave to others).
+  struct Runs {
+    std::vector<double> worst, median, cpuWorst, cpuMedian;
+  } typing, adding, removing;
+  const auto load = [] {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five;
+    in >> one >> five;
+    return one + " " + five;
+  };
+  const std::string loadBefore = load();
+  const double cpuBefore = cpuSeconds();
+  const auto keysStart = Clock::now();
+  std::mt19937 where(7);
+  int edits = 0;
+  for (int run = 0; run < 3; ++run) {
+    struct Times {
+      std::vector<double> wall, cpu;
+    } inLine, added, removed;
+    const auto timed = [&](auto &&edit) {
+      const std::size_t before = compare.text(0)->size();
+      const double cpuStart = threadCpuSeconds();
+      const auto start = Clock::now();
+      edit();
+      repaint(compare);
+      const double ms = since(start) * 1000, cpuMs = (threadCpuSeconds() - cpuStart) * 1000;
+      const std::size_t after = compare.text(0)->size();
+      Times &kind = after > before ? added : after < before ? removed : inLine;
+      kind.wall.push_back(ms);
+      kind.cpu.push_back(cpuMs);
+      ++edits;
+    };
+    for (int i = 0; i < 20; ++i) {
+      const std::size_t line = i == 0 ? 5 : where() % (compare.text(0)->size() - 10);
+      left->setCaret({line, 3});
+      timed([&] { press(Qt::Key_X, QStringLiteral("x")); });
+      timed([&] { press(Qt::Key_Y, QStringLiteral("y")); });
+      timed([&] { press(Qt::Key_Backspace); });
+      timed([&] { press(Qt::Key_Return); });    // splits the line
+      timed([&] { press(Qt::Key_Backspace); }); // joins it again
+      left->setCaret({line, 2});
+      timed([&] { left->insertText(QStringLiteral("one\ntwo\nthree")); }); // a paste of three lines
+      left->setCaret({line, 1});
+      left->setCaret({line + 2, 2}, true);
+      timed([&] { compare.findChild<QAction *>(QStringLiteral("Cut1"))->trigger(); });
+      timed([&] { compare.Undo1Click(); }); // the cut comes back
+      left->setCaret({line, static_cast<int>((*compare.text(0))[line].size())});
+      timed([&] { press(Qt::Key_Delete); }); // joins the next line
+      timed([&] { compare.Undo1Click(); });
+    }
+    for (auto [runs, times] : {std::pair{&typing, &inLine}, std::pair{&adding, &added}, std::pair{&removing, &removed}}) {
+      if (times->wall.empty())
+        continue;
+      const Spread wall = spread(times->wall), cpu = spread(times->cpu);
+      runs->worst.push_back(wall.worst);
+      runs->median.push_back(wall.median);
+      runs->cpuWorst.push_back(cpu.worst);
+      runs->cpuMedian.push_back(cpu.median);
+    }
   }
-  const Spread k = spread(keys);
-  std::printf("a keystroke in a 1,000,000-line file, %zu times: best %.1f ms, median %.1f ms, worst %.1f ms  "
-              "(goal <= 16)\n",
-              keys.size(), k.best, k.median, k.worst);
+  const double keysWall = since(keysStart), keysCpu = cpuSeconds() - cpuBefore;
+  std::printf("keystrokes in a 1,000,000-line file, %d edits in 3 runs, each until both panes are painted "
+              "(goal: worst <= 16 ms)\n",
+              edits);
+  std::printf("  machine load (1 and 5 min) before %s, after %s; this process used %.2f s of CPU in %.2f s\n",
+              loadBefore.c_str(), load().c_str(), keysCpu, keysWall);
+  for (auto [name, runs] : {std::pair{"typing inside a line", &typing}, std::pair{"adding lines", &adding},
+                            std::pair{"removing lines", &removing}}) {
+    if (runs->worst.empty())
+      continue;
+    const Spread worst = spread(runs->worst), middle = spread(runs->median);
+    const Spread cpuWorst = spread(runs->cpuWorst), cpuMiddle = spread(runs->cpuMedian);
+    std::printf("  %-22s wall: worst of a run best %.1f ms, median %.1f ms; median of a run best %.2f ms, median "
+                "%.2f ms\n",
+                name, worst.best, worst.median, middle.best, middle.median);
+    std::printf("  %-22s CPU:  worst of a run best %.1f ms, median %.1f ms; median of a run best %.2f ms, median "
+                "%.2f ms\n",
+                "", cpuWorst.best, cpuWorst.median, cpuMiddle.best, cpuMiddle.median);
+  }
   while (compare.isComparing())
     QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   left->clearCaret(); // the keys below scroll again

@@ -8,9 +8,11 @@ namespace {
 
 class PaneBuilder {
 public:
-  void row(std::size_t left, LineKind leftKind, std::size_t right, LineKind rightKind) {
-    rows_.Left.push_back({static_cast<std::uint32_t>(left), leftKind});
-    rows_.Right.push_back({static_cast<std::uint32_t>(right), rightKind});
+  void rows(std::size_t left, LineKind leftKind, std::size_t right, LineKind rightKind, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      rows_.Left.push_back({static_cast<std::uint32_t>(left == 0 ? 0 : left + i), leftKind});
+      rows_.Right.push_back({static_cast<std::uint32_t>(right == 0 ? 0 : right + i), rightKind});
+    }
   }
   void block() { rows_.BlockRows.push_back(rows_.Left.size()); }
   void reserve(std::size_t rows, std::size_t blocks) {

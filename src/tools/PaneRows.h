@@ -30,49 +30,46 @@ struct PaneRows {
   std::vector<std::size_t> BlockRows;
 };
 
-// Walks the rows of both panes in order: sink.row(leftNumber, leftKind,
-// rightNumber, rightKind) for each row, sink.block() before the first row
-// of each change record. `changes` must be a change list between files of
+// Walks the rows of both panes in order, a run of rows at a time:
+// sink.rows(leftNumber, leftKind, rightNumber, rightKind, count) stands for
+// `count` rows whose numbers count up from the ones given (a number of 0, a
+// placeholder, stays 0); sink.block() comes before the first rows of each
+// change record. `changes` must be a change list between files of
 // `lineCount1` lines and another, as TDiff builds it. With
-// `differencesOnly` the unchanged lines are left out.
-// A part of the rows: the walk starts at line a of file 1 and line b of
-// file 2 with the records from there on, and ends before line lineCount1.
+// `differencesOnly` the unchanged lines are left out. The walk costs one
+// step per change record, whatever the files' length.
 template <class Sink>
-void WalkPanes(std::size_t lineCount1, std::span<const ChangeRecord> changes, bool differencesOnly, Sink &sink,
-               std::size_t a = 0, std::size_t b = 0) {
+void WalkPanes(std::size_t lineCount1, std::span<const ChangeRecord> changes, bool differencesOnly, Sink &sink) {
+  std::size_t a = 0, b = 0; // the next line of file 1 and of file 2
   for (const ChangeRecord &c : changes) {
     const auto x = static_cast<std::size_t>(c.X), y = static_cast<std::size_t>(c.Y);
     const auto range = static_cast<std::size_t>(c.Range);
-    if (differencesOnly) {
-      b += x - a;
-    } else {
-      for (; a < x; ++a, ++b)
-        sink.row(a + 1, LineKind::Unchanged, b + 1, LineKind::Unchanged);
-    }
+    if (!differencesOnly && x > a)
+      sink.rows(a + 1, LineKind::Unchanged, b + 1, LineKind::Unchanged, x - a);
+    b += x - a;
     sink.block();
     switch (c.Kind) {
     case ChangeKind::Add:
-      for (std::size_t i = 0; i < range; ++i, ++b)
-        sink.row(0, LineKind::Added, b + 1, LineKind::Added);
+      if (range > 0)
+        sink.rows(0, LineKind::Added, b + 1, LineKind::Added, range);
       a = x;
       b = y + range;
       break;
     case ChangeKind::Modify:
-      for (std::size_t i = 0; i < range; ++i)
-        sink.row(x + i + 1, LineKind::Modified, b + i + 1, LineKind::Modified);
+      if (range > 0)
+        sink.rows(x + 1, LineKind::Modified, b + 1, LineKind::Modified, range);
       a = x + range;
       b = y + range;
       break;
     case ChangeKind::Delete:
-      for (std::size_t i = 0; i < range; ++i)
-        sink.row(x + i + 1, LineKind::Deleted, 0, LineKind::Deleted);
+      if (range > 0)
+        sink.rows(x + 1, LineKind::Deleted, 0, LineKind::Deleted, range);
       a = x + range;
       break;
     }
   }
-  if (!differencesOnly)
-    for (; a < lineCount1; ++a, ++b)
-      sink.row(a + 1, LineKind::Unchanged, b + 1, LineKind::Unchanged);
+  if (!differencesOnly && a < lineCount1)
+    sink.rows(a + 1, LineKind::Unchanged, b + 1, LineKind::Unchanged, lineCount1 - a);
 }
 
 // The rows of WalkPanes as two lists.

@@ -18,6 +18,7 @@
 #include "UiTestFiles.h"
 #include "UiTestMain.h"
 #include "tools/PaneRows.h"
+#include "tools/TextCompare.h"
 #include "ui/content/TDiffControl.h"
 #include "ui/content/TakeAcrossStrip.h"
 #include "ui/content/TfrmCompare.h"
@@ -46,6 +47,15 @@ QStringList paneRows(const TDiffControl *pane) {
   QStringList rows;
   for (std::size_t r = 0; r < pane->lines().size(); ++r)
     rows << QStringLiteral("%1:%2").arg(pane->lines().number(r)).arg(pane->lines().kind(r));
+  return rows;
+}
+
+// The rows the window's change list gives for side 0 or 1.
+QStringList expectedRows(const TfrmCompare *w, int side) {
+  const PaneRows expected = BuildPanes(w->text(0)->size(), w->text(1)->size(), w->changes(), false);
+  QStringList rows;
+  for (const PaneRow &r : side == 0 ? expected.Left : expected.Right)
+    rows << QStringLiteral("%1:%2").arg(r.Number).arg(int(r.Kind));
   return rows;
 }
 
@@ -304,14 +314,13 @@ void TextEditingTest::rowsFollowManyRandomEdits() {
     case 2: w->Undo1Click(); break;
     default: pane->insertText(QString::number(random() % 17), true); break;
     }
-    const PaneRows expected = BuildPanes(w->text(0)->size(), w->text(1)->size(), w->changes(), false);
-    for (auto [shownPane, rows] : {std::pair{w->pane1(), &expected.Left}, std::pair{w->pane2(), &expected.Right}}) {
-      QStringList shown;
-      for (const PaneRow &r : *rows)
-        shown << QStringLiteral("%1:%2").arg(r.Number).arg(int(r.Kind));
-      QCOMPARE(paneRows(shownPane), shown);
-    }
+    QCOMPARE(paneRows(w->pane1()), expectedRows(w, 0));
+    QCOMPARE(paneRows(w->pane2()), expectedRows(w, 1));
     QCOMPARE(w->strip()->blocks().size(), w->changes().size());
+    // Every line is found at its row (the caret, moves and scrolling use it).
+    for (std::size_t r = 0; r < pane->lines().size(); ++r)
+      if (const std::uint32_t number = pane->lines().number(r); number != 0)
+        QCOMPARE(pane->rowOfLine(number - 1), int(r));
   }
 }
 
@@ -335,8 +344,23 @@ void TextEditingTest::aHugeEditShowsAtOnceAndIsComparedProperlyOnTheWorker() {
   QCOMPARE(w->blockCount(), 1);
   QCOMPARE(pane->lines().size(), w->pane2()->lines().size());
   QVERIFY(w->isComparing());
-  QVERIFY(done.wait(60000));
+  // Lines added and removed on both sides while the worker compares: its
+  // result is for texts that are gone, so the texts of now are compared.
+  QTest::keyClick(pane, Qt::Key_Return);
+  w->pane2()->setCaret({10, 0});
+  QTest::keyClick(w->pane2(), Qt::Key_Backspace);
+  QTest::keyClick(w->pane2(), Qt::Key_Return);
+  QTest::keyClick(w->pane2(), Qt::Key_Return);
+  QTRY_VERIFY_WITH_TIMEOUT(!w->isComparing(), 60000);
   QVERIFY(w->blockCount() > 1);
+  TDiff engine;
+  QVERIFY(CompareLoadedFiles(*w->text(0), *w->text(1), {}, engine));
+  QVERIFY(w->changes() == engine.Changes());
+  QCOMPARE(paneRows(w->pane1()), expectedRows(w, 0));
+  QCOMPARE(paneRows(w->pane2()), expectedRows(w, 1));
+  for (int i = 0; i < 4; ++i)
+    w->Undo1Click();
+  QTRY_VERIFY_WITH_TIMEOUT(!w->isComparing(), 60000);
   QCOMPARE(QByteArray::fromStdString(w->text(0)->bytes()), other);
   // Undo gives the first text back, and no differences.
   w->Undo1Click();

@@ -23,20 +23,16 @@ std::shared_ptr<TextLines> load(const std::string &path, std::vector<Error> &err
 
 PaneLines BuildPaneLines(std::shared_ptr<const TextLines> lines1, std::shared_ptr<const TextLines> lines2,
                          std::span<const ChangeRecord> changes, bool differencesOnly) {
-  // The packed rows are filled straight from the walk: a million rows
-  // cost one pass.
+  // The rows are runs straight from the walk: one step per change record.
   struct Sink {
     PaneLines &out;
-    void row(std::size_t left, LineKind leftKind, std::size_t right, LineKind rightKind) {
-      out.Rows1.add(static_cast<std::uint32_t>(left), static_cast<int>(leftKind));
-      out.Rows2.add(static_cast<std::uint32_t>(right), static_cast<int>(rightKind));
+    void rows(std::size_t left, LineKind leftKind, std::size_t right, LineKind rightKind, std::size_t count) {
+      out.Rows1.add(static_cast<std::uint32_t>(left), static_cast<int>(leftKind), count);
+      out.Rows2.add(static_cast<std::uint32_t>(right), static_cast<int>(rightKind), count);
     }
     void block() { out.BlockRows.push_back(out.Rows1.size()); }
   };
   PaneLines out;
-  const std::size_t rows = differencesOnly ? 0 : std::max(lines1->size(), lines2->size());
-  out.Rows1.reserve(rows);
-  out.Rows2.reserve(rows);
   out.BlockRows.reserve(changes.size());
   Sink sink{out};
   WalkPanes(lines1->size(), changes, differencesOnly, sink);

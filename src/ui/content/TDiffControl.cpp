@@ -451,27 +451,7 @@ QString TDiffControl::lineText(std::size_t line) const {
 }
 
 int TDiffControl::rowOfLine(std::size_t line) const {
-  // Numbered rows ascend; placeholders (0) lie between them.
-  const auto wanted = static_cast<std::uint32_t>(line + 1);
-  std::size_t lo = 0, hi = lines_.size();
-  while (lo < hi) {
-    const std::size_t mid = lo + (hi - lo) / 2;
-    std::size_t r = mid;
-    while (r < hi && lines_.number(r) == 0)
-      ++r;
-    if (r == hi) {
-      hi = mid;
-      continue;
-    }
-    const std::uint32_t number = lines_.number(r);
-    if (number == wanted)
-      return static_cast<int>(r);
-    if (number < wanted)
-      lo = r + 1;
-    else
-      hi = mid;
-  }
-  return -1;
+  return static_cast<int>(lines_.rowOfNumber(static_cast<std::uint32_t>(line + 1)));
 }
 
 std::optional<TextPosition> TDiffControl::positionAt(QPoint point) const {

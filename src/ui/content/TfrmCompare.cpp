@@ -555,71 +555,18 @@ TfrmCompare::UndoStep TfrmCompare::replaceLines(int side, std::size_t first, std
   EditedChanges updated =
       ChangesAfterEdit(*docs_[0], *docs_[1], changes_, {side, first, count, inserted}, changesOptions_);
   // Typing inside a line usually leaves every row where it was: then the
-  // pane only shows the new text, whatever the size of the files.
+  // pane only shows the new text. Otherwise the rows are made again from
+  // the change list, which costs one step per change record, not per line.
   const bool sameRows = count == inserted && updated.Changes == changes_;
-  std::vector<ChangeRecord> before = std::exchange(changes_, std::move(updated.Changes));
+  changes_ = std::move(updated.Changes);
   // A rough list is refined on the worker.
   if (updated.Rough)
     request(CompareStep::Compare);
   if (sameRows)
     pane(side)->setSource(docs_[static_cast<std::size_t>(side)]);
-  else if (count != inserted || !patchRows(before))
+  else
     rebuildRows(true);
   return step;
-}
-
-bool TfrmCompare::patchRows(const std::vector<ChangeRecord> &before) {
-  // Without lines added or removed, the rows before the first record that
-  // changed and from the first of the unchanged last records on stay as
-  // they are; only the stretch between is walked again, and written over
-  // the old one when it has as many rows.
-  if (mnuShowDifferencesOnly->isChecked() || blockRows_.size() != before.size())
-    return false;
-  const std::vector<ChangeRecord> &after = changes_;
-  std::size_t head = 0;
-  while (head < before.size() && head < after.size() && before[head] == after[head])
-    ++head;
-  std::size_t tail = 0;
-  while (tail < before.size() - head && tail < after.size() - head &&
-         before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
-    ++tail;
-  std::size_t row = 0, a = 0, b = 0;
-  if (head > 0) {
-    const DiffBlock &k = blocks_[head - 1];
-    row = blockRows_[head - 1] + std::max(k.ACount, k.BCount);
-    a = k.A + k.ACount;
-    b = k.B + k.BCount;
-  }
-  const std::size_t endRow = tail > 0 ? blockRows_[before.size() - tail] : Diff1->lines().size();
-  const std::size_t endLine = tail > 0 ? static_cast<std::size_t>(after[after.size() - tail].X) : docs_[0]->size();
-  struct Sink {
-    std::vector<std::uint32_t> left, right; // number, kind
-    std::vector<std::size_t> blocks;
-    void row(std::size_t l, LineKind lk, std::size_t r, LineKind rk) {
-      left.push_back(static_cast<std::uint32_t>(l) | (static_cast<std::uint32_t>(lk) << TDiffLines::NumberBits));
-      right.push_back(static_cast<std::uint32_t>(r) | (static_cast<std::uint32_t>(rk) << TDiffLines::NumberBits));
-    }
-    void block() { blocks.push_back(left.size()); }
-  } sink;
-  WalkPanes(endLine, std::span(after).subspan(head, after.size() - tail - head), false, sink, a, b);
-  if (sink.left.size() != endRow - row)
-    return false;
-  for (auto [p, rows] : {std::pair{Diff1, &sink.left}, std::pair{Diff2, &sink.right}}) {
-    TDiffLines &lines = p->lines();
-    for (std::size_t i = 0; i < rows->size(); ++i)
-      lines.set(row + i, (*rows)[i] & TDiffLines::NumberMask, static_cast<int>((*rows)[i] >> TDiffLines::NumberBits));
-  }
-  Diff1->setSource(docs_[0]);
-  Diff2->setSource(docs_[1]);
-  std::vector<std::size_t> blockRows(blockRows_.begin(), blockRows_.begin() + static_cast<std::ptrdiff_t>(head));
-  for (std::size_t start : sink.blocks)
-    blockRows.push_back(row + start);
-  blockRows.insert(blockRows.end(), blockRows_.end() - static_cast<std::ptrdiff_t>(tail), blockRows_.end());
-  blockRows_ = std::move(blockRows);
-  blocks_ = BlocksOf(changes_);
-  currentBlock_ = std::min(currentBlock_, static_cast<int>(blocks_.size()) - 1);
-  showCurrentBlock(false);
-  return true;
 }
 
 void TfrmCompare::record(UndoStep step) {

@@ -149,7 +149,6 @@ private:
   void record(UndoStep step);
   void applyStep(const UndoStep &step, bool undo);
   void rebuildRows(bool keepPosition);
-  bool patchRows(const std::vector<ChangeRecord> &before);
   void showCurrentBlock(bool scroll);
   int blockAtRow(int row) const;
   int navigationRow(bool forward) const;
