@@ -150,6 +150,15 @@ std::vector<TextLine> TextLines::replace(std::size_t first, std::size_t count, s
   return removed;
 }
 
+bool TextLines::sameBytes(const TextLines &other) const {
+  if (lines_.size() != other.lines_.size() || tail_ != other.tail_)
+    return false;
+  for (std::size_t i = 0; i < lines_.size(); ++i)
+    if (lines_[i].Ending != other.lines_[i].Ending || lines_[i].text() != other.lines_[i].text())
+      return false;
+  return true;
+}
+
 std::string TextLines::bytes() const {
   std::size_t total = tail_.size();
   for (const TextLine &l : lines_)

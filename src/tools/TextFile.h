@@ -70,6 +70,8 @@ public:
 
   // The whole file as it would be written.
   std::string bytes() const;
+  // Whether the two would be written as the same bytes.
+  bool sameBytes(const TextLines &other) const;
 
 private:
   struct Store;

@@ -50,6 +50,15 @@ QStringList paneRows(const TDiffControl *pane) {
   return rows;
 }
 
+// A mouse event of the left button at `at` with its own time stamp, so that
+// a test decides what counts as a double or a third click.
+void mouseAt(TDiffControl *pane, QEvent::Type type, QPoint at, quint64 time) {
+  QMouseEvent event(type, at, pane->viewport()->mapToGlobal(at), Qt::LeftButton,
+                    type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+  event.setTimestamp(time);
+  QApplication::sendEvent(pane->viewport(), &event);
+}
+
 // The rows the window's change list gives for side 0 or 1.
 QStringList expectedRows(const TfrmCompare *w, int side) {
   const PaneRows expected = BuildPanes(w->text(0)->size(), w->text(1)->size(), w->changes(), false);
@@ -75,6 +84,8 @@ private slots:
   void unsavedEditsAreAskedAboutOnClose_data();
   void unsavedEditsAreAskedAboutOnClose();
   void aFileChangedOnDiskWhileEditedIsTheUsersChoice();
+  void undoStepsOutliveASaveButNotOtherContentsReadFromDisk();
+  void wordMovesAndClicksSelectWordsAndLines();
   void patchOfTheWindowTurnsTheLeftFileIntoTheRight();
 
 private:
@@ -467,3 +478,87 @@ void TextEditingTest::patchOfTheWindowTurnsTheLeftFileIntoTheRight() {
 
 BRISVANE_UI_TEST_MAIN(TextEditingTest)
 #include "TextEditingTest.moc"
+
+void TextEditingTest::undoStepsOutliveASaveButNotOtherContentsReadFromDisk() {
+  TfrmCompare *w = open("history.txt", "one\ntwo\n", "one\nTWO\n");
+  QVERIFY(w);
+  w->NextDifference1Click();
+  w->TakeLeft1Click();
+  w->pane1()->setFocus();
+  w->Save1Click();
+  QCOMPARE(readBytes(dir() + "/left/history.txt"), "one\nTWO\n");
+  // The activation reads the saved file again: the same bytes, so the step
+  // can still be undone (and the file is then edited again).
+  QSignalSpy done(w, &TfrmCompare::comparisonDone);
+  w->FormActivate();
+  QVERIFY(done.wait(10000));
+  QAction *undo = w->findChild<QAction *>("Undo1");
+  QVERIFY(undo->isEnabled());
+  w->Undo1Click();
+  QCOMPARE(QByteArray::fromStdString(w->text(0)->bytes()), "one\ntwo\n");
+  QVERIFY(w->isModified(0));
+  w->Redo1Click();
+  QVERIFY(!w->isModified(0));
+  QVERIFY(w->statusBar()->currentMessage().isEmpty());
+
+  // Changed elsewhere after the save: the new contents replace the side,
+  // whose steps belonged to the text that is gone; the user is told.
+  uitest::writeFile(dir() + "/left/history.txt", "other\n", uitest::kBase + 40);
+  w->FormActivate();
+  QVERIFY(done.wait(10000));
+  QCOMPARE(QByteArray::fromStdString(w->text(0)->bytes()), "other\n");
+  QVERIFY(!undo->isEnabled());
+  QVERIFY(w->statusBar()->currentMessage().contains("undo history cleared for " + dir() + "/left/history.txt"));
+  QVERIFY(sink_.messages.isEmpty());
+}
+
+void TextEditingTest::wordMovesAndClicksSelectWordsAndLines() {
+  TfrmCompare *w = open("words.txt", "  int count_1 = f(x);\nnext line\n", "other\n");
+  QVERIFY(w);
+  TDiffControl *pane = w->pane1();
+  struct Move {
+    int from;
+    Qt::Key key;
+    int line, column;
+  } moves[] = {
+      {0, Qt::Key_Right, 0, 2},   // over the leading blanks
+      {2, Qt::Key_Right, 0, 6},   // over "int " to the next word
+      {6, Qt::Key_Right, 0, 14},  // underscores and digits belong to the word
+      {14, Qt::Key_Right, 0, 16}, // other marks make a run of their own
+      {17, Qt::Key_Right, 0, 18},
+      {21, Qt::Key_Right, 1, 0},  // past the end of the line to the next
+      {16, Qt::Key_Left, 0, 14},
+      {13, Qt::Key_Left, 0, 6},
+      {2, Qt::Key_Left, 0, 0},
+      {0, Qt::Key_Left, 0, 0},    // nothing before the first line
+  };
+  for (const Move &m : moves) {
+    pane->setCaret({0, m.from});
+    QTest::keyClick(pane, m.key, Qt::ControlModifier);
+    QCOMPARE(pane->caret(), (TextPosition{std::size_t(m.line), m.column}));
+  }
+  pane->setCaret({0, 2});
+  QTest::keyClick(pane, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(pane, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(pane->selectedText(), QStringLiteral("int count_1 "));
+  pane->setCaret({0, 13});
+  QTest::keyClick(pane, Qt::Key_Backspace, Qt::ControlModifier);
+  QCOMPARE(QByteArray::fromStdString(w->text(0)->bytes()), "  int  = f(x);\nnext line\n");
+  w->Undo1Click();
+
+  // A double click selects the word under the pointer, a third click soon
+  // after at the same place the line with its break; a later click only
+  // puts the caret.
+  const QPoint word = charPoint(pane, 0, 8);
+  mouseAt(pane, QEvent::MouseButtonPress, word, 1000);
+  mouseAt(pane, QEvent::MouseButtonRelease, word, 1010);
+  mouseAt(pane, QEvent::MouseButtonDblClick, word, 1100);
+  mouseAt(pane, QEvent::MouseButtonRelease, word, 1110);
+  QCOMPARE(pane->selectedText(), QStringLiteral("count_1"));
+  mouseAt(pane, QEvent::MouseButtonPress, word, 1200);
+  mouseAt(pane, QEvent::MouseButtonRelease, word, 1210);
+  QCOMPARE(pane->selectedText(), QStringLiteral("  int count_1 = f(x);\n"));
+  mouseAt(pane, QEvent::MouseButtonPress, word, 9000);
+  mouseAt(pane, QEvent::MouseButtonRelease, word, 9010);
+  QVERIFY(!pane->hasSelection());
+}

@@ -54,6 +54,17 @@ CompareOutcome RunCompareStep(const CompareRequest &request, TDiff &engine) {
       out.Lines2 = out.Loaded2 = load(request.File2Path, out.LoadErrors);
     if (!out.LoadErrors.empty())
       return out;
+    // A file read again with the very bytes the window holds keeps the
+    // window's text, and with it the undo steps made on it.
+    for (auto [loaded, lines, held, same] :
+         {std::tuple{&out.Loaded1, &out.Lines1, &request.Lines1, &out.Unchanged1},
+          std::tuple{&out.Loaded2, &out.Lines2, &request.Lines2, &out.Unchanged2}}) {
+      if (*loaded && *held && (*loaded)->sameBytes(**held)) {
+        loaded->reset();
+        *lines = *held;
+        *same = true;
+      }
+    }
   }
   if (!out.Lines1 || !out.Lines2)
     return out;

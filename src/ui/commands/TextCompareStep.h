@@ -46,8 +46,10 @@ PaneLines BuildPaneLines(std::shared_ptr<const TextLines> lines1, std::shared_pt
 struct CompareOutcome {
   CompareStep Step = CompareStep::Load;
   std::uint64_t Generation = 0;
-  // The texts read from disk by this step, for the window to edit.
+  // The texts read from disk by this step, for the window to edit; none for
+  // a file whose bytes are those of the request's text (Unchanged).
   std::shared_ptr<TextLines> Loaded1, Loaded2;
+  bool Unchanged1 = false, Unchanged2 = false;
   // Why each file that could not be read was not, in file order.
   std::vector<Error> LoadErrors;
   // The texts the rows show (the loaded ones, or the request's).

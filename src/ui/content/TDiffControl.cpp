@@ -33,6 +33,36 @@ int digitsOf(std::uint32_t value) {
   return digits;
 }
 
+// Words are runs of letters, digits and underscores; blanks and the other
+// marks make runs of their own.
+int charClass(QChar c) {
+  if (c.isSpace())
+    return 0;
+  return c.isLetterOrNumber() || c.isMark() || c == QLatin1Char('_') ? 1 : 2;
+}
+
+// The column a word move reaches from `column`: forward past the rest of
+// the run and the blanks after it, back over blanks to the start of the run
+// before them.
+int wordColumn(const QString &text, int column, bool forward) {
+  const auto cls = [&](int i) { return charClass(text[i]); };
+  const int size = static_cast<int>(text.size());
+  if (forward) {
+    if (column < size && cls(column) != 0)
+      for (const int run = cls(column); column < size && cls(column) == run;)
+        ++column;
+    while (column < size && cls(column) == 0)
+      ++column;
+    return column;
+  }
+  while (column > 0 && cls(column - 1) == 0)
+    --column;
+  if (column > 0)
+    for (const int run = cls(column - 1); column > 0 && cls(column - 1) == run;)
+      --column;
+  return column;
+}
+
 } // namespace
 
 TDiffControl::TDiffControl(QWidget *parent) : QAbstractScrollArea(parent) {
@@ -322,7 +352,21 @@ void TDiffControl::keyPressEvent(QKeyEvent *event) {
 void TDiffControl::mousePressEvent(QMouseEvent *event) {
   setFocus(Qt::MouseFocusReason);
   if (event->button() == Qt::LeftButton && editable_) {
-    if (const std::optional<TextPosition> pos = positionAt(event->position().toPoint())) {
+    const QPoint at = event->position().toPoint();
+    const bool third = doubleClicked_ && event->timestamp() - doubleClickTime_ <= static_cast<quint64>(QApplication::doubleClickInterval()) &&
+                       (at - doubleClickAt_).manhattanLength() <= QApplication::startDragDistance();
+    doubleClicked_ = false;
+    if (const std::optional<TextPosition> pos = positionAt(at)) {
+      if (third) {
+        // The whole line with its line break, as a cut of it should take.
+        setCaret({pos->Line, 0});
+        if (pos->Line + 1 < fileLines())
+          setCaret({pos->Line + 1, 0}, true);
+        else
+          setCaret({pos->Line, static_cast<int>(lineText(pos->Line).size())}, true);
+        event->accept();
+        return;
+      }
       setCaret(*pos, (event->modifiers() & Qt::ShiftModifier) && caret_);
       event->accept();
       return;
@@ -339,6 +383,34 @@ void TDiffControl::mouseMoveEvent(QMouseEvent *event) {
     return;
   }
   QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void TDiffControl::mouseDoubleClickEvent(QMouseEvent *event) {
+  const std::optional<TextPosition> pos =
+      event->button() == Qt::LeftButton && editable_ ? positionAt(event->position().toPoint()) : std::nullopt;
+  if (!pos) {
+    QAbstractScrollArea::mouseDoubleClickEvent(event);
+    return;
+  }
+  doubleClicked_ = true;
+  doubleClickAt_ = event->position().toPoint();
+  doubleClickTime_ = event->timestamp();
+  // The run under the pointer: a word, blanks or other marks.
+  const QString text = lineText(pos->Line);
+  int begin = pos->Column, end = pos->Column;
+  if (!text.isEmpty()) {
+    const int at = std::min(pos->Column, static_cast<int>(text.size()) - 1);
+    const int run = charClass(text[at]);
+    begin = at;
+    end = at + 1;
+    while (begin > 0 && charClass(text[begin - 1]) == run)
+      --begin;
+    while (end < text.size() && charClass(text[end]) == run)
+      ++end;
+  }
+  setCaret({pos->Line, begin});
+  setCaret({pos->Line, end}, true);
+  event->accept();
 }
 
 bool TDiffControl::focusNextPrevChild(bool next) {
@@ -570,31 +642,32 @@ void TDiffControl::insertText(const QString &text, bool typing) {
   onEdit(this, std::move(edit));
 }
 
-void TDiffControl::deleteAround(bool forward) {
+void TDiffControl::deleteAround(bool forward, bool word) {
   if (hasSelection()) {
     insertText(QString());
     return;
   }
-  const TextPosition at = *caret_;
-  const QString text = lineText(at.Line);
-  TextPosition other = at;
-  if (forward) {
-    if (at.Column < text.size())
-      other.Column += splitsCharacter(text, at.Column + 1) ? 2 : 1;
-    else if (at.Line + 1 < fileLines())
-      other = {at.Line + 1, 0};
-    else
-      return;
-  } else {
-    if (at.Column > 0)
-      other.Column -= splitsCharacter(text, at.Column - 1) ? 2 : 1;
-    else if (at.Line > 0)
-      other = {at.Line - 1, static_cast<int>(lineText(at.Line - 1).size())};
-    else
-      return;
-  }
+  const TextPosition other = stepped(*caret_, forward, word);
+  if (other == *caret_)
+    return;
   anchor_ = other;
   insertText(QString());
+}
+
+TextPosition TDiffControl::stepped(TextPosition at, bool forward, bool word) const {
+  const QString text = lineText(at.Line);
+  if (forward) {
+    if (at.Column < text.size())
+      return {at.Line, word ? wordColumn(text, at.Column, true) : at.Column + (splitsCharacter(text, at.Column + 1) ? 2 : 1)};
+    if (at.Line + 1 < fileLines())
+      return {at.Line + 1, 0};
+    return at;
+  }
+  if (at.Column > 0)
+    return {at.Line, word ? wordColumn(text, at.Column, false) : at.Column - (splitsCharacter(text, at.Column - 1) ? 2 : 1)};
+  if (at.Line > 0)
+    return {at.Line - 1, static_cast<int>(lineText(at.Line - 1).size())};
+  return at;
 }
 
 void TDiffControl::moveCaretByRows(int rows, bool select) {
@@ -628,18 +701,8 @@ bool TDiffControl::editKey(QKeyEvent *event) {
   const TextPosition at = *caret_;
   const QString text = lineText(at.Line);
   switch (event->key()) {
-  case Qt::Key_Left:
-    if (at.Column > 0)
-      setCaret({at.Line, at.Column - (splitsCharacter(text, at.Column - 1) ? 2 : 1)}, select);
-    else if (at.Line > 0)
-      setCaret({at.Line - 1, static_cast<int>(lineText(at.Line - 1).size())}, select);
-    return true;
-  case Qt::Key_Right:
-    if (at.Column < text.size())
-      setCaret({at.Line, at.Column + (splitsCharacter(text, at.Column + 1) ? 2 : 1)}, select);
-    else if (at.Line + 1 < fileLines())
-      setCaret({at.Line + 1, 0}, select);
-    return true;
+  case Qt::Key_Left: setCaret(stepped(at, false, ctrl), select); return true;
+  case Qt::Key_Right: setCaret(stepped(at, true, ctrl), select); return true;
   case Qt::Key_Up: moveCaretByRows(-1, select); return true;
   case Qt::Key_Down: moveCaretByRows(1, select); return true;
   case Qt::Key_PageUp: moveCaretByRows(-std::max(1, visibleRows()), select); return true;
@@ -651,8 +714,8 @@ bool TDiffControl::editKey(QKeyEvent *event) {
     else
       setCaret({at.Line, static_cast<int>(text.size())}, select);
     return true;
-  case Qt::Key_Backspace: deleteAround(false); return true;
-  case Qt::Key_Delete: deleteAround(true); return true;
+  case Qt::Key_Backspace: deleteAround(false, ctrl); return true;
+  case Qt::Key_Delete: deleteAround(true, ctrl); return true;
   case Qt::Key_Return:
   case Qt::Key_Enter: insertText(QStringLiteral("\n")); return true;
   case Qt::Key_Tab: insertText(QStringLiteral("\t"), true); return true;

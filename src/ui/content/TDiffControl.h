@@ -6,8 +6,9 @@
 // In a modified row the characters that differ from the facing row of the
 // partner pane are painted in a stronger shade. A click into the text puts
 // a caret there and the pane becomes an editor of its file: the keys move
-// the caret and type; without a caret (or after Escape) they scroll as
-// before. The pane does not change its file itself: it hands each edit, as
+// the caret (by words with Ctrl) and type; a double click selects a word,
+// a third click the line. Without a caret (or after Escape) the keys
+// scroll as before. The pane does not change its file itself: it hands each edit, as
 // whole lines replaced, to onEdit, whose owner applies it and sets the rows
 // and the caret again.
 #pragma once
@@ -124,6 +125,7 @@ protected:
   void keyPressEvent(QKeyEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
   bool focusNextPrevChild(bool next) override;
   void wheelEvent(QWheelEvent *event) override;
   void focusInEvent(QFocusEvent *event) override;
@@ -145,7 +147,12 @@ private:
   // Keys while there is a caret; false for keys it leaves alone.
   bool editKey(QKeyEvent *event);
   void moveCaretByRows(int rows, bool select);
-  void deleteAround(bool forward);
+  // Deletes the selection, or the character (the word with `word`) before
+  // or after the caret.
+  void deleteAround(bool forward, bool word = false);
+  // The caret one character, or one word, to the left or right; past the
+  // end of a line to the next, past its start to the previous.
+  TextPosition stepped(TextPosition at, bool forward, bool word) const;
   std::optional<TextPosition> positionAt(QPoint point) const;
   QString lineText(std::size_t line) const;
   std::size_t fileLines() const;
@@ -175,6 +182,11 @@ private:
   int blockRow_ = -1, blockRows_ = 0;
   bool editable_ = true;
   std::optional<TextPosition> caret_, anchor_;
+  // Where and when the last double click was: a press soon after at the
+  // same place is the third click, which selects the line.
+  QPoint doubleClickAt_;
+  quint64 doubleClickTime_ = 0;
+  bool doubleClicked_ = false;
 };
 
 } // namespace brisvane

@@ -17,6 +17,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/WholeFileWriter.h"
@@ -400,15 +401,29 @@ void TfrmCompare::finished() {
 
 void TfrmCompare::showOutcome(CompareOutcome &outcome) {
   if (outcome.Step == CompareStep::Load) {
-    // Whatever was read replaces its side, with the undo steps of it.
+    // A file read with the bytes the side holds (saved from here, or not
+    // changed since) keeps the side's text and its undo steps. Other
+    // contents replace the side; its undo steps belonged to the text that
+    // is gone, and the user is told they were cleared.
+    QStringList cleared;
     for (int side : {0, 1}) {
+      const auto s = static_cast<std::size_t>(side);
+      if (side == 0 ? outcome.Unchanged1 : outcome.Unchanged2) {
+        loadedStamp_[s] = stampOf(path(side));
+        continue;
+      }
       std::shared_ptr<TextLines> &loaded = side == 0 ? outcome.Loaded1 : outcome.Loaded2;
       if (!loaded && (side == 0 ? outcome.Lines1 : outcome.Lines2))
         continue; // kept
+      if (hasSteps(side))
+        cleared << displayPath(path(side));
       forgetSteps(side);
-      docs_[static_cast<std::size_t>(side)] = loaded;
-      loadedStamp_[static_cast<std::size_t>(side)] = stampOf(path(side));
+      docs_[s] = loaded;
+      loadedStamp_[s] = stampOf(path(side));
     }
+    if (!cleared.isEmpty())
+      historyNote_ = QStringLiteral("Read again from disk with other contents; undo history cleared for %1")
+                         .arg(cleared.join(QStringLiteral(", ")));
     ++generation_;
     showModified();
   }
@@ -444,6 +459,8 @@ void TfrmCompare::showOutcome(CompareOutcome &outcome) {
   changesOptions_ = options();
   lastFailure_.clear();
   statusBar()->clearMessage();
+  if (!historyNote_.isEmpty())
+    statusBar()->showMessage(std::exchange(historyNote_, QString()), 10000);
   // A load from the first line, unless a side with edits was kept; a
   // comparison after an edit where the user is, after an option from the
   // first line.
@@ -618,6 +635,10 @@ std::uint64_t TfrmCompare::currentStepId(int side) const {
 
 bool TfrmCompare::isModified(int side) const {
   return currentStepId(side) != savedStep_[static_cast<std::size_t>(side)];
+}
+
+bool TfrmCompare::hasSteps(int side) const {
+  return std::any_of(steps_.begin(), steps_.end(), [side](const UndoStep &step) { return step.Side == side; });
 }
 
 void TfrmCompare::forgetSteps(int side) {
@@ -851,6 +872,7 @@ bool TfrmCompare::settleEdits(const QString &question) {
 void TfrmCompare::Reload1Click() {
   if (!settleEdits(QStringLiteral("Save the changes to\n%1\nbefore the files are loaded again?")))
     return;
+  // Reload starts over: the undo steps go whatever is read.
   forgetSteps(0);
   forgetSteps(1);
   showModified();

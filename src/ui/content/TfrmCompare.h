@@ -12,7 +12,9 @@
 //
 // Every activation reads both files again and compares them afresh, except
 // a file with edits not yet saved: that one is kept, and if it has changed
-// on disk meanwhile the user chooses between it and the edits. The reading
+// on disk meanwhile the user chooses between it and the edits. A file read
+// with the bytes the window holds (just saved, or unchanged) keeps its undo
+// steps; one read with other contents loses them, and the user is told. The reading
 // and comparing run on a worker thread with the window's engine; requests
 // that arrive meanwhile (another activation, an option) wait and run once
 // it has finished, so the engine never runs two comparisons at once. A
@@ -154,6 +156,7 @@ private:
   int navigationRow(bool forward) const;
   int activeSide() const;
   std::uint64_t currentStepId(int side) const;
+  bool hasSteps(int side) const;
   void forgetSteps(int side);
   void showModified();
   // Asks about unsaved edits; false when the user cancelled (or a save failed).
@@ -191,6 +194,7 @@ private:
   std::atomic<bool> cancel_{false};
   QFutureWatcher<CompareOutcome> watcher_;
   QString lastFailure_;
+  QString historyNote_; // said once the rows of a load are shown
   std::unique_ptr<MessageSink> ownSink_;
   MessageSink *messages_ = nullptr;
   ReportFilePicker savePicker_;
