@@ -146,6 +146,16 @@ Result<std::string> UnifiedDiffText(const std::string &label1, const std::string
 }
 
 std::pair<std::string, std::string> PatchLabels(const std::string &path1, const std::string &path2) {
+  // The null device (the side of an added or removed file) keeps its name,
+  // so that patch creates or removes the other file; that one is named from
+  // the root, the only folder the two have in common.
+  const std::string null = "/dev/null";
+  if (path1 == null || path2 == null) {
+    const auto name = [&](const std::string &path) {
+      return path == null || path.empty() || path[0] != '/' ? path : path.substr(1);
+    };
+    return {name(path1), name(path2)};
+  }
   // The longest common leading part that ends in a '/'.
   std::size_t common = 0;
   for (std::size_t i = 0; i < std::min(path1.size(), path2.size()) && path1[i] == path2[i]; ++i)

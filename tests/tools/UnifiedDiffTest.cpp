@@ -41,6 +41,8 @@ TEST(UnifiedDiff, WritesHunksAsDiffDoes) {
   using Labels = std::pair<std::string, std::string>;
   EXPECT_EQ(PatchLabels("/data/left/src/a.c", "/data/right/src/a.c"), Labels("left/src/a.c", "right/src/a.c"));
   EXPECT_EQ(PatchLabels("/data/a.c", "/data/b.c"), Labels("a.c", "b.c"));
+  EXPECT_EQ(PatchLabels("/dev/null", "/data/new.c"), Labels("/dev/null", "data/new.c"));
+  EXPECT_EQ(PatchLabels("/data/old.c", "/dev/null"), Labels("data/old.c", "/dev/null"));
 }
 
 // The real `patch -p0` applies the written text to the left file and must

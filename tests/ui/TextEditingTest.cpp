@@ -455,8 +455,9 @@ void TextEditingTest::aFileChangedOnDiskWhileEditedIsTheUsersChoice() {
 void TextEditingTest::patchOfTheWindowTurnsTheLeftFileIntoTheRight() {
   if (std::system("command -v patch >/dev/null 2>&1") != 0)
     QSKIP("patch is not installed");
-  const QByteArray left = "keep\nold line\nkeep\nkeep\nkeep\nkeep\nkeep\nkeep\nkeep\ntail";
-  const QByteArray right = "keep\nnew line\nkeep\nkeep\nkeep\nkeep\nkeep\nkeep\nkeep\ntail\nmore\n";
+  // Lone CRs, CR LFs and no final line break: patch splits lines at LF only.
+  const QByteArray left = "keep\rold line\rkeep\r\nkeep\nkeep\nkeep\nkeep\nkeep\nkeep\ntail";
+  const QByteArray right = "keep\rnew line\rkeep\r\nkeep\nkeep\nkeep\nkeep\nkeep\nkeep\ntail\rmore\r";
   TfrmCompare *w = open("p.txt", left, right);
   QVERIFY(w);
   QString title, filter;
@@ -474,6 +475,18 @@ void TextEditingTest::patchOfTheWindowTurnsTheLeftFileIntoTheRight() {
   const QString command = "cd '" + work + "' && patch -p0 -s < '" + dir() + "/p.patch' >/dev/null 2>&1";
   QCOMPARE(std::system(command.toLocal8Bit().constData()), 0);
   QCOMPARE(readBytes(work + "/left/p.txt"), right);
+
+  // Files equal byte for byte: patch would refuse an empty patch, so none
+  // is written and the user is told why.
+  cleanup();
+  QVERIFY(QFile::remove(dir() + "/p.patch"));
+  w = open("same.txt", "a\rb\r", "a\rb\r");
+  QVERIFY(w);
+  w->setReportFilePicker([&](QWidget *, const QString &, const QString &, const QString &) { return dir() + "/p.patch"; });
+  w->SaveAsPatch1Click();
+  QVERIFY(!QFile::exists(dir() + "/p.patch"));
+  QCOMPARE(sink_.messages.size(), 1);
+  QVERIFY(sink_.messages[0].second.contains("no difference to save as a patch"));
 }
 
 BRISVANE_UI_TEST_MAIN(TextEditingTest)

@@ -901,6 +901,12 @@ void TfrmCompare::DifferenceReport1Click() {
 void TfrmCompare::SaveAsPatch1Click() {
   if (!docs_[0] || !docs_[1])
     return;
+  // patch refuses an empty patch ("only garbage"): nothing is written.
+  if (docs_[0]->sameBytes(*docs_[1])) {
+    messages_->show(MessageKind::Information,
+                    QStringLiteral("The two files are the same byte for byte: there is no difference to save as a patch."));
+    return;
+  }
   const std::string name = file1Path_.substr(file1Path_.rfind('/') + 1);
   const QString target = savePicker_(this, QStringLiteral("Save as Patch"),
                                      QStringLiteral("Patch files (*.patch *.diff);;All files (*)"),
