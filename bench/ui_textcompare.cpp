@@ -210,25 +210,31 @@ int main(int argc, char **argv) {
 
   // Blocks taken across (alternately to the right and to the left), each
   // until both panes are painted again; then each undone.
-  std::vector<double> takes, undos;
+  std::vector<double> takes, undos, takesCpu, undosCpu;
   compare.NextDifference1Click();
   for (int i = 0; i < 30 && compare.blockCount() > 0; ++i) {
+    const double cpu = threadCpuSeconds();
     const auto start = Clock::now();
     i % 2 ? compare.TakeLeft1Click() : compare.TakeRight1Click();
     repaint(compare);
     takes.push_back(since(start) * 1000);
+    takesCpu.push_back((threadCpuSeconds() - cpu) * 1000);
   }
   for (std::size_t i = 0; i < takes.size(); ++i) {
+    const double cpu = threadCpuSeconds();
     const auto start = Clock::now();
     compare.Undo1Click();
     repaint(compare);
     undos.push_back(since(start) * 1000);
+    undosCpu.push_back((threadCpuSeconds() - cpu) * 1000);
   }
-  const Spread t = spread(takes), u = spread(undos);
+  const Spread t = spread(takes), u = spread(undos), tc = spread(takesCpu), uc = spread(undosCpu);
   std::printf("taking a block across, %zu times: best %.1f ms, median %.1f ms, worst %.1f ms  (goal <= 50)\n",
               takes.size(), t.best, t.median, t.worst);
+  std::printf("  thread CPU: best %.1f ms, median %.1f ms, worst %.1f ms\n", tc.best, tc.median, tc.worst);
   std::printf("  = %.4f of the engine's comparison time (median)\n", t.median / 1000 / e.median);
-  std::printf("undoing it: best %.1f ms, median %.1f ms, worst %.1f ms\n", u.best, u.median, u.worst);
+  std::printf("undoing it: best %.1f ms, median %.1f ms, worst %.1f ms; thread CPU median %.1f ms, worst %.1f ms\n",
+              u.best, u.median, u.worst, uc.median, uc.worst);
 
   // Keystrokes in the left file, each until both panes are painted again:
   // the window must answer within a frame. Typing inside a line moves no
