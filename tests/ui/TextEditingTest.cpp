@@ -85,6 +85,7 @@ private slots:
   void unsavedEditsAreAskedAboutOnClose();
   void aFileChangedOnDiskWhileEditedIsTheUsersChoice();
   void undoStepsOutliveASaveButNotOtherContentsReadFromDisk();
+  void undoingATakenBlockKeepsItInView();
   void wordMovesAndClicksSelectWordsAndLines();
   void patchOfTheWindowTurnsTheLeftFileIntoTheRight();
 
@@ -574,4 +575,27 @@ void TextEditingTest::wordMovesAndClicksSelectWordsAndLines() {
   mouseAt(pane, QEvent::MouseButtonPress, word, 9000);
   mouseAt(pane, QEvent::MouseButtonRelease, word, 9010);
   QVERIFY(!pane->hasSelection());
+}
+
+void TextEditingTest::undoingATakenBlockKeepsItInView() {
+  QByteArray left, right;
+  for (int i = 0; i < 300; ++i) {
+    left += "line " + QByteArray::number(i) + '\n';
+    right += (i == 250 ? "changed " : "line ") + QByteArray::number(i) + '\n';
+  }
+  TfrmCompare *w = open("far.txt", left, right);
+  QVERIFY(w);
+  w->NextDifference1Click();
+  const auto shows = [w](int row) {
+    return row >= w->pane2()->topLine() && row < w->pane2()->topLine() + w->pane2()->visibleRows();
+  };
+  QVERIFY(shows(250));
+  w->TakeRight1Click();
+  w->Undo1Click();
+  QVERIFY(shows(250));
+  QVERIFY(!w->pane2()->hasCaret());
+  QCOMPARE(w->pane1()->topLine(), w->pane2()->topLine());
+  w->Redo1Click();
+  QVERIFY(shows(250));
+  QCOMPARE(QByteArray::fromStdString(w->text(1)->bytes()), left);
 }

@@ -609,7 +609,16 @@ void TfrmCompare::applyStep(const UndoStep &step, bool undo) {
     return;
   replaceLines(step.Side, step.First, undo ? step.Inserted.size() : step.Removed.size(),
                undo ? step.Removed : step.Inserted);
-  pane(step.Side)->setCaret(undo ? step.CaretBefore : step.CaretAfter);
+  TDiffControl *edited = pane(step.Side);
+  if (!step.NoCaret) {
+    edited->setCaret(undo ? step.CaretBefore : step.CaretAfter);
+  } else if (const int row = edited->rowOfLine(std::min(step.First, docs_[static_cast<std::size_t>(step.Side)]->size() - 1));
+             row >= 0 && (row < edited->topLine() || row >= edited->topLine() + edited->visibleRows())) {
+    const int top = std::max(0, row - edited->visibleRows() / 4);
+    Diff1->setTopLine(top);
+    Diff2->setTopLine(top);
+    strip_->update();
+  }
   showModified();
 }
 
@@ -797,8 +806,10 @@ void TfrmCompare::takeBlock(int block, bool toRight) {
   std::vector<TextLine> lines = doc.makeLines(texts);
   const std::size_t first = toRight ? k.B : k.A, replaced = toRight ? k.BCount : k.ACount;
   const TextPosition caret = pane(target)->caret();
+  const bool noCaret = !pane(target)->hasCaret();
   UndoStep step = replaceLines(target, first, replaced, std::move(lines));
   step.CaretBefore = step.CaretAfter = caret;
+  step.NoCaret = noCaret;
   record(std::move(step));
   // The next block becomes the current one.
   currentBlock_ = std::min(block, static_cast<int>(blocks_.size()) - 1);

@@ -124,6 +124,9 @@ private:
     std::size_t First = 0;
     std::vector<TextLine> Removed, Inserted;
     TextPosition CaretBefore, CaretAfter;
+    // A block taken across with no caret in its pane: undo and redo show
+    // the lines instead of putting a caret at the top of the file.
+    bool NoCaret = false;
     bool Typing = false;
     std::uint64_t Id = 0;
   };
