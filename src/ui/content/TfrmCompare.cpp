@@ -465,7 +465,8 @@ void TfrmCompare::showOutcome(CompareOutcome &outcome) {
   // comparison after an edit where the user is, after an option from the
   // first line.
   const bool keepPosition = outcome.Step == CompareStep::Load
-                                ? (docs_[0] && !outcome.Loaded1) || (docs_[1] && !outcome.Loaded2)
+                                ? (docs_[0] && !outcome.Loaded1 && !outcome.Unchanged1) ||
+                                      (docs_[1] && !outcome.Loaded2 && !outcome.Unchanged2)
                                 : !resetPosition_;
   resetPosition_ = false;
   for (auto [p, rows, lines] : {std::tuple{Diff1, &outcome.Panes.Rows1, docs_[0].get()},
