@@ -21,6 +21,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -134,15 +135,22 @@ double engineAlone(const std::string &file1, const std::string &file2, int &chan
   return since(start);
 }
 
+// GNU diff is started with posix_spawn, not fork: a fork would leave every
+// page of this process copy-on-write, and the window's first write to its
+// million-line tables afterwards would pay a page fault per page, which is
+// the benchmark's doing, not the window's.
 double gnuDiff(const std::string &file1, const std::string &file2) {
   const auto start = Clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int fd = ::open("/dev/null", O_WRONLY);
-    dup2(fd, 1);
-    execlp("diff", "diff", file1.c_str(), file2.c_str(), static_cast<char *>(nullptr));
-    _exit(127);
-  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  std::string name = "diff";
+  std::vector<char *> args{name.data(), const_cast<char *>(file1.c_str()), const_cast<char *>(file2.c_str()), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, "diff", &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0)
+    return -1;
   int status = 0;
   waitpid(pid, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
