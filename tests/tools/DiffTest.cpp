@@ -115,8 +115,10 @@ TEST(TDiff, WorkedExamples) {
       {"a b c d e", "a x y d e z", {mod(1, 1, 2), add(5, 5, 1)}},
       {"a b c", "b c a", {del(0, 1), add(3, 2, 1)}},
   };
-  for (const Case &c : cases)
+  for (const Case &c : cases) {
     EXPECT_EQ(diff(letters(c.a), letters(c.b)), c.expected) << c.a << " -> " << c.b;
+    EXPECT_EQ(referenceDiff(letters(c.a), letters(c.b)), c.expected) << "reference: " << c.a << " -> " << c.b;
+  }
 }
 
 TEST(TDiff, EmptyInputGivesFalseWithAReason) {

@@ -1,10 +1,18 @@
-// A slow, literal model of the difference engine's rules, kept beside the
-// tests as the oracle for exactly which records a comparison gives. It
-// follows the rules step by step (vectors of 2 * maxD + 1 diagonals, the
-// forward pass before the reverse pass, recursion on both halves, the record
-// builder with its three pending records) and checks its own footing as it
-// goes: every vector value it reads was written by the current search, and
-// every middle snake it accepts lies inside its range.
+// A slow, literal model of the difference engine, kept beside the tests as
+// the oracle for exactly which records a comparison gives. The search follows
+// the rules step by step (vectors of 2 * maxD + 1 diagonals, the forward pass
+// before the reverse pass, recursion on both halves) and checks its own
+// footing as it goes: every vector value it reads was written by the current
+// search, and every middle snake it accepts lies inside its range.
+//
+// The records are NOT made the way the engine makes them (pending records
+// updated per line). The search only writes down its path; the records are
+// then read off each stretch of the path between matched lines, by counting:
+// the stretch is a word of insertions (I) and deletions (D); insertions that
+// wait before a deletion pair with it into a modified line, insertions left
+// over become an Add after the modified lines, deletions without a partner a
+// Delete after them. A fault in the engine's record builder therefore shows
+// as a difference here instead of being copied.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,9 +36,7 @@ public:
   // snake was found.
   bool CompareSequences(const std::vector<std::uint32_t> &a, const std::vector<std::uint32_t> &b) {
     records_.clear();
-    add_.reset();
-    delete_.reset();
-    modify_.reset();
+    path_.clear();
     if (a.empty() || b.empty())
       return false;
     a_ = &a;
@@ -43,10 +49,8 @@ public:
     vrSearch_.assign(2 * maxD_ + 1, -1);
     search_ = 0;
     const bool ok = compareRange(0, 0, n, m);
-    flushAdd();
-    flushDelete();
-    if (!ok)
-      records_.clear();
+    if (ok)
+      records_ = recordsFromPath(path_);
     return ok;
   }
 
@@ -155,64 +159,94 @@ private:
     return false;
   }
 
+  // One step of the path: line B[y] inserted before A[x], or line A[x]
+  // deleted (y is then the path's row, which the record does not carry).
+  struct Step {
+    bool insertion;
+    int x, y;
+  };
+
   void addInsertion(int x, int y) {
-    if (add_ && x == add_->X && y == add_->Y + add_->Range) {
-      ++add_->Range;
-    } else if (add_) {
-      flushAdd();
-      add_ = ChangeRecord{ChangeKind::Add, x, y, 1};
-    } else if (delete_) {
-      flushDelete();
-      add_ = ChangeRecord{ChangeKind::Add, x, y, 1};
-    } else {
-      add_ = ChangeRecord{ChangeKind::Add, x, y, 1};
-    }
+    // Between two steps the path can only run along the diagonal.
+    const int fromX = path_.empty() ? 0 : endX(path_.back());
+    const int fromY = path_.empty() ? 0 : endY(path_.back());
+    EXPECT_TRUE(x >= fromX && x - fromX == y - fromY) << "insertion (" << x << ", " << y << ") off the path";
+    path_.push_back({true, x, y});
   }
-
   void addDeletion(int x) {
-    if (delete_ && x == delete_->X + delete_->Range) {
-      ++delete_->Range;
-    } else if (delete_) {
-      flushDelete();
-      delete_ = ChangeRecord{ChangeKind::Delete, x, 0, 1};
-    } else if (add_ && x == add_->X) {
-      if (modify_ && x == modify_->X + modify_->Range) {
-        ++modify_->Range;
-      } else {
-        flushModify();
-        modify_ = ChangeRecord{ChangeKind::Modify, x, add_->Y, 1};
-      }
-      if (add_->Range == 1) {
-        add_.reset();
-      } else {
-        --add_->Range;
-        ++add_->X;
-        ++add_->Y;
-      }
-    } else if (add_) {
-      flushAdd();
-      delete_ = ChangeRecord{ChangeKind::Delete, x, 0, 1};
-    } else {
-      delete_ = ChangeRecord{ChangeKind::Delete, x, 0, 1};
-    }
+    // The row follows from where the path stands: a deletion moves along x,
+    // a skipped run of matched lines along the diagonal.
+    const int fromX = path_.empty() ? 0 : endX(path_.back());
+    const int fromY = path_.empty() ? 0 : endY(path_.back());
+    EXPECT_GE(x, fromX) << "deletion of line " << x << " behind the path";
+    path_.push_back({false, x, fromY + (x - fromX)});
   }
 
-  void flushModify() {
-    if (modify_)
-      records_.push_back(*modify_);
-    modify_.reset();
+  // Reads the records off the path. Steps arrive in path order; a step that
+  // does not start where the previous one ended follows matched lines and
+  // begins a new stretch.
+  static std::vector<ChangeRecord> recordsFromPath(const std::vector<Step> &path) {
+    std::vector<ChangeRecord> out;
+    std::size_t i = 0;
+    while (i < path.size()) {
+      std::size_t j = i + 1;
+      for (int x = endX(path[i]), y = endY(path[i]); j < path.size() && path[j].x == x && path[j].y == y; ++j) {
+        x = endX(path[j]);
+        y = endY(path[j]);
+      }
+      stretchRecords(path, i, j, out);
+      i = j;
+    }
+    return out;
   }
-  void flushAdd() {
-    flushModify();
-    if (add_)
-      records_.push_back(*add_);
-    add_.reset();
-  }
-  void flushDelete() {
-    flushModify();
-    if (delete_)
-      records_.push_back(*delete_);
-    delete_.reset();
+
+  static int endX(const Step &s) { return s.insertion ? s.x : s.x + 1; }
+  static int endY(const Step &s) { return s.insertion ? s.y + 1 : s.y; }
+
+  // One stretch, as segments of insertions followed by deletions. Insertions
+  // not yet paired carry over into the next segment (they stand before the
+  // same line of A); modified lines of consecutive segments make one record
+  // until an Add or a Delete is written.
+  static void stretchRecords(const std::vector<Step> &path, std::size_t from, std::size_t to,
+                             std::vector<ChangeRecord> &out) {
+    std::optional<ChangeRecord> modified;
+    int waiting = 0, waitingY = 0; // insertions not yet paired, and the first one's row
+    auto writeModified = [&] {
+      if (modified)
+        out.push_back(*modified);
+      modified.reset();
+    };
+    std::size_t k = from;
+    while (k < to) {
+      int inserted = 0, deleted = 0;
+      const int x = path[k].x;
+      const int firstY = path[k].y;
+      while (k < to && path[k].insertion)
+        ++inserted, ++k;
+      while (k < to && !path[k].insertion)
+        ++deleted, ++k;
+      if (waiting == 0)
+        waitingY = firstY;
+      waiting += inserted;
+      const int paired = std::min(waiting, deleted);
+      if (paired > 0) {
+        if (modified && modified->X + modified->Range == x)
+          modified->Range += paired;
+        else {
+          writeModified();
+          modified = ChangeRecord{ChangeKind::Modify, x, waitingY, paired};
+        }
+      }
+      waiting -= paired;
+      waitingY += paired;
+      if (deleted > paired) {
+        writeModified();
+        out.push_back(ChangeRecord{ChangeKind::Delete, x + paired, 0, deleted - paired});
+      }
+    }
+    writeModified();
+    if (waiting > 0)
+      out.push_back(ChangeRecord{ChangeKind::Add, endX(path[to - 1]), waitingY, waiting});
   }
 
   const std::vector<std::uint32_t> *a_ = nullptr;
@@ -221,8 +255,8 @@ private:
   std::vector<int> vf_, vr_;
   std::vector<int> vfSearch_, vrSearch_; // which search wrote each value
   int search_ = 0;
+  std::vector<Step> path_;
   std::vector<ChangeRecord> records_;
-  std::optional<ChangeRecord> add_, delete_, modify_;
 };
 
 } // namespace reference
