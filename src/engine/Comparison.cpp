@@ -126,7 +126,8 @@ Result<ComparisonResult> Comparison::buildComparison(const std::string &leftRoot
   progress.report = observer.progress;
 
   // Both sides are read at once; each reader has its own records, so the
-  // table's order does not depend on which one finishes first.
+  // table's order does not depend on which one finishes first. Each reader
+  // orders its side as soon as it is read, while the other may still read.
   // A reader that fails stops the other one; the right reader's thread is
   // joined however the left one ends.
   SideRecords left, right;
@@ -136,6 +137,8 @@ Result<ComparisonResult> Comparison::buildComparison(const std::string &leftRoot
     std::jthread rightReader([&] {
       try {
         rightUnreadable = read(Side::Right, rightRoot, options, right, progress);
+        if (!isCancelled() && !progress.failed)
+          right.order();
       } catch (...) {
         rightFailure = std::current_exception();
         progress.failed = true;
@@ -143,6 +146,8 @@ Result<ComparisonResult> Comparison::buildComparison(const std::string &leftRoot
     });
     try {
       leftUnreadable = read(Side::Left, leftRoot, options, left, progress);
+      if (!isCancelled() && !progress.failed)
+        left.order();
     } catch (...) {
       progress.failed = true;
       throw;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -96,6 +97,13 @@ void SideRecords::add(std::string_view relativeFolder, std::string_view name, st
   r.side = side;
   r.type = relativeFolder.empty() ? 1 : 2;
   records.push_back(r);
+  ordered = false;
+}
+
+void SideRecords::order() {
+  if (!ordered)
+    sortTableOrder(records);
+  ordered = true;
 }
 
 namespace {
@@ -128,7 +136,11 @@ bool FileTable::before(const FileRecord &a, const FileRecord &b) {
   return compareTail(a, b) < 0;
 }
 
-void sortTableOrder(RecordChunks &records) {
+namespace {
+
+// The order of the records by table order through one global sort of
+// keys: works for any arrival order.
+std::vector<std::uint32_t> sortedByKeys(const RecordChunks &records) {
   struct Keyed {
     std::uint64_t prefix;
     std::uint32_t index;
@@ -145,17 +157,112 @@ void sortTableOrder(RecordChunks &records) {
       return a.prefix < b.prefix;
     return compareTail(records[a.index], records[b.index]) < 0;
   });
-  // Position k takes the record that was at keyed[k].index. The records are
+  std::vector<std::uint32_t> order(n);
+  for (std::size_t k = 0; k < n; ++k)
+    order[k] = keyed[k].index;
+  return order;
+}
+
+// Records [begin, end) that share one folder (the same bytes before the
+// base name), as a walk adds them.
+struct FolderRun {
+  std::string_view folder; // relative, ending in '/'; empty for the root
+  std::uint32_t begin = 0, end = 0;
+  std::uint32_t next = 0;  // position in `order` of the next record not yet placed
+};
+
+bool foldedStartsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && equalFolded(text.substr(0, prefix.size()), prefix);
+}
+
+// The order of the records when each folder's records arrive together, as
+// the walk reports them: the folders are sorted once (a folder holds many
+// files), each folder's names are sorted on their own (short lists, no
+// shared path to compare again), and the folders' lists are then interleaved
+// as a walk in name order would visit them: a folder's file "n" comes
+// before its subfolder "s/" exactly when n sorts before "s/" folded.
+// Nothing when the records do not fall into such folders: a folder seen in
+// two places, or two folders whose paths fold alike (their files would
+// interleave).
+std::optional<std::vector<std::uint32_t>> orderedByFolders(const RecordChunks &records) {
+  const std::size_t n = records.size();
+  std::vector<FolderRun> runs;
+  for (std::size_t i = 0; i < n; ++i) {
+    const FileRecord &r = records[i];
+    const std::string_view folder = r.fileName().substr(0, r.baseStart);
+    if (runs.empty() || runs.back().folder != folder)
+      runs.push_back({folder, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i), 0});
+    runs.back().end = static_cast<std::uint32_t>(i + 1);
+    // The root's files are of their own type: they sort before all others.
+    if ((r.type == 1) != folder.empty())
+      return std::nullopt;
+  }
+  std::sort(runs.begin(), runs.end(),
+            [](const FolderRun &a, const FolderRun &b) { return compareFolded(a.folder, b.folder) < 0; });
+  for (std::size_t k = 1; k < runs.size(); ++k)
+    if (equalFolded(runs[k - 1].folder, runs[k].folder))
+      return std::nullopt;
+
+  // Each folder's records sorted by name, in place inside `byName`.
+  std::vector<std::uint32_t> byName(n);
+  for (std::size_t i = 0; i < n; ++i)
+    byName[i] = static_cast<std::uint32_t>(i);
+  for (const FolderRun &run : runs)
+    std::sort(byName.begin() + run.begin, byName.begin() + run.end, [&](std::uint32_t a, std::uint32_t b) {
+      const std::string_view x = records[a].baseName(), y = records[b].baseName();
+      const int c = compareFolded(x, y);
+      return c != 0 ? c < 0 : compareBytes(x, y) < 0;
+    });
+
+  std::vector<std::uint32_t> order;
+  order.reserve(n);
+  auto baseOf = [&](std::uint32_t i) { return records[i].baseName(); };
+  // The folders entered and not yet left; each places its remaining files
+  // as the walk passes them.
+  std::vector<FolderRun *> open;
+  for (FolderRun &run : runs) {
+    run.next = run.begin;
+    if (run.folder.empty()) { // the root's files, sorted first as a whole
+      order.insert(order.end(), byName.begin() + run.begin, byName.begin() + run.end);
+      continue;
+    }
+    while (!open.empty()) {
+      FolderRun &top = *open.back();
+      if (foldedStartsWith(run.folder, top.folder)) {
+        const std::string_view below = run.folder.substr(top.folder.size());
+        while (top.next < top.end && compareFolded(baseOf(byName[top.next]), below) < 0)
+          order.push_back(byName[top.next++]);
+        break;
+      }
+      while (top.next < top.end)
+        order.push_back(byName[top.next++]);
+      open.pop_back();
+    }
+    open.push_back(&run);
+  }
+  for (auto it = open.rbegin(); it != open.rend(); ++it)
+    while ((*it)->next < (*it)->end)
+      order.push_back(byName[(*it)->next++]);
+  return order;
+}
+
+} // namespace
+
+void sortTableOrder(RecordChunks &records) {
+  const std::size_t n = records.size();
+  std::optional<std::vector<std::uint32_t>> byFolders = orderedByFolders(records);
+  std::vector<std::uint32_t> order = byFolders ? std::move(*byFolders) : sortedByKeys(records);
+  // Position k takes the record that was at order[k]. The records are
   // moved in place along the cycles of that permutation, so no second copy
   // of the side is ever held; a visited position is marked as done.
   constexpr std::uint32_t kDone = UINT32_MAX;
   for (std::size_t start = 0; start < n; ++start) {
-    if (keyed[start].index == kDone || keyed[start].index == start)
+    if (order[start] == kDone || order[start] == start)
       continue;
     const FileRecord held = records[start];
     std::size_t at = start;
     for (;;) {
-      const std::size_t from = std::exchange(keyed[at].index, kDone);
+      const std::size_t from = std::exchange(order[at], kDone);
       if (from == start) {
         records[at] = held;
         break;
@@ -167,11 +274,12 @@ void sortTableOrder(RecordChunks &records) {
 }
 
 void FileTable::assign(SideRecords left, SideRecords right, NameMatching matching) {
-  // Each side is ordered on its own thread; the two runs are then merged.
+  // Each side not yet ordered is ordered on its own thread; the two runs
+  // are then merged.
   // A jthread is joined however this ends (a failed allocation throws).
   {
-    std::jthread rightSorter([&] { sortTableOrder(right.records); });
-    sortTableOrder(left.records);
+    std::jthread rightSorter([&] { right.order(); });
+    left.order();
   }
   records_.clear();
   records_.shrink_to_fit();

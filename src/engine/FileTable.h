@@ -83,7 +83,11 @@ struct SideRecords {
   RecordChunks records;
   NameArena names;
   ExcludedEntries excluded;
+  bool ordered = false; // the records are in table order (order() ran since the last add)
 
+  // Puts the records into table order; a reader calls it as soon as its side
+  // is read, so the sorting of one side overlaps the reading of the other.
+  void order();
   void add(std::string_view relativeFolder, std::string_view name, std::int64_t size,
            std::int64_t time, std::uint8_t attr, std::uint8_t side);
 };
@@ -97,7 +101,8 @@ public:
   FileTable(FileTable &&) = default;
   FileTable &operator=(FileTable &&) = default;
 
-  // Takes both sides' records and orders them. Either side may be empty.
+  // Takes both sides' records and orders those not ordered yet. Either
+  // side may be empty.
   // Records share a group when their type and name match as `matching` says.
   void assign(SideRecords left, SideRecords right, NameMatching matching = NameMatching::IgnoreCase);
   void clear();

@@ -263,3 +263,43 @@ TEST(Pairing, LargeSidesKeepEveryRecordInTableOrder) {
               table[i].type == table[i - 1].type && equalFolded(table[i].fileName(), table[i - 1].fileName()))
         << i;
 }
+
+TEST(TableOrder, SideReadFolderByFolderComesOutAsOneSortWouldPutIt) {
+  // A side as a walk reports it: each folder's files together, folders and
+  // names in no order. Names use the bytes that sort around '/' ('.', '-',
+  // '0') and letters of both cases; folder paths that fold alike ("Sub" and
+  // "sub") make their files interleave. Each tree must come out exactly as
+  // one plain sort puts it.
+  struct Case {
+    const char *what;
+    std::vector<std::string> folders; // relative, "" the root
+  };
+  const std::vector<Case> cases = {
+      {"files beside subfolders of similar names",
+       {"", "a/", "a.b/", "a-/", "a0/", "a/b/", "a/b/c/", "a/b.c/", "b/", "b/a/"}},
+      {"a folder without files between its parent and child", {"x/y/z/", "x/", "x/y/z/w/", "x0/"}},
+      {"folders whose paths fold alike", {"", "Sub/", "sub/", "sub/deep/", "SUB/deep/", "t/"}},
+      {"only the root", {""}},
+  };
+  const std::vector<std::string> names = {"a", "A", "a.txt", "A.TXT", "b", "a0", "a-", "a.b", "zz", "\xc3\xa9"};
+  std::uint32_t seed = 11;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (const Case &c : cases) {
+    std::vector<std::string> folders = c.folders;
+    for (std::size_t i = folders.size(); i > 1; --i)
+      std::swap(folders[i - 1], folders[next() % i]);
+    SideRecords side;
+    for (const std::string &folder : folders)
+      for (const std::string &name : names)
+        if (next() % 4 != 0)
+          side.add(folder, name, 0, 0, 0, 1);
+    std::vector<FileRecord> oracle;
+    for (std::size_t i = 0; i < side.records.size(); ++i)
+      oracle.push_back(side.records[i]);
+    std::sort(oracle.begin(), oracle.end(), &FileTable::before);
+    side.order();
+    ASSERT_EQ(side.records.size(), oracle.size()) << c.what;
+    for (std::size_t i = 0; i < oracle.size(); ++i)
+      ASSERT_EQ(side.records[i].fileName(), oracle[i].fileName()) << c.what << " at " << i;
+  }
+}
