@@ -67,9 +67,10 @@ void RecordChunks::push_back(const FileRecord &record) {
   ++size_;
 }
 
-void RecordChunks::releaseBefore(std::size_t end) {
+void RecordChunks::release(std::size_t begin, std::size_t end) {
+  const std::size_t first = (begin + kMask) >> kShift;
   const std::size_t whole = std::min(end, size_) >> kShift;
-  for (std::size_t b = 0; b < whole; ++b)
+  for (std::size_t b = first; b < whole; ++b)
     if (blocks_[b]) {
       std::allocator<FileRecord>().deallocate(blocks_[b], kBlock);
       blocks_[b] = nullptr;
@@ -246,6 +247,58 @@ std::optional<std::vector<std::uint32_t>> orderedByFolders(const RecordChunks &r
   return order;
 }
 
+// Where the merge of a and b puts its first k records: a[0, i) and
+// b[0, k - i), with i returned. Ties take a's record first.
+std::size_t mergeSplit(const RecordChunks &a, const RecordChunks &b, std::size_t k) {
+  std::size_t low = k > b.size() ? k - b.size() : 0, high = std::min(k, a.size());
+  while (low < high) {
+    const std::size_t i = low + (high - low) / 2;
+    const std::size_t j = k - i;
+    if (j > 0 && i < a.size() && !FileTable::before(b[j - 1], a[i]))
+      low = i + 1; // a[i] comes before b[j - 1]: it belongs to the first k
+    else
+      high = i;
+  }
+  return low;
+}
+
+// Merges `count` records from a (from ia) and b (from ib) into out, giving
+// back each block of the sides that lies wholly behind it and after where it
+// began, so two merges of one table's halves never give back each other's
+// blocks, and the sides and the table are not all held at once.
+void mergeRange(RecordChunks &a, std::size_t ia, RecordChunks &b, std::size_t ib, FileRecord *out,
+                std::size_t count) {
+  const std::size_t aBegin = ia, bBegin = ib;
+  constexpr std::size_t kReleaseStep = 1 << 14;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (ia < a.size() && (ib >= b.size() || !FileTable::before(b[ib], a[ia])))
+      out[k] = a[ia++];
+    else
+      out[k] = b[ib++];
+    if ((k + 1) % kReleaseStep == 0) {
+      a.release(aBegin, ia);
+      b.release(bBegin, ib);
+    }
+  }
+}
+
+// Whether two neighbours of the table share a group.
+bool sameName(const FileRecord &a, const FileRecord &b, bool exact) {
+  return a.type == b.type && (exact ? a.fileName() == b.fileName() : equalFolded(a.fileName(), b.fileName()));
+}
+
+// Numbers the groups of records[0, count) from 0 (the order puts equal exact
+// names next to each other inside a folded run, so either grouping is one
+// pass over neighbours).
+void numberGroups(FileRecord *records, std::size_t count, bool exact) {
+  std::uint32_t group = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k > 0 && !sameName(records[k - 1], records[k], exact))
+      ++group;
+    records[k].group = group;
+  }
+}
+
 } // namespace
 
 void sortTableOrder(RecordChunks &records) {
@@ -283,41 +336,33 @@ void FileTable::assign(SideRecords left, SideRecords right, NameMatching matchin
   }
   records_.clear();
   records_.shrink_to_fit();
-  records_.reserve(left.records.size() + right.records.size());
-  // The merge gives back each side's blocks as it leaves them behind, so
-  // the sides and the table are not all held at once.
   RecordChunks &a = left.records, &b = right.records;
-  std::size_t i = 0, j = 0;
-  constexpr std::size_t kReleaseStep = 1 << 14;
-  std::size_t nextRelease = kReleaseStep;
-  while (i < a.size() && j < b.size()) {
-    if (before(b[j], a[i]))
-      records_.push_back(b[j++]);
-    else
-      records_.push_back(a[i++]);
-    if (records_.size() >= nextRelease) {
-      nextRelease += kReleaseStep;
-      a.releaseBefore(i);
-      b.releaseBefore(j);
-    }
+  const std::size_t n = a.size() + b.size();
+  records_.resize(n);
+  // Two halves of the table are merged and grouped at once, each on its own
+  // thread: the first half is a[0, ia) with b[0, half - ia).
+  const std::size_t half = n / 2;
+  const std::size_t ia = mergeSplit(a, b, half);
+  const bool exact = matching == NameMatching::ExactCase;
+  {
+    std::jthread second([&] {
+      mergeRange(a, ia, b, half - ia, records_.data() + half, n - half);
+      numberGroups(records_.data() + half, n - half, exact);
+    });
+    mergeRange(a, 0, b, 0, records_.data(), half);
+    numberGroups(records_.data(), half, exact);
   }
-  for (; i < a.size(); ++i)
-    records_.push_back(a[i]);
-  for (; j < b.size(); ++j)
-    records_.push_back(b[j]);
+  // The second half numbered its groups from 0: it continues the first
+  // half's numbers, sharing its first group with the first half's last one
+  // when their names match.
+  if (half > 0 && half < n) {
+    const std::uint32_t offset =
+        records_[half - 1].group + (sameName(records_[half - 1], records_[half], exact) ? 0 : 1);
+    for (std::size_t k = half; k < n; ++k)
+      records_[k].group += offset;
+  }
   a.clear();
   b.clear();
-  // The order puts equal exact names next to each other inside a folded
-  // run, so either grouping is one pass over neighbours.
-  const bool exact = matching == NameMatching::ExactCase;
-  std::uint32_t group = 0;
-  for (std::size_t k = 0; k < records_.size(); ++k) {
-    const std::string_view name = records_[k].fileName();
-    if (k > 0 && (records_[k].type != records_[k - 1].type ||
-                  !(exact ? name == records_[k - 1].fileName() : equalFolded(name, records_[k - 1].fileName()))))
-      ++group;
-    records_[k].group = group;
-  }
   arenas_.clear();
   arenas_.push_back(std::move(left.names));
   arenas_.push_back(std::move(right.names));

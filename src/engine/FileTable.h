@@ -59,9 +59,10 @@ public:
   FileRecord &operator[](std::size_t i) { return blocks_[i >> kShift][i & kMask]; }
   const FileRecord &operator[](std::size_t i) const { return blocks_[i >> kShift][i & kMask]; }
   void push_back(const FileRecord &record);
-  // Gives back the blocks that hold only records before `end`; those
-  // records must not be used any more.
-  void releaseBefore(std::size_t end);
+  // Gives back the blocks that hold only records of [begin, end); those
+  // records must not be used any more. Calls for ranges that share no block
+  // may run at once.
+  void release(std::size_t begin, std::size_t end);
   void clear();
 
 private:
