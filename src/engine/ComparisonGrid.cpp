@@ -25,7 +25,7 @@ bool sameGroup(const FileRecord &a, const FileRecord &b) { return a.group == b.g
 
 // Rows for the records [begin, end) of one name group (table order: exact
 // name, then side).
-void emitGroup(const std::vector<FileRecord> &records, std::size_t begin, std::size_t end,
+void emitGroup(std::span<const FileRecord> records, std::size_t begin, std::size_t end,
                std::vector<GridRow> &rows) {
   const std::size_t n = end - begin;
   if (n == 1) {
@@ -78,7 +78,7 @@ void emitGroup(const std::vector<FileRecord> &records, std::size_t begin, std::s
 
 // A group makes at most as many rows as it has files on its fuller side:
 // room for exactly that many is all the rows ever take.
-std::size_t rowsAtMost(const std::vector<FileRecord> &records) {
+std::size_t rowsAtMost(std::span<const FileRecord> records) {
   std::size_t rows = 0, sides[2] = {0, 0};
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (i > 0 && !sameGroup(records[i - 1], records[i])) {
@@ -101,7 +101,7 @@ bool ComparisonGrid::populate(std::shared_ptr<const FileTable> table, const std:
   table_ = std::move(table);
   if (progress)
     progress(-1);
-  const auto &records = table_->records();
+  const std::span<const FileRecord> records = table_->records();
   std::vector<GridRow> rows;
   rows.reserve(rowsAtMost(records));
   // Progress goes out while the rows are made (a few per cent of a big

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,13 +112,26 @@ public:
   std::size_t size() const { return records_.size(); }
   bool empty() const { return records_.empty(); }
   const FileRecord &operator[](std::size_t i) const { return records_[i]; }
-  const std::vector<FileRecord> &records() const { return records_; }
+  std::span<const FileRecord> records() const { return records_; }
 
   // The table order: type, folded name, exact name, side.
   static bool before(const FileRecord &a, const FileRecord &b);
 
 private:
-  std::vector<FileRecord> records_;
+  // Storage whose new slots are left as they are: every slot of the table is
+  // written once by the merge, on the thread that merges its half, so no
+  // single thread first fills (and faults in) the whole table.
+  template <typename T> struct UnfilledAllocator : std::allocator<T> {
+    template <typename U> struct rebind {
+      using other = UnfilledAllocator<U>;
+    };
+    template <typename U> void construct(U *) noexcept {}
+    template <typename U, typename... Args> void construct(U *p, Args &&...args) {
+      std::construct_at(p, std::forward<Args>(args)...);
+    }
+  };
+
+  std::vector<FileRecord, UnfilledAllocator<FileRecord>> records_;
   std::vector<NameArena> arenas_;
 };
 
