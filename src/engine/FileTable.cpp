@@ -23,7 +23,7 @@ const char *NameArena::store(std::string_view folder, std::string_view name) {
   const std::size_t n = folder.size() + name.size();
   if (n > kBlockSize) {
     // A giant path gets a block of its own, kept before the block being filled.
-    auto block = std::make_unique<char[]>(n);
+    auto block = std::make_unique_for_overwrite<char[]>(n);
     char *p = block.get();
     blocks_.insert(blocks_.empty() ? blocks_.end() : blocks_.end() - 1, std::move(block));
     std::memcpy(p, folder.data(), folder.size());
@@ -31,7 +31,7 @@ const char *NameArena::store(std::string_view folder, std::string_view name) {
     return p;
   }
   if (kBlockSize - used_ < n) {
-    blocks_.push_back(std::make_unique<char[]>(kBlockSize));
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize)); // every byte is written before use
     used_ = 0;
   }
   char *p = blocks_.back().get() + used_;

@@ -43,30 +43,35 @@ bool probe(std::time_t seconds, LocalDateTime &fields, long &offset) {
 
 } // namespace
 
-const LocalTimeCache::Window &LocalTimeCache::window(std::int64_t hour) {
-  Window &w = windows_[static_cast<std::size_t>(hour) % windows_.size()];
-  if (w.hour == hour)
+const LocalTimeCache::Window &LocalTimeCache::window(std::int64_t day) {
+  Window &w = windows_[static_cast<std::size_t>(day) % windows_.size()];
+  if (w.day == day)
     return w;
-  w.hour = hour;
+  w.day = day;
   w.uniform = false;
-  // The offset holds for the window when both of its ends use it and the
-  // offset arithmetic reproduces localtime_r there (time zones that count
-  // leap seconds fail this test and are converted stamp by stamp).
-  const std::time_t first = static_cast<std::time_t>(hour * 3600);
-  const std::time_t last = first + 3599;
-  LocalDateTime firstFields, lastFields;
-  long firstOffset = 0, lastOffset = 0;
-  if (probe(first, firstFields, firstOffset) && probe(last, lastFields, lastOffset) &&
-      firstOffset == lastOffset && fieldsOf(first + firstOffset) == firstFields &&
-      fieldsOf(last + lastOffset) == lastFields) {
-    w.offset = firstOffset;
-    w.uniform = true;
-  }
+  // The offset holds for the window when it is the same at both ends and
+  // every six hours between (no time zone changes its offset and back within
+  // six hours), and the offset arithmetic reproduces localtime_r at the ends
+  // (time zones that count leap seconds fail this test and are converted
+  // stamp by stamp). A day with a change is converted stamp by stamp.
+  const std::time_t first = static_cast<std::time_t>(day * 86400);
+  const std::time_t last = first + 86399;
+  LocalDateTime firstFields, lastFields, fields;
+  long firstOffset = 0, lastOffset = 0, offset = 0;
+  if (!probe(first, firstFields, firstOffset) || !probe(last, lastFields, lastOffset) ||
+      firstOffset != lastOffset || fieldsOf(first + firstOffset) != firstFields ||
+      fieldsOf(last + lastOffset) != lastFields)
+    return w;
+  for (std::time_t at = first + 6 * 3600; at < last; at += 6 * 3600)
+    if (!probe(at, fields, offset) || offset != firstOffset)
+      return w;
+  w.offset = static_cast<std::int32_t>(firstOffset);
+  w.uniform = true;
   return w;
 }
 
 LocalDateTime LocalTimeCache::localTime(std::time_t seconds) {
-  const Window &w = window(floorDiv(seconds, 3600));
+  const Window &w = window(floorDiv(seconds, 86400));
   if (w.uniform)
     return fieldsOf(static_cast<std::int64_t>(seconds) + w.offset);
   return brisvane::localTime(seconds);

@@ -1,7 +1,7 @@
 // Converts many POSIX time stamps to local time with the results of
 // localtime_r but without calling it for every stamp: the UTC offset of each
-// one-hour window is looked up once and reused while it is known to hold for
-// the whole window. Not thread-safe; one instance per walk.
+// day (UTC) is looked up once and reused while it is known to hold for the
+// whole day. Not thread-safe; one instance per walk.
 #pragma once
 
 #include <array>
@@ -23,12 +23,14 @@ public:
 
 private:
   struct Window {
-    std::int64_t hour = INT64_MIN; // seconds / 3600, rounded down
-    long offset = 0;               // seconds east of UTC
-    bool uniform = false;          // offset holds for the whole window
+    std::int64_t day = INT64_MIN; // seconds / 86400, rounded down
+    std::int32_t offset = 0;      // seconds east of UTC
+    bool uniform = false;         // offset holds for the whole window
   };
-  const Window &window(std::int64_t hour);
-  std::array<Window, 256> windows_{};
+  const Window &window(std::int64_t day);
+  // Files of a tree carry times from many days (years of them): enough
+  // windows that each day is looked up about once.
+  std::array<Window, 4096> windows_{};
 };
 
 } // namespace brisvane

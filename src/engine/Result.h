@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cassert>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -78,24 +79,31 @@ private:
 template <> class [[nodiscard]] Result<void> {
 public:
   Result() = default;
-  Result(Error error) : error_(std::move(error)), failed_(true) {}
+  Result(Error error) : error_(std::move(error)) {}
   Result(Errc code) : Result(Error(code)) {}
 
-  bool ok() const noexcept { return !failed_; }
+  bool ok() const noexcept { return !error_; }
   explicit operator bool() const noexcept { return ok(); }
 
   const Error &error() const & {
-    assert(failed_);
-    return error_;
+    assert(error_);
+    return error_ ? *error_ : none();
   }
   Error &&error() && {
-    assert(failed_);
-    return std::move(error_);
+    assert(error_);
+    if (!error_)
+      error_.emplace(std::error_code());
+    return std::move(*error_);
   }
 
 private:
-  Error error_{std::error_code()};
-  bool failed_ = false;
+  static const Error &none() {
+    static const Error empty{std::error_code()};
+    return empty;
+  }
+
+  // Success builds no Error: a walk returns one success for every file.
+  std::optional<Error> error_;
 };
 
 // For work that goes on past a failure (every item of a list is tried):
