@@ -320,6 +320,10 @@ void sortTableOrder(RecordChunks &records) {
         records[at] = held;
         break;
       }
+      // Each step reads a record far from the last one: the next step's
+      // record is fetched while this one is copied.
+      if (const std::uint32_t after = order[from]; after != kDone)
+        __builtin_prefetch(&records[after]);
       records[at] = records[from];
       at = from;
     }
