@@ -74,6 +74,7 @@ long statusKb(const char *field) {
 
 struct Run {
   double wall = 0;
+  double cpu = 0; // user + system of the child: on a loaded machine the wall time shows only a share of the cores
   long peakKb = 0;
   int status = 0;
 };
@@ -100,6 +101,8 @@ Run runProcess(const std::vector<std::string> &args, const std::string &out) {
   ::wait4(pid, &status, 0, &usage);
   Run r;
   r.wall = seconds(start, Clock::now());
+  auto secondsOf = [](const timeval &t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  r.cpu = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
   r.peakKb = usage.ru_maxrss;
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
@@ -116,12 +119,14 @@ struct Tool {
       b = std::min(b, r.wall);
     return b;
   }
-  double median() const {
-    std::vector<double> walls;
+  double median() const { return medianOf(&Run::wall); }
+  double medianCpu() const { return medianOf(&Run::cpu); }
+  double medianOf(double Run::*figure) const {
+    std::vector<double> values;
     for (const Run &r : runs)
-      walls.push_back(r.wall);
-    std::sort(walls.begin(), walls.end());
-    return walls.empty() ? 0 : walls[walls.size() / 2];
+      values.push_back(r.*figure);
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
   }
 };
 
@@ -143,8 +148,8 @@ void printTools(const std::vector<Tool> &tools, long files, const char *title) {
   std::printf("\n%s\n", title);
   const Tool &cli = tools[0], &find = tools[1];
   for (const Tool &t : tools)
-    std::printf("  %-34s best %7.3f s  median %7.3f s  (exit %d)  %.2f x find\n", t.name, t.best(), t.median(),
-                t.runs.back().status, t.best() / find.best());
+    std::printf("  %-34s best %7.3f s  median %7.3f s  cpu %7.3f s  (exit %d)  %.2f x find\n", t.name, t.best(),
+                t.median(), t.medianCpu(), t.runs.back().status, t.best() / find.best());
   double bestPair = 1e9;
   for (std::size_t i = 0; i < cli.runs.size(); ++i)
     bestPair = std::min(bestPair, cli.runs[i].wall / find.runs[i].wall);
@@ -153,6 +158,8 @@ void printTools(const std::vector<Tool> &tools, long files, const char *title) {
     peak = std::max(peak, r.peakKb);
   std::printf("  brisvane-cli / find: %.2f (best times), %.2f (medians), %.2f (best round)  goal <= 0.50\n",
               cli.best() / find.best(), cli.median() / find.median(), bestPair);
+  std::printf("  cpu (user + system, medians): brisvane-cli / find %.2f; with two free cores reading both sides at once the wall ratio approaches half of it\n",
+              cli.medianCpu() / find.medianCpu());
   std::printf("  brisvane-cli peak memory: %ld MB, %.0f bytes per file (goal <= 110)\n", peak / 1024,
               static_cast<double>(peak) * 1024.0 / static_cast<double>(files));
 }
