@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "ui/commands/ReportCommands.h"
 #include "ui/main/GridModel.h"
 #include "ui/main/TfrmMain.h"
 
@@ -47,7 +48,7 @@ WindowPrint printFromWindow(const std::string &left, const std::string &right, c
   total.start();
   sinceTick.start();
   tick.start(1);
-  window.PrintListing(); // returns once the job has started
+  window.reportCommands().printListing(); // returns once the job has started
   while (!ended)
     QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   tick.stop();

@@ -27,6 +27,7 @@
 #include "UiTestFiles.h"
 #include "UiTestMain.h"
 #include "engine/GridLayout.h"
+#include "ui/commands/ContentCommands.h"
 #include "ui/commands/ContentJobs.h"
 #include "ui/main/GridModel.h"
 #include "ui/main/GridView.h"
@@ -172,7 +173,7 @@ void ContentWindowsTest::initTestCase() {
 }
 
 void ContentWindowsTest::cleanup() {
-  QTRY_VERIFY(!window_->contentJobs().busy());
+  QTRY_VERIFY(!window_->contentCommands().contentJobs().busy());
   for (TfrmCompare *w : window_->findChildren<TfrmCompare *>())
     delete w;
   sink_.messages.clear();
@@ -191,7 +192,7 @@ void ContentWindowsTest::selectRow(const QString &name) {
 
 TfrmCompare *ContentWindowsTest::openCompare(const QString &name) {
   selectRow(name);
-  window_->TextFileCompare2Click();
+  window_->contentCommands().compareTextOfCurrentRow();
   TfrmCompare *compare = nullptr;
   const auto opened = [&] {
     for (TfrmCompare *w : window_->findChildren<TfrmCompare *>())
@@ -226,11 +227,11 @@ void ContentWindowsTest::checkContentTellsIdenticalDifferentOrUnreadable() {
   QFETCH(int, kind);
   QFETCH(QString, message);
   selectRow(name);
-  QSignalSpy done(&window_->contentJobs(), &ContentJobs::finished);
-  window_->CRCCheck2Click();
+  QSignalSpy done(&window_->contentCommands().contentJobs(), &ContentJobs::finished);
+  window_->contentCommands().checkContentOfCurrentRow();
   if (name != "lonely.exe") { // that one runs no job
-    QVERIFY(window_->contentJobs().busy());
-    window_->CRCCheck2Click(); // refused while the first one runs
+    QVERIFY(window_->contentCommands().contentJobs().busy());
+    window_->contentCommands().checkContentOfCurrentRow(); // refused while the first one runs
     QVERIFY(done.wait(10000));
   }
   QCOMPARE(sink_.messages.size(), 1);
@@ -250,8 +251,8 @@ void ContentWindowsTest::textCompareRefusesWithoutOpening() {
   QFETCH(QString, name);
   QFETCH(QString, message);
   selectRow(name);
-  QSignalSpy done(&window_->contentJobs(), &ContentJobs::finished);
-  window_->TextFileCompare2Click();
+  QSignalSpy done(&window_->contentCommands().contentJobs(), &ContentJobs::finished);
+  window_->contentCommands().compareTextOfCurrentRow();
   QVERIFY(done.wait(10000));
   QCOMPARE(sink_.messages.size(), 1);
   QCOMPARE(sink_.messages[0].second, message);
@@ -389,8 +390,8 @@ void ContentWindowsTest::unreadableFileIsNamedAndPanesEmptied() {
   // Check Content on the same row says so too, never "identical".
   QVERIFY(QFile::rename(leftPath("gone.txt"), leftPath("gone.moved")));
   selectRow("gone.txt");
-  QSignalSpy checked(&window_->contentJobs(), &ContentJobs::finished);
-  window_->CRCCheck2Click();
+  QSignalSpy checked(&window_->contentCommands().contentJobs(), &ContentJobs::finished);
+  window_->contentCommands().checkContentOfCurrentRow();
   QVERIFY(checked.wait(10000));
   QCOMPARE(sink_.messages.last().second, "CRC Result: \r\nThe left file " + leftPath("gone.txt") +
                                              " could not be read: No such file or directory\r\nThe right file " +
@@ -500,7 +501,7 @@ void ContentWindowsTest::versionWindowShowsBothFiles() {
       QTest::keyClick(dialog, Qt::Key_Escape);
     });
     poll.start(5);
-    window_->VersionInfo2Click();
+    window_->contentCommands().showVersionsOfCurrentRow();
     QTRY_VERIFY(!title.isEmpty());
     QCOMPARE(title, QStringLiteral("Version Information"));
     QCOMPARE(shown, expected);
@@ -601,7 +602,7 @@ void ContentWindowsTest::imageViewerShowsQualifyingSides() {
     }
     QTest::keyClick(view, Qt::Key_Escape);
   });
-  window_->ViewImage1Click();
+  window_->contentCommands().viewImagesOfCurrentRow();
   QCoreApplication::processEvents(); // the check above runs now, when no window opened
   QCOMPARE(opened, left || right || name != "doc.tif");
   if (name == "doc.tif") {
@@ -638,7 +639,7 @@ void ContentWindowsTest::imageViewerNeverOpensAFifo() {
     hints << view->leftPane()->hint() << view->rightPane()->hint();
     QTest::keyClick(view, Qt::Key_Escape);
   });
-  window_->ViewImage1Click();
+  window_->contentCommands().viewImagesOfCurrentRow();
   finished = true;
   unblock.join();
   QVERIFY(openedAfter >= 0);

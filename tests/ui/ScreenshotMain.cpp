@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ui/commands/SettingsCommands.h"
 #include "ui/main/GridView.h"
 #include "ui/app/HelpViewer.h"
 #include "ui/settings/Preferences.h"
@@ -93,7 +94,7 @@ int main(int argc, char **argv) {
           view->setCurrentRow(4);
       });
       QTimer::singleShot(1200, &window, [&] { saveScreen(out, status, cropped ? QApplication::activeModalWidget() : nullptr); });
-      QTimer::singleShot(0, &window, [&] { window.SelectSkin1Click(); });
+      QTimer::singleShot(0, &window, [&] { window.settingsCommands().selectSkin(); });
       return;
     }
     if (show == QLatin1String("help"))

@@ -12,6 +12,7 @@
 #include "UiTestMain.h"
 #include "engine/GridLayout.h"
 #include "ui/app/ProgramArguments.h"
+#include "ui/commands/SettingsCommands.h"
 #include "ui/main/GridModel.h"
 #include "ui/main/TfrmMain.h"
 #include "ui/settings/RegistryStore.h"
@@ -151,7 +152,7 @@ void StartCompareTest::namesDifferingInCasePairUnlessThePreferenceIsOff() {
     box->setChecked(false);
     dialog->cmdOKClick();
   });
-  window_->Preferences1Click();
+  window_->settingsCommands().editPreferences();
   compareAtStart(root + "/L", root + "/R", {});
   QCOMPARE(rows(), QStringList({"|README", "Readme|", "same.txt|same.txt"}));
   window_->close();

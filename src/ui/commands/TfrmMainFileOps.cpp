@@ -34,6 +34,7 @@
 #include "fileops/ShellFileOperation.h"
 #include "fileops/SyncPlan.h"
 #include "fileops/TransferFiles.h"
+#include "ui/commands/ContentCommands.h"
 #include "ui/commands/FileOpTexts.h"
 #include "ui/commands/FileWorkProgress.h"
 #include "ui/main/GridModel.h"
@@ -315,7 +316,7 @@ void TfrmMain::CopyMoveAnywhere(TransferKind kind) {
   const bool move = kind == TransferKind::Move;
   TfrmAnywhere dialog(this);
   dialog.setMode(move);
-  dialog.setStructureMode(subfoldersBox->isChecked() ? 0 : 2);
+  dialog.setStructureMode(options_.subfoldersBox->isChecked() ? 0 : 2);
   if (const QScreen *screen = this->screen())
     dialog.move(screen->availableGeometry().center() - dialog.rect().center());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFolder().isEmpty())
@@ -594,7 +595,7 @@ void TfrmMain::ChangeDateTime(bool currentOnly) {
 void TfrmMain::SynchronizeFolders() {
   if (commandsBlocked() || refusedOnOtherMachine())
     return;
-  if (displayFilterBox->currentIndex() != 0) {
+  if (options_.displayFilterBox->currentIndex() != 0) {
     messages_->show(MessageKind::Information,
                     QStringLiteral("You must change the Display Filter to All Files\nbefore synchronizing."));
     return;
@@ -711,10 +712,10 @@ void TfrmMain::createGridMenu() {
   CRCCheck2->setToolTip(QStringLiteral("Check contents of files to determine if they are identical"));
   TextFileCompare2 = entry("TextFileCompare2", QStringLiteral("&Text File Compare"), QKeySequence(Qt::CTRL | Qt::Key_T));
   ViewImage1 = entry("ViewImage1", QStringLiteral("&View Image"), QKeySequence(Qt::CTRL | Qt::Key_G));
-  connect(VersionInfo2, &QAction::triggered, this, &TfrmMain::VersionInfo2Click);
-  connect(CRCCheck2, &QAction::triggered, this, &TfrmMain::CRCCheck2Click);
-  connect(TextFileCompare2, &QAction::triggered, this, &TfrmMain::TextFileCompare2Click);
-  connect(ViewImage1, &QAction::triggered, this, &TfrmMain::ViewImage1Click);
+  connect(VersionInfo2, &QAction::triggered, content_, &ContentCommands::showVersionsOfCurrentRow);
+  connect(CRCCheck2, &QAction::triggered, content_, &ContentCommands::checkContentOfCurrentRow);
+  connect(TextFileCompare2, &QAction::triggered, content_, &ContentCommands::compareTextOfCurrentRow);
+  connect(ViewImage1, &QAction::triggered, content_, &ContentCommands::viewImagesOfCurrentRow);
 
   connect(Open2, &QAction::triggered, this, &TfrmMain::Open2Click);
   connect(Copy2, &QAction::triggered, this, [this] { CopyMoveCurrent(TransferKind::Copy); });

@@ -22,6 +22,7 @@
 #include "ui/widgets/MessageSink.h"
 #include "ui/main/StatusPanels.h"
 #include "ui/main/StatusRelay.h"
+#include "ui/commands/ExcludeCommands.h"
 #include "ui/main/TfrmMain.h"
 #include "ui/settings/TfrmSelectSpec.h"
 
@@ -55,15 +56,15 @@ void fillList(QComboBox *box, const std::vector<std::string> &items) {
 
 ComparisonInputs TfrmMain::currentInputs() const {
   ComparisonInputs in;
-  in.leftText = bytesOf(leftFolderBox->currentText());
-  in.rightText = bytesOf(rightFolderBox->currentText());
-  in.filespec = bytesOf(fileSpecBox->currentText());
-  in.exclude = bytesOf(excludeBox->currentText());
-  in.gitignore = gitignoreBox->isChecked();
+  in.leftText = bytesOf(options_.leftFolderBox->currentText());
+  in.rightText = bytesOf(options_.rightFolderBox->currentText());
+  in.filespec = bytesOf(options_.fileSpecBox->currentText());
+  in.exclude = bytesOf(options_.excludeBox->currentText());
+  in.gitignore = options_.gitignoreBox->isChecked();
   in.namesIgnoreCase = prefs_.matchNamesIgnoringCase;
-  in.subfolders = subfoldersBox->isChecked();
-  in.levelsIndex = levelsBox->currentIndex();
-  in.filter = static_cast<DisplayFilter>(displayFilterBox->currentIndex());
+  in.subfolders = options_.subfoldersBox->isChecked();
+  in.levelsIndex = options_.levelsBox->currentIndex();
+  in.filter = static_cast<DisplayFilter>(options_.displayFilterBox->currentIndex());
   return in;
 }
 
@@ -71,8 +72,8 @@ void TfrmMain::cmdCompareClick() {
   if (running_)
     return;
   {
-    const QSignalBlocker quiet(displayFilterBox);
-    displayFilterBox->setCurrentIndex(0);
+    const QSignalBlocker quiet(options_.displayFilterBox);
+    options_.displayFilterBox->setCurrentIndex(0);
   }
   RunComparison();
 }
@@ -81,20 +82,20 @@ void TfrmMain::Compare1Click() { RunComparison(); }
 
 void TfrmMain::compareAtStart(const QString &left, const QString &right, const StartOptions &options) {
   {
-    const QSignalBlocker q1(leftFolderBox), q2(rightFolderBox), q3(fileSpecBox), q4(subfoldersBox),
-        q5(levelsBox), q6(excludeBox), q7(gitignoreBox);
-    leftFolderBox->setEditText(left);
-    rightFolderBox->setEditText(right);
+    const QSignalBlocker q1(options_.leftFolderBox), q2(options_.rightFolderBox), q3(options_.fileSpecBox), q4(options_.subfoldersBox),
+        q5(options_.levelsBox), q6(options_.excludeBox), q7(options_.gitignoreBox);
+    options_.leftFolderBox->setEditText(left);
+    options_.rightFolderBox->setEditText(right);
     if (options.filespec)
-      fileSpecBox->setEditText(textOf(*options.filespec));
+      options_.fileSpecBox->setEditText(textOf(*options.filespec));
     if (options.exclude)
-      excludeBox->setEditText(textOf(*options.exclude));
+      options_.excludeBox->setEditText(textOf(*options.exclude));
     if (options.subfolders)
-      subfoldersBox->setChecked(true);
+      options_.subfoldersBox->setChecked(true);
     if (options.gitignore)
-      gitignoreBox->setChecked(true);
+      options_.gitignoreBox->setChecked(true);
     if (options.levelsIndex)
-      levelsBox->setCurrentIndex(*options.levelsIndex);
+      options_.levelsBox->setCurrentIndex(*options.levelsIndex);
   }
   RunComparison();
 }
@@ -173,8 +174,8 @@ void TfrmMain::buildFinished() {
 void TfrmMain::setRunning(bool running) {
   running_ = running;
   const bool idle = !running;
-  for (QWidget *w : std::initializer_list<QWidget *>{compareButton, displayFilterBox, fileSpecBox, subfoldersBox, levelsBox, leftFolderBox,
-                                                     rightFolderBox, leftBrowseButton, rightBrowseButton, leftUpButton, rightUpButton, printButton, excludeBox, gitignoreBox})
+  for (QWidget *w : std::initializer_list<QWidget *>{compareButton, options_.displayFilterBox, options_.fileSpecBox, options_.subfoldersBox, options_.levelsBox, options_.leftFolderBox,
+                                                     options_.rightFolderBox, leftBrowseButton, rightBrowseButton, leftUpButton, rightUpButton, printButton, options_.excludeBox, options_.gitignoreBox})
     w->setEnabled(idle);
   for (QAction *report : reportActions_)
     report->setEnabled(idle);
@@ -187,18 +188,18 @@ void TfrmMain::setRunning(bool running) {
 }
 
 void TfrmMain::showHistories() {
-  fillList(leftFolderBox, comparison_.folderHistory(Side::Left).items());
-  fillList(rightFolderBox, comparison_.folderHistory(Side::Right).items());
-  fillList(fileSpecBox, comparison_.filespecHistory().items());
-  for (QComboBox *box : {leftFolderBox, rightFolderBox, fileSpecBox}) {
+  fillList(options_.leftFolderBox, comparison_.folderHistory(Side::Left).items());
+  fillList(options_.rightFolderBox, comparison_.folderHistory(Side::Right).items());
+  fillList(options_.fileSpecBox, comparison_.filespecHistory().items());
+  for (QComboBox *box : {options_.leftFolderBox, options_.rightFolderBox, options_.fileSpecBox}) {
     const QSignalBlocker quiet(box);
     box->setCurrentIndex(0);
   }
   // An empty Exclude box stays empty: no exclusions are not a history entry.
-  const QString exclude = excludeBox->currentText();
-  fillList(excludeBox, comparison_.excludeHistory().items());
-  const QSignalBlocker quiet(excludeBox);
-  excludeBox->setEditText(exclude.trimmed());
+  const QString exclude = options_.excludeBox->currentText();
+  fillList(options_.excludeBox, comparison_.excludeHistory().items());
+  const QSignalBlocker quiet(options_.excludeBox);
+  options_.excludeBox->setEditText(exclude.trimmed());
 }
 
 void TfrmMain::ClearGrid() {
@@ -206,6 +207,10 @@ void TfrmMain::ClearGrid() {
     return;
   gridModel_->changeRows([this] { comparison_.ClearGrid(); });
   clearTotalsPanels();
+}
+
+QString TfrmMain::totalsPanelText(Side side) const {
+  return (side == Side::Left ? leftTotalsLabel : rightTotalsLabel)->text();
 }
 
 void TfrmMain::clearTotalsPanels() {
@@ -219,15 +224,15 @@ void TfrmMain::showTotals(Side side) {
 }
 
 void TfrmMain::resetSortControls() {
-  const QSignalBlocker quietSort(sortOrderBox), quietUp(ascendingButton), quietDown(descendingButton);
-  sortOrderBox->setCurrentIndex(0);
-  ascendingButton->setChecked(true);
+  const QSignalBlocker quietSort(options_.sortOrderBox), quietUp(options_.ascendingButton), quietDown(options_.descendingButton);
+  options_.sortOrderBox->setCurrentIndex(0);
+  options_.ascendingButton->setChecked(true);
   showSortIndicator(headerOfSortOrder(0));
 }
 
 void TfrmMain::showSortIndicator(int column) {
   sortHeader_ = column;
-  grid_->horizontalHeader()->setSortIndicator(column, ascendingButton->isChecked() ? Qt::AscendingOrder
+  grid_->horizontalHeader()->setSortIndicator(column, options_.ascendingButton->isChecked() ? Qt::AscendingOrder
                                                                                   : Qt::DescendingOrder);
 }
 
@@ -235,11 +240,11 @@ void TfrmMain::headerSortClick(int column) {
   const int order = sortOrderOfHeader(column);
   if (running_ || !sortPanel->isEnabled() || order < 0)
     return;
-  const bool again = sortHeader_ == column && sortOrderBox->currentIndex() == order;
+  const bool again = sortHeader_ == column && options_.sortOrderBox->currentIndex() == order;
   {
-    const QSignalBlocker quietSort(sortOrderBox), quietUp(ascendingButton), quietDown(descendingButton);
-    sortOrderBox->setCurrentIndex(order);
-    (again && ascendingButton->isChecked() ? descendingButton : ascendingButton)->setChecked(true);
+    const QSignalBlocker quietSort(options_.sortOrderBox), quietUp(options_.ascendingButton), quietDown(options_.descendingButton);
+    options_.sortOrderBox->setCurrentIndex(order);
+    (again && options_.ascendingButton->isChecked() ? options_.descendingButton : options_.ascendingButton)->setChecked(true);
   }
   SortGrid();
   showSortIndicator(column);
@@ -247,7 +252,7 @@ void TfrmMain::headerSortClick(int column) {
 
 void TfrmMain::showUnreadableFolders() {
   const std::vector<UnreadableFolder> &unreadable = comparison_.unreadableFolders();
-  QStringList hints{excludedEntriesHint()};
+  QStringList hints{excludedEntriesHint(comparison_)};
   if (!unreadable.empty())
     hints.prepend(unreadableFoldersHint(unreadable));
   hints.removeAll(QString());
@@ -267,8 +272,8 @@ void TfrmMain::SortGrid() {
   // the order does not read them), and the window waits for the worker
   // before the rows go.
   running_ = sorting_ = true;
-  const auto order = static_cast<SortOrder>(sortOrderBox->currentIndex());
-  const bool ascending = ascendingButton->isChecked();
+  const auto order = static_cast<SortOrder>(options_.sortOrderBox->currentIndex());
+  const bool ascending = options_.ascendingButton->isChecked();
   sortWatcher_.setFuture(QtConcurrent::run(
       [&grid = std::as_const(comparison_.grid()), order, ascending, format = gridModel_->format()] {
         return sortedRowOrder(grid, order, ascending, format);
@@ -284,7 +289,7 @@ void TfrmMain::sortFinished() {
     return;
   }
   // A header click has shown its own column already (date and time share an order).
-  const int sortOrder = sortOrderBox->currentIndex();
+  const int sortOrder = options_.sortOrderBox->currentIndex();
   showSortIndicator(sortOrderOfHeader(sortHeader_) == sortOrder ? sortHeader_ : headerOfSortOrder(sortOrder));
   selectGridRow(0);
   emit gridSorted();
@@ -301,23 +306,6 @@ void TfrmMain::selectGridRow(int row) {
 void TfrmMain::setActiveSide(Side side) {
   activeSide_ = side;
   gridModel_->setActiveSide(side);
-}
-
-void TfrmMain::runSelection(SelectionCommand command) {
-  if (running_)
-    return;
-  applySelection(comparison_.grid(), activeSide_, command, gridModel_->format());
-  gridModel_->checksChanged(activeSide_);
-}
-
-void TfrmMain::SelectbyFileSpecification1Click() {
-  if (running_)
-    return;
-  TfrmSelectSpec dialog(this);
-  if (dialog.exec() != QDialog::Accepted)
-    return;
-  selectByMasks(comparison_.grid(), activeSide_, splitSelectionMasks(bytesOf(dialog.fileSpecification())));
-  gridModel_->checksChanged(activeSide_);
 }
 
 } // namespace brisvane

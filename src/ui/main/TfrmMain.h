@@ -1,7 +1,8 @@
 // The main window: folder boxes, options, the comparison grid, the totals
-// panels, the status bar, the menus and the commands that live in the
-// window itself. The comparison runs on a worker thread; while it runs the
-// commands that would start another one are disabled.
+// panels, the status bar and the menus. It owns the widgets and wires the
+// actions; the command families (ui/commands) hold the commands and reach
+// the window through CommandHost. The comparison runs on a worker thread;
+// while it runs the commands that would start another one are disabled.
 #pragma once
 
 #include <QFutureWatcher>
@@ -18,11 +19,13 @@
 #include "fileops/TransferFiles.h"
 #include "reports/ReportSource.h"
 #include "selection/Selection.h"
+#include "ui/commands/CommandHost.h"
 #include "ui/commands/FileOpTexts.h"
+#include "ui/commands/ReportDialogs.h"
+#include "ui/commands/SettingsCommands.h"
+#include "ui/main/OptionControls.h"
 #include "ui/settings/Preferences.h"
 #include "ui/settings/RegistryStore.h"
-#include "ui/commands/ReportDialogs.h"
-#include "ui/settings/SpecsTable.h"
 
 class QAction;
 class QCheckBox;
@@ -37,15 +40,16 @@ namespace brisvane {
 
 struct StartOptions;
 
-class ContentCheckRunner;
-class ContentJobs;
+class ContentCommands;
+class ExcludeCommands;
 class FileWorkProgress;
 class FileWorkState;
 class GridModel;
 class GridView;
 class HistoryBox;
 class MessageSink;
-class ReportJob;
+class ReportCommands;
+class SelectionCommands;
 class SkinEngine;
 class StatusPanels;
 class StatusRelay;
@@ -53,10 +57,8 @@ class TfrmFindFile;
 
 // Asks for a folder (title, start folder); empty when cancelled.
 using FolderPicker = std::function<QString(QWidget *parent, const QString &title, const QString &start)>;
-// Asks for a colour starting at the given one; nothing when cancelled.
-using ColourPicker = std::function<std::optional<QColor>(QWidget *parent, const QColor &initial)>;
 
-class TfrmMain final : public QMainWindow {
+class TfrmMain final : public QMainWindow, private CommandHost {
   Q_OBJECT
 public:
   explicit TfrmMain(const QString &storePath = RegistryStore::defaultPath(), QWidget *parent = nullptr);
@@ -68,26 +70,32 @@ public:
 
   void setMessageSink(MessageSink *sink);
   void setFolderPicker(FolderPicker picker) { folderPicker_ = std::move(picker); }
-  void setColourPicker(ColourPicker picker) { colourPicker_ = std::move(picker); }
-  void setSaveFilePicker(SaveFilePicker picker) { saveFilePicker_ = std::move(picker); }
-  void setPrinterSetup(PrinterSetup setup) { printerSetup_ = std::move(setup); }
-  void setFileOpener(FileOpener opener) { fileOpener_ = std::move(opener); }
+  void setColourPicker(ColourPicker picker);
+  void setSaveFilePicker(SaveFilePicker picker);
+  void setPrinterSetup(PrinterSetup setup);
+  void setFileOpener(FileOpener opener);
   // Reads a side's tree for a comparison (tests put in readers that fail).
   void setSideReader(SideReader reader) { sideReader_ = std::move(reader); }
 
   // Run-time state other parts read.
-  Side ActiveSide() const { return activeSide_; }
-  Comparison &comparison() { return comparison_; }
-  const Preferences &preferences() const { return prefs_; }
-  bool isRunning() const { return running_; }
+  Side ActiveSide() const override { return activeSide_; }
+  Comparison &comparison() override { return comparison_; }
+  const Preferences &preferences() const override { return prefs_; }
+  bool isRunning() const override { return running_; }
   bool isChangingFiles() const { return fileBusy_; }
   QString requestedSkinFile() const { return requestedSkinFile_; }
   int skinsInstallResult() const { return skinsResult_; }
-  GridView *grid() const { return grid_; }
-  GridModel *gridModel() const { return gridModel_; }
+  GridView *grid() const override { return grid_; }
+  GridModel *gridModel() const override { return gridModel_; }
   SkinEngine *skinEngine() const { return skinEngine_; }
-  SpecsTable &specsTable() { return specs_; }
-  StatusPanels *statusBarPanels() const { return statusBar_; }
+  SpecsTable &specsTable();
+  StatusPanels *statusBarPanels() const override { return statusBar_; }
+
+  // The command families.
+  ReportCommands &reportCommands() { return *reports_; }
+  ContentCommands &contentCommands() { return *content_; }
+  SelectionCommands &selectionCommands() { return *selection_; }
+  SettingsCommands &settingsCommands() { return *settings_; }
 
   // Commands (menu entries, buttons and control events).
   void cmdCompareClick();
@@ -97,36 +105,15 @@ public:
   // the controls (the rest stays as remembered) and compares.
   void compareAtStart(const QString &left, const QString &right, const StartOptions &options);
   void RereadComparison();
-  void ClearGrid();
+  void ClearGrid() override;
   void SortGrid();
   // A click on a column header: sorts as the sort panel's entry for that
   // column would; the same header again reverses the direction.
   void headerSortClick(int column);
-  void runSelection(SelectionCommand command);
-  void SelectbyFileSpecification1Click();
-  // Compares the contents of every pair on a worker (TfrmMainSelectContent.cpp).
-  void SelectDifferentContent1Click();
   void btnBrowseClick(Side side);
   void btnUpLevelClick(Side side);
   void FindFile1Click();
-  void Preferences1Click();
-  void Contents1Click();
-  void SaveSpecification1Click();
-  void RetrieveSpecification1Click();
-  void SelectSkin1Click();
-  // The skin notice unless the user suppressed it; true when it was shown.
-  bool showSkinNotice();
-  void About1Click();
-  void LoadPreferences();
-  void ExporttoCSVFile1Click();
-  void ExporttoHTML1Click();
-  void PrintListing(); // the Print button and menu entry
-  // Content commands of the grid's menu (TfrmMainContent.cpp).
-  void CRCCheck2Click();
-  void TextFileCompare2Click();
-  void VersionInfo2Click();
-  void ViewImage1Click();
-  ContentJobs &contentJobs();
+  void LoadPreferences() override;
 
   // File commands (TfrmMainFileOps.cpp): copy/move to the other side ('C' or
   // 'M') or anywhere, delete, the grid menu's single-file commands,
@@ -162,43 +149,43 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+  // CommandHost: what the command families reach of the window.
+  QWidget *window() override { return this; }
+  StatusRelay &statusRelay() override { return *relay_; }
+  MessageSink &messages() override { return *messages_; }
+  const DisplayFormat &displayFormat() const override { return format_; }
+  void setRunning(bool running) override;
+  void setFileWorkBusy(bool busy) override;
+  void closeIfAskedDuringWork() override;
+  bool commandsBlocked() const override;
+  bool refusedOnOtherMachine() override;
+  int currentGridRow() const override;
+  void selectGridRow(int row) override;
+  QString totalsPanelText(Side side) const override;
+  void showUnreadableFolders() override;
+
   void createControls();
   void createMenus();
   void connectHandlers();
   void setUpGrid();
   void layOutPanels();
   void sizeNameColumns();
-  // Loads the saved set-ups and tells about a damaged file.
-  void loadSavedSetUps();
 
   ComparisonInputs currentInputs() const;
   void startBuild(const ComparisonInputs &inputs, bool cancellable);
   void buildFinished();
   void sortFinished();
-  void setRunning(bool running);
   void showHistories();
   void showTotals(Side side);
   void clearTotalsPanels();
   void resetSortControls();
   void showSortIndicator(int column);
-  void showUnreadableFolders();
   void setActiveSide(Side side);
-  void selectGridRow(int row);
   void searchGrid(const QString &text, bool nameOnly);
   void applySkinAndGridLines();
-  QString askReportFile(const QString &defaultSuffix);
-  // The grid and the window's boxes as every report heads them, made now.
-  ReportSource reportSource() const;
-  void startReport(const QString &title, std::function<Result<void>(ReportProgress &)> work,
-                   std::function<void(const Result<void> &)> done);
-  void showExportStatus(const std::string &file, const Result<void> &done);
 
   void createGridMenu();
   void connectFileCommands();
-  bool commandsBlocked() const;
-  // Says so and returns true when a side of the comparison is on another
-  // machine: file commands and content tools act on local files only.
-  bool refusedOnOtherMachine();
   void runFileWork(const QString &title, const std::function<void(fileops::FileOpContext &, FileWorkState &)> &work);
   fileops::TransferSummary runTransfersWithStatus(const std::vector<fileops::Transfer> &transfers,
                                                   fileops::TransferKind kind, const std::vector<std::uint64_t> &sizes,
@@ -206,13 +193,11 @@ private:
   bool settleCollisions(std::vector<fileops::Transfer> &transfers, std::vector<std::uint64_t> &sizes,
                         const QString &verb);
   std::vector<FailedItem> deleteFiles(const std::vector<std::string> &paths, std::size_t &deleted);
-  void setFileWorkBusy(bool busy);
   void onGuiThread(const std::function<void()> &call);
   fileops::EraseAnswer askPermanentDelete(const std::string &path, bool folder);
   void rereadAndWait();
   void rereadKeepingStatus();
   std::string rootOf(Side side) const;
-  int currentGridRow() const;
   std::string activeName(int row) const;
   bool nothingSelected();
   std::vector<std::size_t> checkedRows() const;
@@ -231,14 +216,10 @@ private:
   std::unique_ptr<MessageSink> ownSink_;
   MessageSink *messages_ = nullptr;
   FolderPicker folderPicker_;
-  ColourPicker colourPicker_;
-  SaveFilePicker saveFilePicker_ = askSaveFileName;
-  PrinterSetup printerSetup_ = runPrinterSetup;
   FileOpener fileOpener_ = openWithDesktop;
   bool fileBusy_ = false;                  // file work is running
   FileWorkProgress *fileWorkProgress_ = nullptr; // its progress, while it runs
   bool closeAfterFileWork_ = false;        // Close was asked meanwhile
-  QPointer<ReportJob> reportJob_;          // an export or print job, while it runs
   QList<QPointer<QAction>> pausedActions_; // disabled while it runs
   StatusRelay *relay_ = nullptr;
   QFutureWatcher<Result<ComparisonResult>> watcher_;
@@ -256,21 +237,20 @@ private:
   int restoredState_ = 0;
   int skinsResult_ = -1;
   QString requestedSkinFile_;
-  SpecsTable specs_{SpecsTable::defaultPath()}; // tblSpecs
   SkinEngine *skinEngine_ = nullptr;            // styles every window
   QPointer<TfrmFindFile> findFileWindow_;
-  ContentJobs *contentJobs_ = nullptr;
-  ContentCheckRunner *contentCheck_ = nullptr;
+  OptionControls options_;
+  ExcludeCommands *exclude_ = nullptr;
+  SettingsCommands *settings_ = nullptr;
+  ReportCommands *reports_ = nullptr;
+  SelectionCommands *selection_ = nullptr;
+  ContentCommands *content_ = nullptr;
 
   // Controls by role; their object names are the designer's names.
   QFrame *commandPanel = nullptr, *folderPanel = nullptr, *totalsPanel = nullptr, *sortPanel = nullptr;
   QToolButton *compareButton = nullptr, *copyButton = nullptr, *moveButton = nullptr, *deleteButton = nullptr,
               *synchButton = nullptr, *printButton = nullptr;
-  QComboBox *displayFilterBox = nullptr, *levelsBox = nullptr, *sortOrderBox = nullptr;
-  HistoryBox *fileSpecBox = nullptr, *leftFolderBox = nullptr, *rightFolderBox = nullptr;
-  QCheckBox *subfoldersBox = nullptr;
   QToolButton *leftBrowseButton = nullptr, *leftUpButton = nullptr, *rightBrowseButton = nullptr, *rightUpButton = nullptr;
-  QRadioButton *ascendingButton = nullptr, *descendingButton = nullptr;
   QLabel *leftTotalsLabel = nullptr, *rightTotalsLabel = nullptr;
   GridView *grid_ = nullptr;
   GridModel *gridModel_ = nullptr;
@@ -285,17 +265,6 @@ private:
           *selectSkinAction = nullptr;
   QList<QAction *> selectionActions_;
   QList<QAction *> reportActions_; // print and the two exports
-
-  // Exclusions and stepping through differences (TfrmMainExclude.cpp).
-  static constexpr int kExcludePanelLeft = 797, kExcludePanelWidth = 208;
-  void createExcludeControls(QWidget *commandBar);
-  void goToDifference(bool forward);
-  QString excludedEntriesHint() const;
-  HistoryBox *excludeBox = nullptr;
-  QCheckBox *gitignoreBox = nullptr;
-  QToolButton *previousDifferenceButton = nullptr, *nextDifferenceButton = nullptr;
-  QAction *previousDifferenceAction = nullptr, *nextDifferenceAction = nullptr;
-  bool steppingNoteShown_ = false; // status panel 0 shows a wrap note instead of the run's text
 };
 
 } // namespace brisvane

@@ -1,5 +1,5 @@
 // The small commands that live in the main window: browse, up one level,
-// Find File, preferences, help contents and About.
+// Find File and the preferences as the store holds them.
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -18,11 +18,9 @@
 #include "ui/commands/RunAndWait.h"
 #include "ui/settings/SkinEngine.h"
 #include "ui/settings/SkinsFolder.h"
-#include "ui/app/TfrmAbout.h"
 #include "ui/fileops/TfrmFindFile.h"
 #include "ui/main/TfrmMain.h"
 #include "remote/FolderLocation.h"
-#include "ui/settings/TfrmPreferences.h"
 
 #include <QCheckBox>
 
@@ -62,7 +60,7 @@ QString upOneLevel(QString text) {
 } // namespace
 
 void TfrmMain::btnBrowseClick(Side side) {
-  QComboBox *box = side == Side::Left ? leftFolderBox : rightFolderBox;
+  QComboBox *box = side == Side::Left ? options_.leftFolderBox : options_.rightFolderBox;
   const QString title = side == Side::Left ? QStringLiteral("Select Left Directory") : QStringLiteral("Select Right Directory");
   const QString start = box->currentText().size() > 1 ? box->currentText() : QString();
   const QString chosen = folderPicker_(this, title, start);
@@ -76,7 +74,7 @@ void TfrmMain::btnBrowseClick(Side side) {
 }
 
 void TfrmMain::btnUpLevelClick(Side side) {
-  QComboBox *box = side == Side::Left ? leftFolderBox : rightFolderBox;
+  QComboBox *box = side == Side::Left ? options_.leftFolderBox : options_.rightFolderBox;
   {
     const QSignalBlocker quiet(box);
     box->setEditText(upOneLevel(box->currentText()));
@@ -88,7 +86,7 @@ void TfrmMain::FindFile1Click() {
   if (findFileWindow_)
     return;
   findFileAction->setEnabled(false);
-  auto *window = new TfrmFindFile(subfoldersBox->isChecked(), this);
+  auto *window = new TfrmFindFile(options_.subfoldersBox->isChecked(), this);
   findFileWindow_ = window;
   connect(window, &TfrmFindFile::searchRequested, this, &TfrmMain::searchGrid);
   connect(window, &QObject::destroyed, this, [this] { findFileAction->setEnabled(true); });
@@ -115,31 +113,6 @@ void TfrmMain::applySkinAndGridLines() {
   skinEngine_->setSkinFile(requestedSkinFile_); // a missing file keeps the present look
   skinEngine_->switchOn();
   grid_->setShowGrid(!prefs_.hideGridLines);
-}
-
-void TfrmMain::Preferences1Click() {
-  const bool sizeInKB = prefs_.sizeInKB;
-  TfrmPreferences dialog(prefs_, colourPicker_, this);
-  connect(&dialog, &TfrmPreferences::coloursChanged, this, [this] {
-    gridModel_->setColours(prefs_);
-    grid_->viewport()->update();
-  });
-  dialog.setOkHandler([this](const Preferences &chosen) {
-    Result<void> saved = chosen.saveInto(store_);
-    if (saved)
-      LoadPreferences();
-    return saved;
-  });
-  dialog.setMessageSink(messages_);
-  dialog.exec();
-  if (prefs_.sizeInKB != sizeInKB)
-    messages_->show(MessageKind::Information,
-                    QStringLiteral("The change in file size display will take effect the next time you do a comparison."));
-}
-
-void TfrmMain::About1Click() {
-  TfrmAbout about(this);
-  about.exec();
 }
 
 } // namespace brisvane
