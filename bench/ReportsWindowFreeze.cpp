@@ -26,7 +26,7 @@ WindowPrint printFromWindow(const std::string &left, const std::string &right, c
   window.findChild<QCheckBox *>(QStringLiteral("chkSub"))->setChecked(true);
   bool compared = false;
   QObject::connect(&window, &TfrmMain::comparisonFinished, &window, [&] { compared = true; }, Qt::SingleShotConnection);
-  window.cmdCompareClick();
+  window.runCommands().compare();
   while (!compared)
     QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   result.rows = window.gridModel()->rowCount();

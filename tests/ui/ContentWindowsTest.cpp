@@ -166,7 +166,7 @@ void ContentWindowsTest::initTestCase() {
   window_->findChild<QComboBox *>(QStringLiteral("cboDir1"))->setEditText(left_);
   window_->findChild<QComboBox *>(QStringLiteral("cboDir2"))->setEditText(right_);
   QSignalSpy finished(window_.get(), &TfrmMain::comparisonFinished);
-  window_->RunComparison();
+  window_->runCommands().RunComparison();
   if (window_->isRunning())
     QVERIFY(finished.wait(20000));
   QVERIFY(window_->gridModel()->rowCount() > 10);

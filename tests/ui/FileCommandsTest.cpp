@@ -150,7 +150,7 @@ void FileCommandsTest::compareTrees(bool subfolders) {
   in<QComboBox>(window_.get(), "cboDir1")->setEditText(path("L"));
   in<QComboBox>(window_.get(), "cboDir2")->setEditText(path("R"));
   QSignalSpy finished(window_.get(), &TfrmMain::comparisonFinished);
-  window_->RunComparison();
+  window_->runCommands().RunComparison();
   if (window_->isRunning())
     QVERIFY(finished.wait(20000));
 }

@@ -244,7 +244,7 @@ private slots:
     window.findChild<QComboBox *>("cboDir1")->setEditText(root_ + "/left");
     window.findChild<QComboBox *>("cboDir2")->setEditText(root_ + "/right");
     QSignalSpy finished(&window, &TfrmMain::comparisonFinished);
-    window.RunComparison();
+    window.runCommands().RunComparison();
     if (window.isRunning())
       QVERIFY(finished.wait(20000));
     QSignalSpy exported(&window, &TfrmMain::reportFinished);

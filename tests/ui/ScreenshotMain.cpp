@@ -101,7 +101,7 @@ int main(int argc, char **argv) {
       brisvane::showHelpTopic(brisvane::help_topic::MainWindow);
     QTimer::singleShot(700, &window, [&] { saveScreen(out, status, cropped ? &window : nullptr); });
   });
-  QTimer::singleShot(300, &window, [&] { window.cmdCompareClick(); });
+  QTimer::singleShot(300, &window, [&] { window.runCommands().compare(); });
   QTimer::singleShot(30000, &app, &QApplication::quit);
   app.exec();
   return status;

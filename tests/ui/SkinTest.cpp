@@ -332,7 +332,7 @@ void SkinTest::everySkinAppliesCleanlyAndKeepsTheGridColours() {
   window.findChild<QComboBox *>(QStringLiteral("cboDir1"))->setEditText(left);
   window.findChild<QComboBox *>(QStringLiteral("cboDir2"))->setEditText(right);
   QSignalSpy finished(&window, &TfrmMain::comparisonFinished);
-  window.cmdCompareClick();
+  window.runCommands().compare();
   if (window.isRunning())
     QVERIFY(finished.wait(20000));
   GridView *grid = window.grid();

@@ -67,7 +67,7 @@ void StartCompareTest::startWindow() {
 
 void StartCompareTest::compareAtStart(const QString &left, const QString &right, const StartOptions &options) {
   QSignalSpy finished(window_.get(), &TfrmMain::comparisonFinished);
-  window_->compareAtStart(left, right, options);
+  window_->runCommands().compareAtStart(left, right, options);
   if (window_->isRunning())
     QVERIFY(finished.wait(20000));
 }

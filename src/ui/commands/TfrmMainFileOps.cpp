@@ -138,7 +138,7 @@ void TfrmMain::setFileWorkBusy(bool busy) {
     w->setEnabled(!busy);
 }
 
-bool TfrmMain::commandsBlocked() const { return running_ || fileBusy_; }
+bool TfrmMain::commandsBlocked() const { return isRunning() || fileBusy_; }
 
 bool TfrmMain::refusedOnOtherMachine() {
   if (!FolderLocation::isSshText(comparison_.LeftRoot()) && !FolderLocation::isSshText(comparison_.RightRoot()))
@@ -150,8 +150,8 @@ bool TfrmMain::refusedOnOtherMachine() {
 }
 
 void TfrmMain::rereadAndWait() {
-  RereadComparison();
-  if (!running_)
+  run_->RereadComparison();
+  if (!isRunning())
     return;
   QEventLoop loop;
   connect(this, &TfrmMain::comparisonFinished, &loop, &QEventLoop::quit);

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
@@ -98,16 +97,13 @@ TfrmMain::TfrmMain(const QString &storePath, QWidget *parent)
   // Narrower, the name columns shrink to nothing and the tool bar is cut.
   setMinimumSize(kDesignedWidth, kDesignedHeight);
 
-  folderPicker_ = [](QWidget *p, const QString &title, const QString &start) {
-    return QFileDialog::getExistingDirectory(p, title, start);
-  };
-
   relay_ = new StatusRelay(this);
   skinEngine_ = new SkinEngine(this);
   exclude_ = new ExcludeCommands(*this, options_, this);
   settings_ = new SettingsCommands(*this, options_, store_, prefs_, *skinEngine_, this);
   installHelpKey();
   createControls();
+  run_ = new RunCommands(*this, options_, {leftTotalsLabel, rightTotalsLabel, sortPanel}, this);
   reports_ = new ReportCommands(*this, options_, this);
   selection_ = new SelectionCommands(*this, this);
   content_ = new ContentCommands(*this, this);
@@ -124,12 +120,10 @@ TfrmMain::TfrmMain(const QString &storePath, QWidget *parent)
   if (!QFileInfo(QString::fromStdString(ssh.askpass)).isExecutable())
     ssh = SshSettings{}; // no window to ask in: ssh fails rather than wait
   comparison_.setFolderAccess(std::make_shared<SshFolders>(ssh));
-  sideReader_ = comparison_.sideReader();
+  run_->setSideReader(comparison_.sideReader());
 
   // Creation steps.
   skinsResult_ = installSkins(QCoreApplication::applicationDirPath(), tempFolder());
-  // The same source as the command line's, so both write the same dates.
-  format_ = DisplayFormat::fromCLocale();
   options_.displayFilterBox->setCurrentIndex(0);
   activeSide_ = Side::Left;
   setUpGrid();
@@ -139,16 +133,20 @@ TfrmMain::TfrmMain(const QString &storePath, QWidget *parent)
 }
 
 TfrmMain::~TfrmMain() {
-  if (sorting_)
-    sortWatcher_.waitForFinished(); // it reads the rows
   saveWindowState();
-  if (running_) {
-    comparison_.CancelRequested() = true;
-    watcher_.waitForFinished();
-  }
+  run_->stopWork();
 }
 
 void TfrmMain::setMessageSink(MessageSink *sink) { messages_ = sink ? sink : ownSink_.get(); }
+void TfrmMain::setFolderPicker(FolderPicker picker) { run_->setFolderPicker(std::move(picker)); }
+void TfrmMain::setSideReader(SideReader reader) { run_->setSideReader(std::move(reader)); }
+bool TfrmMain::isRunning() const { return run_->isRunning(); }
+const DisplayFormat &TfrmMain::displayFormat() const { return run_->displayFormat(); }
+void TfrmMain::ClearGrid() { run_->ClearGrid(); }
+QString TfrmMain::totalsPanelText(Side side) const { return run_->totalsText(side); }
+void TfrmMain::showUnreadableFolders() { run_->showUnreadableFolders(); }
+void TfrmMain::setRunning(bool running) { run_->setRunning(running); }
+
 void TfrmMain::setColourPicker(ColourPicker picker) { settings_->setColourPicker(std::move(picker)); }
 void TfrmMain::setSaveFilePicker(SaveFilePicker picker) { reports_->setSaveFilePicker(std::move(picker)); }
 void TfrmMain::setPrinterSetup(PrinterSetup setup) { reports_->setPrinterSetup(std::move(setup)); }
@@ -354,40 +352,41 @@ void TfrmMain::createMenus() {
 void TfrmMain::connectHandlers() {
   connect(relay_, &StatusRelay::panelText, statusBar_, &StatusPanels::setPanelText);
   connect(statusBar_, &StatusPanels::cancelPressed, this, [this] { comparison_.CancelRequested() = true; });
-  connect(&watcher_, &QFutureWatcher<Result<ComparisonResult>>::finished, this, &TfrmMain::buildFinished);
-  connect(&sortWatcher_, &QFutureWatcher<RowOrder>::finished, this, &TfrmMain::sortFinished);
+  connect(run_, &RunCommands::runningChanged, this, &TfrmMain::showRunState);
+  connect(run_, &RunCommands::comparisonFinished, this, &TfrmMain::comparisonFinished);
+  connect(run_, &RunCommands::gridSorted, this, &TfrmMain::gridSorted);
 
-  connect(compareButton, &QToolButton::clicked, this, &TfrmMain::cmdCompareClick);
+  connect(compareButton, &QToolButton::clicked, run_, &RunCommands::compare);
   connect(printButton, &QToolButton::clicked, reports_, &ReportCommands::printListing);
   connect(reports_, &ReportCommands::reportFinished, this, &TfrmMain::reportFinished);
-  connect(compareAction, &QAction::triggered, this, &TfrmMain::Compare1Click);
-  connect(options_.displayFilterBox, &QComboBox::currentIndexChanged, this, &TfrmMain::RereadComparison);
+  connect(compareAction, &QAction::triggered, run_, &RunCommands::RunComparison);
+  connect(options_.displayFilterBox, &QComboBox::currentIndexChanged, run_, &RunCommands::RereadComparison);
   // Only a pick from the list re-reads; typing alone does nothing.
-  connect(options_.fileSpecBox, &HistoryBox::picked, this, &TfrmMain::RereadComparison);
-  connect(options_.subfoldersBox, &QCheckBox::clicked, this, &TfrmMain::RereadComparison);
-  connect(options_.levelsBox, &QComboBox::currentIndexChanged, this, &TfrmMain::RereadComparison);
+  connect(options_.fileSpecBox, &HistoryBox::picked, run_, &RunCommands::RereadComparison);
+  connect(options_.subfoldersBox, &QCheckBox::clicked, run_, &RunCommands::RereadComparison);
+  connect(options_.levelsBox, &QComboBox::currentIndexChanged, run_, &RunCommands::RereadComparison);
   // Every pick sorts, the present entry included (it makes row 1 current).
-  connect(options_.sortOrderBox, &QComboBox::activated, this, &TfrmMain::SortGrid);
-  connect(options_.ascendingButton, &QRadioButton::clicked, this, &TfrmMain::SortGrid);
-  connect(options_.descendingButton, &QRadioButton::clicked, this, &TfrmMain::SortGrid);
-  connect(options_.leftFolderBox, &QComboBox::editTextChanged, this, &TfrmMain::ClearGrid);
-  connect(options_.rightFolderBox, &QComboBox::editTextChanged, this, &TfrmMain::ClearGrid);
-  connect(leftBrowseButton, &QToolButton::clicked, this, [this] { btnBrowseClick(Side::Left); });
-  connect(rightBrowseButton, &QToolButton::clicked, this, [this] { btnBrowseClick(Side::Right); });
-  connect(leftUpButton, &QToolButton::clicked, this, [this] { btnUpLevelClick(Side::Left); });
-  connect(rightUpButton, &QToolButton::clicked, this, [this] { btnUpLevelClick(Side::Right); });
+  connect(options_.sortOrderBox, &QComboBox::activated, run_, &RunCommands::SortGrid);
+  connect(options_.ascendingButton, &QRadioButton::clicked, run_, &RunCommands::SortGrid);
+  connect(options_.descendingButton, &QRadioButton::clicked, run_, &RunCommands::SortGrid);
+  connect(options_.leftFolderBox, &QComboBox::editTextChanged, run_, &RunCommands::ClearGrid);
+  connect(options_.rightFolderBox, &QComboBox::editTextChanged, run_, &RunCommands::ClearGrid);
+  connect(leftBrowseButton, &QToolButton::clicked, run_, [this] { run_->chooseFolder(Side::Left); });
+  connect(rightBrowseButton, &QToolButton::clicked, run_, [this] { run_->chooseFolder(Side::Right); });
+  connect(leftUpButton, &QToolButton::clicked, run_, [this] { run_->goUpOneLevel(Side::Left); });
+  connect(rightUpButton, &QToolButton::clicked, run_, [this] { run_->goUpOneLevel(Side::Right); });
 
-  connect(gridModel_, &GridModel::totalsChanged, this, &TfrmMain::showTotals);
+  connect(gridModel_, &GridModel::totalsChanged, run_, &RunCommands::showTotals);
   connect(grid_, &GridView::sideChosen, this, &TfrmMain::setActiveSide);
   connect(grid_, &GridView::toggleChecksRequested, this, [this] {
-    if (!running_)
+    if (!run_->isRunning())
       gridModel_->toggleChecks(activeSide_, grid_->rowsForKeyToggle());
   });
-  connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmMain::headerSortClick);
+  connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, run_, &RunCommands::sortByHeader);
   connect(grid_, &GridView::popupRequested, this, &TfrmMain::mnuPopupPopup);
   connectFileCommands();
 
-  connect(findFileAction, &QAction::triggered, this, &TfrmMain::FindFile1Click);
+  connect(findFileAction, &QAction::triggered, this, &TfrmMain::findFile);
   connect(preferencesAction, &QAction::triggered, settings_, &SettingsCommands::editPreferences);
   connect(exitAction, &QAction::triggered, this, &QWidget::close);
   connect(contentsAction, &QAction::triggered, settings_, &SettingsCommands::showHelpContents);
@@ -418,7 +417,7 @@ void TfrmMain::setUpGrid() {
   // Skins never restyle the grid: its colours are the user's preferences.
   SkinEngine::markExempt(grid_);
   gridModel_->setDividerBrush(grid_->palette().brush(QPalette::Highlight));
-  gridModel_->setFormat(format_);
+  gridModel_->setFormat(run_->displayFormat());
 }
 
 void TfrmMain::layOutPanels() {
@@ -501,6 +500,20 @@ void TfrmMain::changeEvent(QEvent *event) {
   QMainWindow::changeEvent(event);
 }
 
+void TfrmMain::showRunState(bool running) {
+  const bool idle = !running;
+  for (QWidget *w : std::initializer_list<QWidget *>{
+           compareButton, options_.displayFilterBox, options_.fileSpecBox, options_.subfoldersBox, options_.levelsBox,
+           options_.leftFolderBox, options_.rightFolderBox, leftBrowseButton, rightBrowseButton, leftUpButton,
+           rightUpButton, printButton, options_.excludeBox, options_.gitignoreBox})
+    w->setEnabled(idle);
+  for (QAction *report : reportActions_)
+    report->setEnabled(idle);
+  compareAction->setEnabled(idle);
+  for (QAction *a : selectionActions_)
+    a->setEnabled(idle);
+}
+
 void TfrmMain::closeIfAskedDuringWork() {
   if (!closeAfterFileWork_)
     return;
@@ -520,10 +533,7 @@ void TfrmMain::closeEvent(QCloseEvent *event) {
     return;
   }
   saveWindowState();
-  if (running_) {
-    comparison_.CancelRequested() = true;
-    watcher_.waitForFinished();
-  }
+  run_->stopWork();
   if (findFileWindow_)
     findFileWindow_->close();
   static_cast<void>(settings_->specsTable().save()); // a failure at close is not reported

@@ -5,7 +5,6 @@
 // while it runs the commands that would start another one are disabled.
 #pragma once
 
-#include <QFutureWatcher>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -14,14 +13,12 @@
 
 #include "engine/Comparison.h"
 #include "engine/Side.h"
-#include "engine/SortGrid.h"
 #include "fileops/FileOpContext.h"
 #include "fileops/TransferFiles.h"
-#include "reports/ReportSource.h"
-#include "selection/Selection.h"
 #include "ui/commands/CommandHost.h"
 #include "ui/commands/FileOpTexts.h"
 #include "ui/commands/ReportDialogs.h"
+#include "ui/commands/RunCommands.h"
 #include "ui/commands/SettingsCommands.h"
 #include "ui/main/OptionControls.h"
 #include "ui/settings/Preferences.h"
@@ -38,8 +35,6 @@ class QToolButton;
 
 namespace brisvane {
 
-struct StartOptions;
-
 class ContentCommands;
 class ExcludeCommands;
 class FileWorkProgress;
@@ -55,8 +50,6 @@ class StatusPanels;
 class StatusRelay;
 class TfrmFindFile;
 
-// Asks for a folder (title, start folder); empty when cancelled.
-using FolderPicker = std::function<QString(QWidget *parent, const QString &title, const QString &start)>;
 
 class TfrmMain final : public QMainWindow, private CommandHost {
   Q_OBJECT
@@ -69,19 +62,19 @@ public:
   void showRestored();
 
   void setMessageSink(MessageSink *sink);
-  void setFolderPicker(FolderPicker picker) { folderPicker_ = std::move(picker); }
+  void setFolderPicker(FolderPicker picker);
   void setColourPicker(ColourPicker picker);
   void setSaveFilePicker(SaveFilePicker picker);
   void setPrinterSetup(PrinterSetup setup);
   void setFileOpener(FileOpener opener);
   // Reads a side's tree for a comparison (tests put in readers that fail).
-  void setSideReader(SideReader reader) { sideReader_ = std::move(reader); }
+  void setSideReader(SideReader reader);
 
   // Run-time state other parts read.
   Side ActiveSide() const override { return activeSide_; }
   Comparison &comparison() override { return comparison_; }
   const Preferences &preferences() const override { return prefs_; }
-  bool isRunning() const override { return running_; }
+  bool isRunning() const override;
   bool isChangingFiles() const { return fileBusy_; }
   QString requestedSkinFile() const { return requestedSkinFile_; }
   int skinsInstallResult() const { return skinsResult_; }
@@ -92,27 +85,13 @@ public:
   StatusPanels *statusBarPanels() const override { return statusBar_; }
 
   // The command families.
+  RunCommands &runCommands() { return *run_; }
   ReportCommands &reportCommands() { return *reports_; }
   ContentCommands &contentCommands() { return *content_; }
   SelectionCommands &selectionCommands() { return *selection_; }
   SettingsCommands &settingsCommands() { return *settings_; }
 
-  // Commands (menu entries, buttons and control events).
-  void cmdCompareClick();
-  void Compare1Click();
-  void RunComparison();
-  // From the command line: puts the two folders and the given options into
-  // the controls (the rest stays as remembered) and compares.
-  void compareAtStart(const QString &left, const QString &right, const StartOptions &options);
-  void RereadComparison();
   void ClearGrid() override;
-  void SortGrid();
-  // A click on a column header: sorts as the sort panel's entry for that
-  // column would; the same header again reverses the direction.
-  void headerSortClick(int column);
-  void btnBrowseClick(Side side);
-  void btnUpLevelClick(Side side);
-  void FindFile1Click();
   void LoadPreferences() override;
 
   // File commands (TfrmMainFileOps.cpp): copy/move to the other side ('C' or
@@ -153,7 +132,7 @@ private:
   QWidget *window() override { return this; }
   StatusRelay &statusRelay() override { return *relay_; }
   MessageSink &messages() override { return *messages_; }
-  const DisplayFormat &displayFormat() const override { return format_; }
+  const DisplayFormat &displayFormat() const override;
   void setRunning(bool running) override;
   void setFileWorkBusy(bool busy) override;
   void closeIfAskedDuringWork() override;
@@ -171,15 +150,9 @@ private:
   void layOutPanels();
   void sizeNameColumns();
 
-  ComparisonInputs currentInputs() const;
-  void startBuild(const ComparisonInputs &inputs, bool cancellable);
-  void buildFinished();
-  void sortFinished();
-  void showHistories();
-  void showTotals(Side side);
-  void clearTotalsPanels();
-  void resetSortControls();
-  void showSortIndicator(int column);
+  // Rests or wakes the commands that would change the rows.
+  void showRunState(bool running);
+  void findFile();
   void setActiveSide(Side side);
   void searchGrid(const QString &text, bool nameOnly);
   void applySkinAndGridLines();
@@ -212,34 +185,24 @@ private:
   RegistryStore store_;
   Preferences prefs_;
   Comparison comparison_;
-  DisplayFormat format_;          // from the locale and the preferences
   std::unique_ptr<MessageSink> ownSink_;
   MessageSink *messages_ = nullptr;
-  FolderPicker folderPicker_;
   FileOpener fileOpener_ = openWithDesktop;
   bool fileBusy_ = false;                  // file work is running
   FileWorkProgress *fileWorkProgress_ = nullptr; // its progress, while it runs
   bool closeAfterFileWork_ = false;        // Close was asked meanwhile
   QList<QPointer<QAction>> pausedActions_; // disabled while it runs
   StatusRelay *relay_ = nullptr;
-  QFutureWatcher<Result<ComparisonResult>> watcher_;
-  SideReader sideReader_ = ReadSide;
-  // The rows' sort order, worked out on a worker that reads the grid.
-  QFutureWatcher<RowOrder> sortWatcher_;
-  bool sorting_ = false;   // from the start of a sort until its rows are in place
-  bool sortAgain_ = false; // the sort controls changed meanwhile
-  bool running_ = false;
   bool shownOnce_ = false;
-  bool sortUsable_ = false;  // a run has completed
   bool stateSaved_ = false;  // saved since the window was last shown
   Side activeSide_ = Side::Left;
-  int sortHeader_ = -1; // the column whose header shows the sort indicator
   int restoredState_ = 0;
   int skinsResult_ = -1;
   QString requestedSkinFile_;
   SkinEngine *skinEngine_ = nullptr;            // styles every window
   QPointer<TfrmFindFile> findFileWindow_;
   OptionControls options_;
+  RunCommands *run_ = nullptr;
   ExcludeCommands *exclude_ = nullptr;
   SettingsCommands *settings_ = nullptr;
   ReportCommands *reports_ = nullptr;

@@ -1,6 +1,7 @@
-// The comparison commands of the main window: Compare, re-read, clear, sort,
-// the selection commands and the totals panels.
+#include "ui/commands/RunCommands.h"
+
 #include <QApplication>
+#include <QFileDialog>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -10,12 +11,11 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QDir>
 #include <QtConcurrent/QtConcurrentRun>
-
 
 #include "texts/ComparisonErrorText.h"
 #include "ui/app/ProgramArguments.h"
-#include "selection/WildcardMatch.h"
 #include "ui/main/GridModel.h"
 #include "ui/main/GridView.h"
 #include "ui/widgets/HistoryBox.h"
@@ -23,8 +23,10 @@
 #include "ui/main/StatusPanels.h"
 #include "ui/main/StatusRelay.h"
 #include "ui/commands/ExcludeCommands.h"
-#include "ui/main/TfrmMain.h"
-#include "ui/settings/TfrmSelectSpec.h"
+#include "remote/FolderLocation.h"
+#include "ui/commands/CommandHost.h"
+#include "ui/main/OptionControls.h"
+#include "ui/settings/Preferences.h"
 
 namespace brisvane {
 
@@ -52,23 +54,74 @@ void fillList(QComboBox *box, const std::vector<std::string> &items) {
     box->addItem(textOf(item));
 }
 
+// The full form of a path: absolute against the current folder, with "."
+// and ".." resolved lexically (no symbolic links followed); ".." at the root
+// stays at the root.
+QString fullPath(const QString &path) {
+  const QString absolute = path.startsWith(u'/') ? path : QDir::currentPath() + u'/' + path;
+  QStringList parts;
+  for (const QString &part : absolute.split(u'/', Qt::SkipEmptyParts)) {
+    if (part == QLatin1String("."))
+      continue;
+    if (part == QLatin1String("..")) {
+      if (!parts.isEmpty())
+        parts.removeLast();
+      continue;
+    }
+    parts << part;
+  }
+  return u'/' + parts.join(u'/');
+}
+
+// The folder one level up.
+QString upOneLevel(QString text) {
+  if (FolderLocation::isSshText(text.toStdString())) {
+    const Result<FolderLocation> location = FolderLocation::parse(QFile::encodeName(text).toStdString());
+    return location ? QFile::decodeName(QByteArray::fromStdString(location->parentText())) : text;
+  }
+  if (!text.isEmpty() && !text.endsWith(u'/'))
+    text += u'/';
+  text += QStringLiteral("/..");
+  return fullPath(text);
+}
+
 } // namespace
 
-ComparisonInputs TfrmMain::currentInputs() const {
+RunCommands::RunCommands(CommandHost &host, OptionControls &options, Panels panels, QObject *parent)
+    : QObject(parent), host_(host), options_(options), panels_(panels), comparison_(host.comparison()),
+      // The same source as the command line's, so both write the same dates.
+      format_(DisplayFormat::fromCLocale()), sideReader_(comparison_.sideReader()) {
+  folderPicker_ = [](QWidget *p, const QString &title, const QString &start) {
+    return QFileDialog::getExistingDirectory(p, title, start);
+  };
+  connect(&watcher_, &QFutureWatcher<Result<ComparisonResult>>::finished, this, &RunCommands::buildFinished);
+  connect(&sortWatcher_, &QFutureWatcher<RowOrder>::finished, this, &RunCommands::sortFinished);
+}
+
+void RunCommands::stopWork() {
+  if (sorting_)
+    sortWatcher_.waitForFinished(); // it reads the rows
+  if (running_) {
+    comparison_.CancelRequested() = true;
+    watcher_.waitForFinished();
+  }
+}
+
+ComparisonInputs RunCommands::currentInputs() const {
   ComparisonInputs in;
   in.leftText = bytesOf(options_.leftFolderBox->currentText());
   in.rightText = bytesOf(options_.rightFolderBox->currentText());
   in.filespec = bytesOf(options_.fileSpecBox->currentText());
   in.exclude = bytesOf(options_.excludeBox->currentText());
   in.gitignore = options_.gitignoreBox->isChecked();
-  in.namesIgnoreCase = prefs_.matchNamesIgnoringCase;
+  in.namesIgnoreCase = host_.preferences().matchNamesIgnoringCase;
   in.subfolders = options_.subfoldersBox->isChecked();
   in.levelsIndex = options_.levelsBox->currentIndex();
   in.filter = static_cast<DisplayFilter>(options_.displayFilterBox->currentIndex());
   return in;
 }
 
-void TfrmMain::cmdCompareClick() {
+void RunCommands::compare() {
   if (running_)
     return;
   {
@@ -78,9 +131,7 @@ void TfrmMain::cmdCompareClick() {
   RunComparison();
 }
 
-void TfrmMain::Compare1Click() { RunComparison(); }
-
-void TfrmMain::compareAtStart(const QString &left, const QString &right, const StartOptions &options) {
+void RunCommands::compareAtStart(const QString &left, const QString &right, const StartOptions &options) {
   {
     const QSignalBlocker q1(options_.leftFolderBox), q2(options_.rightFolderBox), q3(options_.fileSpecBox), q4(options_.subfoldersBox),
         q5(options_.levelsBox), q6(options_.excludeBox), q7(options_.gitignoreBox);
@@ -100,50 +151,50 @@ void TfrmMain::compareAtStart(const QString &left, const QString &right, const S
   RunComparison();
 }
 
-void TfrmMain::RunComparison() {
+void RunCommands::RunComparison() {
   if (running_)
     return;
   ComparisonInputs inputs = currentInputs();
-  RunObserver here{[this](const RunProgress &progress) { relay_->showNow(progress); }};
-  const Result<void> started = gridModel_->changeRows([&] { return comparison_.beginRun(inputs, here); });
+  RunObserver here{[this](const RunProgress &progress) { host_.statusRelay().showNow(progress); }};
+  const Result<void> started = host_.gridModel()->changeRows([&] { return comparison_.beginRun(inputs, here); });
   if (!started) {
-    messages_->show(MessageKind::Error, textOf(comparisonErrorText(started.error())));
+    host_.messages().show(MessageKind::Error, textOf(comparisonErrorText(started.error())));
     return;
   }
-  statusBar_->repaint();
+  host_.statusBarPanels()->repaint();
   clearTotalsPanels();
   showHistories();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   startBuild(inputs, true);
 }
 
-void TfrmMain::RereadComparison() {
+void RunCommands::RereadComparison() {
   if (running_)
     return;
-  RunObserver here{[this](const RunProgress &progress) { relay_->showNow(progress); }};
-  const bool started = gridModel_->changeRows([&] { return comparison_.beginReread(here); });
+  RunObserver here{[this](const RunProgress &progress) { host_.statusRelay().showNow(progress); }};
+  const bool started = host_.gridModel()->changeRows([&] { return comparison_.beginReread(here); });
   if (!started)
     return;
   clearTotalsPanels();
   startBuild(currentInputs(), false);
 }
 
-void TfrmMain::startBuild(const ComparisonInputs &inputs, bool cancellable) {
+void RunCommands::startBuild(const ComparisonInputs &inputs, bool cancellable) {
   setRunning(true);
   // The rows are made with the size display the preferences hold now.
-  format_.sizeInKB = prefs_.sizeInKB;
+  format_.sizeInKB = host_.preferences().sizeInKB;
   const std::string left = comparison_.LeftRoot(), right = comparison_.RightRoot();
   const ReadOptions options = readOptionsOf(inputs);
   const DisplayFilter filter = inputs.filter;
   const std::atomic<bool> &cancel = comparison_.CancelRequested();
-  StatusRelay *relay = relay_;
+  StatusRelay *relay = &host_.statusRelay();
   watcher_.setFuture(QtConcurrent::run([=, &cancel, read = sideReader_] {
     RunObserver observer{[relay](const RunProgress &progress) { relay->post(progress); }};
     return Comparison::buildComparison(left, right, options, filter, cancel, observer, cancellable, read);
   }));
 }
 
-void TfrmMain::buildFinished() {
+void RunCommands::buildFinished() {
   // The build returns its failures; anything else that escapes the worker is
   // caught here, so that nothing unwinds through the event loop. A failed
   // build leaves no rows, as a cancelled one does, and says why.
@@ -154,40 +205,32 @@ void TfrmMain::buildFinished() {
       return errorFromException(std::current_exception());
     }
   }();
-  RunObserver here{[this](const RunProgress &progress) { relay_->showNow(progress); }};
-  const Result<RunOutcome> outcome = gridModel_->installResult(std::move(built), format_, here);
+  RunObserver here{[this](const RunProgress &progress) { host_.statusRelay().showNow(progress); }};
+  const Result<RunOutcome> outcome = host_.gridModel()->installResult(std::move(built), format_, here);
   showUnreadableFolders();
   if (outcome == RunOutcome::Completed) {
     sortUsable_ = true;
     resetSortControls();
-    grid_->setFocus();
-    selectGridRow(0);
+    host_.grid()->setFocus();
+    host_.selectGridRow(0);
   }
   if (QApplication::overrideCursor())
     QApplication::restoreOverrideCursor();
   setRunning(false);
   if (!outcome)
-    messages_->show(MessageKind::Error, textOf(comparisonErrorText(outcome.error())));
+    host_.messages().show(MessageKind::Error, textOf(comparisonErrorText(outcome.error())));
   emit comparisonFinished();
 }
 
-void TfrmMain::setRunning(bool running) {
+void RunCommands::setRunning(bool running) {
   running_ = running;
-  const bool idle = !running;
-  for (QWidget *w : std::initializer_list<QWidget *>{compareButton, options_.displayFilterBox, options_.fileSpecBox, options_.subfoldersBox, options_.levelsBox, options_.leftFolderBox,
-                                                     options_.rightFolderBox, leftBrowseButton, rightBrowseButton, leftUpButton, rightUpButton, printButton, options_.excludeBox, options_.gitignoreBox})
-    w->setEnabled(idle);
-  for (QAction *report : reportActions_)
-    report->setEnabled(idle);
   // The sort panel opens with the first completed run and stays open after
   // a cancelled one.
-  sortPanel->setEnabled(idle && sortUsable_);
-  compareAction->setEnabled(idle);
-  for (QAction *a : selectionActions_)
-    a->setEnabled(idle);
+  panels_.sortPanel->setEnabled(!running && sortUsable_);
+  emit runningChanged(running);
 }
 
-void TfrmMain::showHistories() {
+void RunCommands::showHistories() {
   fillList(options_.leftFolderBox, comparison_.folderHistory(Side::Left).items());
   fillList(options_.rightFolderBox, comparison_.folderHistory(Side::Right).items());
   fillList(options_.fileSpecBox, comparison_.filespecHistory().items());
@@ -202,43 +245,43 @@ void TfrmMain::showHistories() {
   options_.excludeBox->setEditText(exclude.trimmed());
 }
 
-void TfrmMain::ClearGrid() {
+void RunCommands::ClearGrid() {
   if (running_)
     return;
-  gridModel_->changeRows([this] { comparison_.ClearGrid(); });
+  host_.gridModel()->changeRows([this] { comparison_.ClearGrid(); });
   clearTotalsPanels();
 }
 
-QString TfrmMain::totalsPanelText(Side side) const {
-  return (side == Side::Left ? leftTotalsLabel : rightTotalsLabel)->text();
+QString RunCommands::totalsText(Side side) const {
+  return (side == Side::Left ? panels_.leftTotals : panels_.rightTotals)->text();
 }
 
-void TfrmMain::clearTotalsPanels() {
-  leftTotalsLabel->clear();
-  rightTotalsLabel->clear();
+void RunCommands::clearTotalsPanels() {
+  panels_.leftTotals->clear();
+  panels_.rightTotals->clear();
 }
 
-void TfrmMain::showTotals(Side side) {
-  QLabel *panel = side == Side::Left ? leftTotalsLabel : rightTotalsLabel;
-  panel->setText(QString::fromStdString(totalsText(comparison_.totals().side(side), format_)));
+void RunCommands::showTotals(Side side) {
+  QLabel *panel = side == Side::Left ? panels_.leftTotals : panels_.rightTotals;
+  panel->setText(QString::fromStdString(brisvane::totalsText(comparison_.totals().side(side), format_)));
 }
 
-void TfrmMain::resetSortControls() {
+void RunCommands::resetSortControls() {
   const QSignalBlocker quietSort(options_.sortOrderBox), quietUp(options_.ascendingButton), quietDown(options_.descendingButton);
   options_.sortOrderBox->setCurrentIndex(0);
   options_.ascendingButton->setChecked(true);
   showSortIndicator(headerOfSortOrder(0));
 }
 
-void TfrmMain::showSortIndicator(int column) {
+void RunCommands::showSortIndicator(int column) {
   sortHeader_ = column;
-  grid_->horizontalHeader()->setSortIndicator(column, options_.ascendingButton->isChecked() ? Qt::AscendingOrder
+  host_.grid()->horizontalHeader()->setSortIndicator(column, options_.ascendingButton->isChecked() ? Qt::AscendingOrder
                                                                                   : Qt::DescendingOrder);
 }
 
-void TfrmMain::headerSortClick(int column) {
+void RunCommands::sortByHeader(int column) {
   const int order = sortOrderOfHeader(column);
-  if (running_ || !sortPanel->isEnabled() || order < 0)
+  if (running_ || !panels_.sortPanel->isEnabled() || order < 0)
     return;
   const bool again = sortHeader_ == column && options_.sortOrderBox->currentIndex() == order;
   {
@@ -250,16 +293,16 @@ void TfrmMain::headerSortClick(int column) {
   showSortIndicator(column);
 }
 
-void TfrmMain::showUnreadableFolders() {
+void RunCommands::showUnreadableFolders() {
   const std::vector<UnreadableFolder> &unreadable = comparison_.unreadableFolders();
   QStringList hints{excludedEntriesHint(comparison_)};
   if (!unreadable.empty())
     hints.prepend(unreadableFoldersHint(unreadable));
   hints.removeAll(QString());
-  statusBar_->setPanelHint(0, hints.join(QStringLiteral("\n\n")));
+  host_.statusBarPanels()->setPanelHint(0, hints.join(QStringLiteral("\n\n")));
 }
 
-void TfrmMain::SortGrid() {
+void RunCommands::SortGrid() {
   if (running_) {
     // A sort in flight sorts again by the controls as they are when it ends.
     if (sorting_)
@@ -275,13 +318,13 @@ void TfrmMain::SortGrid() {
   const auto order = static_cast<SortOrder>(options_.sortOrderBox->currentIndex());
   const bool ascending = options_.ascendingButton->isChecked();
   sortWatcher_.setFuture(QtConcurrent::run(
-      [&grid = std::as_const(comparison_.grid()), order, ascending, format = gridModel_->format()] {
+      [&grid = std::as_const(comparison_.grid()), order, ascending, format = host_.gridModel()->format()] {
         return sortedRowOrder(grid, order, ascending, format);
       }));
 }
 
-void TfrmMain::sortFinished() {
-  gridModel_->placeRows(sortWatcher_.future().takeResult());
+void RunCommands::sortFinished() {
+  host_.gridModel()->placeRows(sortWatcher_.future().takeResult());
   running_ = sorting_ = false;
   if (sortAgain_) {
     sortAgain_ = false;
@@ -291,21 +334,31 @@ void TfrmMain::sortFinished() {
   // A header click has shown its own column already (date and time share an order).
   const int sortOrder = options_.sortOrderBox->currentIndex();
   showSortIndicator(sortOrderOfHeader(sortHeader_) == sortOrder ? sortHeader_ : headerOfSortOrder(sortOrder));
-  selectGridRow(0);
+  host_.selectGridRow(0);
   emit gridSorted();
 }
 
-void TfrmMain::selectGridRow(int row) {
-  if (row < 0 || row >= gridModel_->rowCount())
+void RunCommands::chooseFolder(Side side) {
+  QComboBox *box = side == Side::Left ? options_.leftFolderBox : options_.rightFolderBox;
+  const QString title = side == Side::Left ? QStringLiteral("Select Left Directory") : QStringLiteral("Select Right Directory");
+  const QString start = box->currentText().size() > 1 ? box->currentText() : QString();
+  const QString chosen = folderPicker_(host_.window(), title, start);
+  if (chosen.isEmpty())
     return;
-  const QModelIndex index = gridModel_->index(row, 1);
-  grid_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  grid_->scrollTo(index);
+  {
+    const QSignalBlocker quiet(box);
+    box->setEditText(chosen);
+  }
+  ClearGrid();
 }
 
-void TfrmMain::setActiveSide(Side side) {
-  activeSide_ = side;
-  gridModel_->setActiveSide(side);
+void RunCommands::goUpOneLevel(Side side) {
+  QComboBox *box = side == Side::Left ? options_.leftFolderBox : options_.rightFolderBox;
+  {
+    const QSignalBlocker quiet(box);
+    box->setEditText(upOneLevel(box->currentText()));
+  }
+  ClearGrid();
 }
 
 } // namespace brisvane
