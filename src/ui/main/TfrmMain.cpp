@@ -23,7 +23,7 @@
 #include "ui/app/ProgramFiles.h"
 #include "ui/commands/ContentCommands.h"
 #include "ui/commands/ExcludeCommands.h"
-#include "ui/commands/FileWorkProgress.h"
+#include "ui/commands/FileCommands.h"
 #include "ui/commands/ReportCommands.h"
 #include "ui/commands/SelectionCommands.h"
 #include "ui/commands/SettingsCommands.h"
@@ -104,6 +104,7 @@ TfrmMain::TfrmMain(const QString &storePath, QWidget *parent)
   installHelpKey();
   createControls();
   run_ = new RunCommands(*this, options_, {leftTotalsLabel, rightTotalsLabel, sortPanel}, this);
+  file_ = new FileCommands(*this, options_, *run_, this);
   reports_ = new ReportCommands(*this, options_, this);
   selection_ = new SelectionCommands(*this, this);
   content_ = new ContentCommands(*this, this);
@@ -152,7 +153,7 @@ void TfrmMain::setSaveFilePicker(SaveFilePicker picker) { reports_->setSaveFileP
 void TfrmMain::setPrinterSetup(PrinterSetup setup) { reports_->setPrinterSetup(std::move(setup)); }
 void TfrmMain::setFileOpener(FileOpener opener) {
   reports_->setFileOpener(opener);
-  fileOpener_ = std::move(opener);
+  file_->setFileOpener(std::move(opener));
 }
 SpecsTable &TfrmMain::specsTable() { return settings_->specsTable(); }
 
@@ -383,7 +384,7 @@ void TfrmMain::connectHandlers() {
       gridModel_->toggleChecks(activeSide_, grid_->rowsForKeyToggle());
   });
   connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, run_, &RunCommands::sortByHeader);
-  connect(grid_, &GridView::popupRequested, this, &TfrmMain::mnuPopupPopup);
+  connect(grid_, &GridView::popupRequested, this, &TfrmMain::showGridMenu);
   connectFileCommands();
 
   connect(findFileAction, &QAction::triggered, this, &TfrmMain::findFile);
@@ -527,8 +528,7 @@ void TfrmMain::closeEvent(QCloseEvent *event) {
   if (fileBusy_) {
     event->ignore();
     closeAfterFileWork_ = true;
-    if (fileWorkProgress_)
-      fileWorkProgress_->cancel();
+    file_->cancel();
     reports_->cancel();
     return;
   }

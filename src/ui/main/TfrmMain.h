@@ -37,8 +37,7 @@ namespace brisvane {
 
 class ContentCommands;
 class ExcludeCommands;
-class FileWorkProgress;
-class FileWorkState;
+class FileCommands;
 class GridModel;
 class GridView;
 class HistoryBox;
@@ -86,6 +85,7 @@ public:
 
   // The command families.
   RunCommands &runCommands() { return *run_; }
+  FileCommands &fileCommands() { return *file_; }
   ReportCommands &reportCommands() { return *reports_; }
   ContentCommands &contentCommands() { return *content_; }
   SelectionCommands &selectionCommands() { return *selection_; }
@@ -94,23 +94,8 @@ public:
   void ClearGrid() override;
   void LoadPreferences() override;
 
-  // File commands (TfrmMainFileOps.cpp): copy/move to the other side ('C' or
-  // 'M') or anywhere, delete, the grid menu's single-file commands,
-  // date/time, synchronize and empty folders.
-  void CopyMoveSelected(fileops::TransferKind kind);
-  void CopyMoveAnywhere(fileops::TransferKind kind);
-  void DeleteSelected();
-  void Open2Click();
-  void CopyMoveCurrent(fileops::TransferKind kind);
-  void Delete2Click();
-  void RenameCurrentFile();
-  void Properties2Click();
-  void ChangeDateTime1Click();
-  void ChangeDateTime(bool currentOnly);
-  void SynchronizeFolders();
-  void FindEmptySubdirectories1Click();
   // Sets which items show for the current row and opens the grid's menu.
-  void mnuPopupPopup(const QPoint &at);
+  void showGridMenu(const QPoint &at);
 
 signals:
   // A comparison or re-read has been installed (or cancelled).
@@ -159,23 +144,6 @@ private:
 
   void createGridMenu();
   void connectFileCommands();
-  void runFileWork(const QString &title, const std::function<void(fileops::FileOpContext &, FileWorkState &)> &work);
-  fileops::TransferSummary runTransfersWithStatus(const std::vector<fileops::Transfer> &transfers,
-                                                  fileops::TransferKind kind, const std::vector<std::uint64_t> &sizes,
-                                                  const QString &pastForm, const QString &verb);
-  bool settleCollisions(std::vector<fileops::Transfer> &transfers, std::vector<std::uint64_t> &sizes,
-                        const QString &verb);
-  std::vector<FailedItem> deleteFiles(const std::vector<std::string> &paths, std::size_t &deleted);
-  void onGuiThread(const std::function<void()> &call);
-  fileops::EraseAnswer askPermanentDelete(const std::string &path, bool folder);
-  void rereadAndWait();
-  void rereadKeepingStatus();
-  std::string rootOf(Side side) const;
-  std::string activeName(int row) const;
-  bool nothingSelected();
-  std::vector<std::size_t> checkedRows() const;
-  bool confirmReadOnlyDelete(std::size_t row, const std::string &name);
-  bool renameCurrentTo(const std::string &oldPath, const std::string &folder, const QString &typed);
 
   void restoreWindowState();
   // Writes the remembered state once per showing of the window: on close,
@@ -187,9 +155,7 @@ private:
   Comparison comparison_;
   std::unique_ptr<MessageSink> ownSink_;
   MessageSink *messages_ = nullptr;
-  FileOpener fileOpener_ = openWithDesktop;
   bool fileBusy_ = false;                  // file work is running
-  FileWorkProgress *fileWorkProgress_ = nullptr; // its progress, while it runs
   bool closeAfterFileWork_ = false;        // Close was asked meanwhile
   QList<QPointer<QAction>> pausedActions_; // disabled while it runs
   StatusRelay *relay_ = nullptr;
@@ -204,6 +170,7 @@ private:
   OptionControls options_;
   RunCommands *run_ = nullptr;
   ExcludeCommands *exclude_ = nullptr;
+  FileCommands *file_ = nullptr;
   SettingsCommands *settings_ = nullptr;
   ReportCommands *reports_ = nullptr;
   SelectionCommands *selection_ = nullptr;

@@ -1,8 +1,5 @@
-// The main window's commands that change the user's files: copy and move to
-// the other side or anywhere, delete, the grid menu's single-file commands,
-// synchronize, date/time and empty folders. The file work runs on a worker
-// thread while the window paints; its messages come back here in order and
-// wait for their answer, and no other command can start meanwhile.
+#include "ui/commands/FileCommands.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -25,7 +22,6 @@
 
 #include <map>
 #include <optional>
-#include <QtConcurrent>
 
 #include "engine/FileAttributes.h"
 #include "engine/PathForm.h"
@@ -34,7 +30,6 @@
 #include "fileops/ShellFileOperation.h"
 #include "fileops/SyncPlan.h"
 #include "fileops/TransferFiles.h"
-#include "ui/commands/ContentCommands.h"
 #include "ui/commands/FileOpTexts.h"
 #include "ui/commands/FileWorkProgress.h"
 #include "ui/main/GridModel.h"
@@ -45,7 +40,11 @@
 #include "ui/fileops/TfrmAnywhere.h"
 #include "ui/fileops/TfrmEmptyDir.h"
 #include "ui/fileops/TfrmFileDate.h"
-#include "ui/main/TfrmMain.h"
+#include "engine/Comparison.h"
+#include "ui/commands/CommandHost.h"
+#include "ui/commands/RunCommands.h"
+#include "ui/main/OptionControls.h"
+#include "ui/settings/Preferences.h"
 #include "remote/FolderLocation.h"
 #include "ui/fileops/TfrmProperties.h"
 #include "ui/fileops/TfrmRename.h"
@@ -65,23 +64,35 @@ constexpr std::uint64_t kProgressFileSize = 32u << 20;
 
 } // namespace
 
+FileCommands::FileCommands(CommandHost &host, const OptionControls &options, RunCommands &run, QObject *parent)
+    : QObject(parent), host_(host), options_(options), run_(run), comparison_(host.comparison()), grid_(host.grid()),
+      relay_(&host.statusRelay()), prefs_(host.preferences()) {}
+
+MessageSink &FileCommands::messages() { return host_.messages(); }
+Side FileCommands::activeSide() const { return host_.ActiveSide(); }
+
+void FileCommands::cancel() {
+  if (fileWorkProgress_)
+    fileWorkProgress_->cancel();
+}
+
 // ---- running file work ---------------------------------------------------
 
-void TfrmMain::onGuiThread(const std::function<void()> &call) {
+void FileCommands::onGuiThread(const std::function<void()> &call) {
   if (QThread::currentThread() == thread())
     call();
   else
     QMetaObject::invokeMethod(this, call, Qt::BlockingQueuedConnection);
 }
 
-EraseAnswer TfrmMain::askPermanentDelete(const std::string &path, bool folder) {
+EraseAnswer FileCommands::askPermanentDelete(const std::string &path, bool folder) {
   const QString text = (folder ? QStringLiteral("The folder ") : QStringLiteral("The file ")) + shown(path) +
                        QStringLiteral(" cannot be moved to the trash. Delete it permanently?");
   int answer = 3;
   onGuiThread([&] {
     // The question comes first: the progress stays out of its way.
     const FileWorkProgress::Pause pause(fileWorkProgress_);
-    answer = messages_->choose(MessageKind::Confirmation, text,
+    answer = messages().choose(MessageKind::Confirmation, text,
                                {QStringLiteral("&Yes"), QStringLiteral("Yes to &All"), QStringLiteral("&No"),
                                 QStringLiteral("&Cancel")});
   });
@@ -90,15 +101,15 @@ EraseAnswer TfrmMain::askPermanentDelete(const std::string &path, bool folder) {
   return answer >= 0 && answer < 4 ? answers[answer] : EraseAnswer::Cancel;
 }
 
-void TfrmMain::runFileWork(const QString &title, const std::function<void(FileOpContext &, FileWorkState &)> &work) {
-  setFileWorkBusy(true);
+void FileCommands::runFileWork(const QString &title, const std::function<void(FileOpContext &, FileWorkState &)> &work) {
+  host_.setFileWorkBusy(true);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   FileOpContext context;
   context.confirmPermanentDelete = [this](const std::string &path, bool folder) {
     return askPermanentDelete(path, folder);
   };
   FileWorkState state;
-  FileWorkProgress progress(this, title, state);
+  FileWorkProgress progress(host_.window(), title, state);
   fileWorkProgress_ = &progress;
   QFutureWatcher<void> watcher;
   QEventLoop loop;
@@ -109,58 +120,22 @@ void TfrmMain::runFileWork(const QString &title, const std::function<void(FileOp
   watcher.waitForFinished();
   fileWorkProgress_ = nullptr;
   QApplication::restoreOverrideCursor();
-  setFileWorkBusy(false);
-  if (closeAfterFileWork_) {
-    closeAfterFileWork_ = false;
-    QTimer::singleShot(0, this, &QWidget::close);
-  }
-}
-void TfrmMain::setFileWorkBusy(bool busy) {
-  fileBusy_ = busy;
-  if (busy) {
-    // Every menu entry and key of the window rests until the work is done.
-    for (QAction *a : findChildren<QAction *>())
-      if (a->isEnabled()) {
-        a->setEnabled(false);
-        pausedActions_ << a;
-      }
-    for (QShortcut *s : grid_->findChildren<QShortcut *>())
-      s->setEnabled(false);
-  } else {
-    for (const QPointer<QAction> &a : std::as_const(pausedActions_))
-      if (a)
-        a->setEnabled(true);
-    pausedActions_.clear();
-    for (QShortcut *s : grid_->findChildren<QShortcut *>())
-      s->setEnabled(true);
-  }
-  for (QWidget *w : std::initializer_list<QWidget *>{commandPanel, folderPanel})
-    w->setEnabled(!busy);
+  host_.setFileWorkBusy(false);
+  host_.closeIfAskedDuringWork();
 }
 
-bool TfrmMain::commandsBlocked() const { return isRunning() || fileBusy_; }
-
-bool TfrmMain::refusedOnOtherMachine() {
-  if (!FolderLocation::isSshText(comparison_.LeftRoot()) && !FolderLocation::isSshText(comparison_.RightRoot()))
-    return false;
-  messages_->show(MessageKind::Warning,
-                  QStringLiteral("Files in a folder on another machine cannot be changed, opened or examined "
-                                 "from the window yet; compare, sort, filter and export work as usual"));
-  return true;
-}
-
-void TfrmMain::rereadAndWait() {
-  run_->RereadComparison();
-  if (!isRunning())
+void FileCommands::rereadAndWait() {
+  run_.RereadComparison();
+  if (!run_.isRunning())
     return;
   QEventLoop loop;
-  connect(this, &TfrmMain::comparisonFinished, &loop, &QEventLoop::quit);
+  connect(&run_, &RunCommands::comparisonFinished, &loop, &QEventLoop::quit);
   loop.exec();
 }
 
 // Runs file transfers with the per-file status texts and one message for
 // the failures; the end status counts what was done, failed and left.
-TransferSummary TfrmMain::runTransfersWithStatus(const std::vector<Transfer> &transfers, TransferKind kind,
+TransferSummary FileCommands::runTransfersWithStatus(const std::vector<Transfer> &transfers, TransferKind kind,
                                                  const std::vector<std::uint64_t> &sizes, const QString &pastForm,
                                                  const QString &verb) {
   std::vector<FailedItem> failures;
@@ -204,18 +179,18 @@ TransferSummary TfrmMain::runTransfersWithStatus(const std::vector<Transfer> &tr
   });
   relay_->showNow(0, endStatus(pastForm, {summary.done, summary.failed - summary.changed, summary.changed, summary.notTried}));
   if (!failures.empty())
-    messages_->show(MessageKind::Error, failuresText(verb, failures));
+    messages().show(MessageKind::Error, failuresText(verb, failures));
   return summary;
 }
 
 // Targets that several files of the command share: the user chooses to skip
 // the later ones, give them numbered names or stop. False: stop.
-bool TfrmMain::settleCollisions(std::vector<Transfer> &transfers, std::vector<std::uint64_t> &sizes,
+bool FileCommands::settleCollisions(std::vector<Transfer> &transfers, std::vector<std::uint64_t> &sizes,
                                 const QString &verb) {
   const std::vector<Collision> collisions = findCollisions(transfers);
   if (collisions.empty())
     return true;
-  const int answer = messages_->choose(MessageKind::Warning, collisionQuestion(transfers, collisions, verb),
+  const int answer = messages().choose(MessageKind::Warning, collisionQuestion(transfers, collisions, verb),
                                        {QStringLiteral("&Skip"), QStringLiteral("&Keep Both"), QStringLiteral("&Cancel")});
   if (answer != 0 && answer != 1)
     return false;
@@ -233,36 +208,31 @@ bool TfrmMain::settleCollisions(std::vector<Transfer> &transfers, std::vector<st
 
 // ---- helpers on the grid -------------------------------------------------
 
-std::string TfrmMain::rootOf(Side side) const {
+std::string FileCommands::rootOf(Side side) const {
   return side == Side::Left ? comparison_.LeftRoot() : comparison_.RightRoot();
 }
 
-int TfrmMain::currentGridRow() const {
-  const int row = grid_->currentIndex().row();
-  return row >= 0 && static_cast<std::size_t>(row) < comparison_.grid().rowCount() ? row : -1;
-}
-
 // The active side's relative name in a row, empty when it has no file there.
-std::string TfrmMain::activeName(int row) const {
+std::string FileCommands::activeName(int row) const {
   if (row < 0)
     return {};
-  const FileRecord *f = comparison_.grid().file(static_cast<std::size_t>(row), activeSide_);
+  const FileRecord *f = comparison_.grid().file(static_cast<std::size_t>(row), activeSide());
   return f ? std::string(f->fileName()) : std::string();
 }
 
-bool TfrmMain::nothingSelected() {
-  if (comparison_.totals().side(activeSide_).selectedCount != 0)
+bool FileCommands::nothingSelected() {
+  if (comparison_.totals().side(activeSide()).selectedCount != 0)
     return false;
-  messages_->show(MessageKind::Warning, QStringLiteral("No files are selected in the active list"));
+  messages().show(MessageKind::Warning, QStringLiteral("No files are selected in the active list"));
   return true;
 }
 
 // The checked rows of the active side that have a file there, in display order.
-std::vector<std::size_t> TfrmMain::checkedRows() const {
+std::vector<std::size_t> FileCommands::checkedRows() const {
   std::vector<std::size_t> rows;
   const ComparisonGrid &grid = comparison_.grid();
   for (std::size_t r = 0; r < grid.rowCount(); ++r)
-    if (grid.row(r).checked(activeSide_) && grid.row(r).hasFile(activeSide_))
+    if (grid.row(r).checked(activeSide()) && grid.row(r).hasFile(activeSide()))
       rows.push_back(r);
   return rows;
 }
@@ -278,26 +248,26 @@ QString pastFormOf(TransferKind kind) {
 
 } // namespace
 
-void TfrmMain::CopyMoveSelected(TransferKind kind) {
-  if (commandsBlocked() || refusedOnOtherMachine() || nothingSelected())
+void FileCommands::CopyMoveSelected(TransferKind kind) {
+  if (host_.commandsBlocked() || host_.refusedOnOtherMachine() || nothingSelected())
     return;
   const QString verb = verbOf(kind);
-  const std::string source = rootOf(activeSide_), target = rootOf(otherSide(activeSide_));
-  const int count = comparison_.totals().side(activeSide_).selectedCount;
+  const std::string source = rootOf(activeSide()), target = rootOf(otherSide(activeSide()));
+  const int count = comparison_.totals().side(activeSide()).selectedCount;
   const ComparisonGrid &grid = comparison_.grid();
   std::vector<Transfer> transfers;
   std::vector<std::uint64_t> sizes;
   std::size_t replaced = 0, newer = 0;
   for (std::size_t r : checkedRows()) {
     const GridRow &row = grid.row(r);
-    transfers.push_back(transferToOtherSide(grid, row, activeSide_, comparison_.LeftRoot(), comparison_.RightRoot()));
-    sizes.push_back(static_cast<std::uint64_t>(grid.file(row, activeSide_)->size));
-    if (const FileRecord *existing = grid.file(row, otherSide(activeSide_))) {
+    transfers.push_back(transferToOtherSide(grid, row, activeSide(), comparison_.LeftRoot(), comparison_.RightRoot()));
+    sizes.push_back(static_cast<std::uint64_t>(grid.file(row, activeSide())->size));
+    if (const FileRecord *existing = grid.file(row, otherSide(activeSide()))) {
       ++replaced;
-      newer += existing->time > grid.file(row, activeSide_)->time;
+      newer += existing->time > grid.file(row, activeSide())->time;
     }
   }
-  if (!messages_->ask(MessageKind::Confirmation,
+  if (!messages().ask(MessageKind::Confirmation,
                       QStringLiteral("Are you sure you want to %1 %2 files \nfrom %3 to %4?")
                               .arg(verb)
                               .arg(count)
@@ -310,19 +280,19 @@ void TfrmMain::CopyMoveSelected(TransferKind kind) {
   rereadKeepingStatus();
 }
 
-void TfrmMain::CopyMoveAnywhere(TransferKind kind) {
-  if (commandsBlocked() || refusedOnOtherMachine() || nothingSelected())
+void FileCommands::CopyMoveAnywhere(TransferKind kind) {
+  if (host_.commandsBlocked() || host_.refusedOnOtherMachine() || nothingSelected())
     return;
   const bool move = kind == TransferKind::Move;
-  TfrmAnywhere dialog(this);
+  TfrmAnywhere dialog(host_.window());
   dialog.setMode(move);
   dialog.setStructureMode(options_.subfoldersBox->isChecked() ? 0 : 2);
-  if (const QScreen *screen = this->screen())
+  if (const QScreen *screen = host_.window()->screen())
     dialog.move(screen->availableGeometry().center() - dialog.rect().center());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFolder().isEmpty())
     return;
   const QString verb = verbOf(kind);
-  const std::string source = rootOf(activeSide_);
+  const std::string source = rootOf(activeSide());
   std::string destination = bytesOf(dialog.selectedFolder());
   if (!destination.empty() && destination.back() != '/')
     destination += '/';
@@ -330,7 +300,7 @@ void TfrmMain::CopyMoveAnywhere(TransferKind kind) {
   std::vector<Transfer> transfers;
   std::vector<std::uint64_t> sizes;
   for (std::size_t r : checkedRows()) {
-    const FileRecord *f = comparison_.grid().file(r, activeSide_);
+    const FileRecord *f = comparison_.grid().file(r, activeSide());
     Transfer t;
     t.source = source + std::string(f->fileName());
     t.targetRoot = destination;
@@ -346,16 +316,16 @@ void TfrmMain::CopyMoveAnywhere(TransferKind kind) {
     rereadKeepingStatus();
 }
 
-void TfrmMain::CopyMoveCurrent(TransferKind kind) {
-  if (commandsBlocked() || refusedOnOtherMachine())
+void FileCommands::CopyMoveCurrent(TransferKind kind) {
+  if (host_.commandsBlocked() || host_.refusedOnOtherMachine())
     return;
-  const int row = currentGridRow();
+  const int row = host_.currentGridRow();
   if (activeName(row).empty())
     return;
   const bool move = kind == TransferKind::Move;
   relay_->showNow(0, QString());
   const ComparisonGrid &grid = comparison_.grid();
-  const std::vector<Transfer> transfers{transferToOtherSide(grid, grid.row(static_cast<std::size_t>(row)), activeSide_,
+  const std::vector<Transfer> transfers{transferToOtherSide(grid, grid.row(static_cast<std::size_t>(row)), activeSide(),
                                                             comparison_.LeftRoot(), comparison_.RightRoot())};
   std::optional<Error> failure;
   runFileWork(move ? QStringLiteral("Moving a file") : QStringLiteral("Copying a file"),
@@ -369,7 +339,7 @@ void TfrmMain::CopyMoveCurrent(TransferKind kind) {
   // The grid shows the disk as it is now, whatever happened.
   rereadAndWait();
   if (failure) {
-    messages_->show(MessageKind::Error, (move ? QStringLiteral("Unable to move file") : QStringLiteral("Unable to copy file")) +
+    messages().show(MessageKind::Error, (move ? QStringLiteral("Unable to move file") : QStringLiteral("Unable to copy file")) +
                                             QStringLiteral("\n\n") + reasonText(*failure));
     return;
   }
@@ -377,24 +347,24 @@ void TfrmMain::CopyMoveCurrent(TransferKind kind) {
 }
 
 // Re-reads the comparison and puts back the status text the command ended with.
-void TfrmMain::rereadKeepingStatus() {
-  const QString status = statusBar_->panelText(0);
+void FileCommands::rereadKeepingStatus() {
+  const QString status = host_.statusBarPanels()->panelText(0);
   rereadAndWait();
   relay_->showNow(0, status);
 }
 
 // ---- delete --------------------------------------------------------------
 
-bool TfrmMain::confirmReadOnlyDelete(std::size_t row, const std::string &name) {
-  const FileRecord *f = comparison_.grid().file(row, activeSide_);
+bool FileCommands::confirmReadOnlyDelete(std::size_t row, const std::string &name) {
+  const FileRecord *f = comparison_.grid().file(row, activeSide());
   if (!f || !(f->attr & faReadOnly))
     return true;
-  return messages_->ask(MessageKind::Confirmation, QStringLiteral("The file ") + shown(name) +
+  return messages().ask(MessageKind::Confirmation, QStringLiteral("The file ") + shown(name) +
                                                        QStringLiteral(" is read-only. \nAre you sure you want to delete it?"));
 }
 
 // Deletes the files one by one; the failures with their reasons.
-std::vector<FailedItem> TfrmMain::deleteFiles(const std::vector<std::string> &paths, std::size_t &deleted) {
+std::vector<FailedItem> FileCommands::deleteFiles(const std::vector<std::string> &paths, std::size_t &deleted) {
   std::vector<FailedItem> failures;
   deleted = 0;
   runFileWork(QStringLiteral("Deleting files"), [&](FileOpContext &context, FileWorkState &state) {
@@ -413,18 +383,18 @@ std::vector<FailedItem> TfrmMain::deleteFiles(const std::vector<std::string> &pa
   return failures;
 }
 
-void TfrmMain::DeleteSelected() {
-  if (commandsBlocked() || refusedOnOtherMachine() || nothingSelected())
+void FileCommands::DeleteSelected() {
+  if (host_.commandsBlocked() || host_.refusedOnOtherMachine() || nothingSelected())
     return;
-  const std::string root = rootOf(activeSide_);
-  const int count = comparison_.totals().side(activeSide_).selectedCount;
-  if (!messages_->ask(MessageKind::Confirmation,
+  const std::string root = rootOf(activeSide());
+  const int count = comparison_.totals().side(activeSide()).selectedCount;
+  if (!messages().ask(MessageKind::Confirmation,
                       QStringLiteral("Are you sure you want to delete %1 files \nfrom %2?").arg(count).arg(shown(root))))
     return;
   relay_->showNow(0, QStringLiteral(" Deleting files"));
   std::vector<std::string> list;
   for (std::size_t r : checkedRows()) {
-    const std::string name(comparison_.grid().file(r, activeSide_)->fileName());
+    const std::string name(comparison_.grid().file(r, activeSide())->fileName());
     if (confirmReadOnlyDelete(r, name))
       list.push_back(root + name);
   }
@@ -443,13 +413,13 @@ void TfrmMain::DeleteSelected() {
   // What went to the trash has left the grid, whatever else failed.
   rereadKeepingStatus();
   if (!failures.empty())
-    messages_->show(MessageKind::Error, failuresText(QStringLiteral("delete"), failures));
+    messages().show(MessageKind::Error, failuresText(QStringLiteral("delete"), failures));
 }
 
-void TfrmMain::Delete2Click() {
-  if (commandsBlocked() || refusedOnOtherMachine())
+void FileCommands::deleteCurrentFile() {
+  if (host_.commandsBlocked() || host_.refusedOnOtherMachine())
     return;
-  const int row = currentGridRow();
+  const int row = host_.currentGridRow();
   const std::string name = activeName(row);
   if (name.empty())
     return;
@@ -457,11 +427,11 @@ void TfrmMain::Delete2Click() {
   if (!confirmReadOnlyDelete(static_cast<std::size_t>(row), name))
     return;
   std::size_t deleted = 0;
-  const std::vector<FailedItem> failures = deleteFiles({rootOf(activeSide_) + name}, deleted);
+  const std::vector<FailedItem> failures = deleteFiles({rootOf(activeSide()) + name}, deleted);
   if (!failures.empty()) {
     // Kept at the user's word: nothing to report.
     if (!failures.front().error.is(Errc::Cancelled))
-      messages_->show(MessageKind::Error, QStringLiteral("Unable to delete file ") + shown(rootOf(activeSide_) + name) +
+      messages().show(MessageKind::Error, QStringLiteral("Unable to delete file ") + shown(rootOf(activeSide()) + name) +
                                               QStringLiteral("\n\n") + reasonText(failures.front().error));
     return;
   }
@@ -471,20 +441,20 @@ void TfrmMain::Delete2Click() {
 
 // ---- open, rename, properties --------------------------------------------
 
-void TfrmMain::Open2Click() {
-  if (commandsBlocked() || refusedOnOtherMachine())
+void FileCommands::openCurrentFile() {
+  if (host_.commandsBlocked() || host_.refusedOnOtherMachine())
     return;
   // A row without a file on the active side opens that side's root folder.
-  const std::string path = rootOf(activeSide_) + activeName(currentGridRow());
+  const std::string path = rootOf(activeSide()) + activeName(host_.currentGridRow());
   if (path.empty())
     return;
   if (!fileOpener_(shown(path)))
-    messages_->show(MessageKind::Error,
+    messages().show(MessageKind::Error,
                     QStringLiteral("Unable to open file - no associated application exists for this extension"));
 }
 
 // A new name is one plain name: no folder part, not empty, not "." or "..".
-bool TfrmMain::renameCurrentTo(const std::string &oldPath, const std::string &folder, const QString &typed) {
+bool FileCommands::renameCurrentTo(const std::string &oldPath, const std::string &folder, const QString &typed) {
   const std::string name = bytesOf(typed);
   bool ok = !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
             name.find('\0') == std::string::npos;
@@ -493,23 +463,23 @@ bool TfrmMain::renameCurrentTo(const std::string &oldPath, const std::string &fo
     ok = ShellFileOperation(std::vector<std::string>{oldPath}, folder + name, FO_RENAME, 0, context);
   }
   if (!ok)
-    messages_->show(MessageKind::Error, QStringLiteral("Unable to rename file"));
+    messages().show(MessageKind::Error, QStringLiteral("Unable to rename file"));
   return ok;
 }
 
-void TfrmMain::RenameCurrentFile() {
-  if (commandsBlocked() || refusedOnOtherMachine())
+void FileCommands::RenameCurrentFile() {
+  if (host_.commandsBlocked() || host_.refusedOnOtherMachine())
     return;
-  const std::string name = activeName(currentGridRow());
+  const std::string name = activeName(host_.currentGridRow());
   if (name.empty())
     return;
   relay_->showNow(0, QString());
   relay_->showNow(1, QString());
   // The new name stays in the file's own folder.
-  const std::string oldPath = rootOf(activeSide_) + name;
-  const std::string folder = rootOf(activeSide_) + std::string(pathPart(name));
-  TfrmRename dialog(shown(oldPath), [&](const QString &typed) { return renameCurrentTo(oldPath, folder, typed); }, this);
-  if (const QScreen *screen = this->screen())
+  const std::string oldPath = rootOf(activeSide()) + name;
+  const std::string folder = rootOf(activeSide()) + std::string(pathPart(name));
+  TfrmRename dialog(shown(oldPath), [&](const QString &typed) { return renameCurrentTo(oldPath, folder, typed); }, host_.window());
+  if (const QScreen *screen = host_.window()->screen())
     dialog.move(screen->availableGeometry().center() - dialog.rect().center());
   dialog.exec();
   if (!dialog.renamed())
@@ -518,41 +488,42 @@ void TfrmMain::RenameCurrentFile() {
   rereadAndWait();
 }
 
-void TfrmMain::Properties2Click() {
-  if (commandsBlocked() || refusedOnOtherMachine())
+void FileCommands::showPropertiesOfCurrentFile() {
+  if (host_.commandsBlocked() || host_.refusedOnOtherMachine())
     return;
-  const std::string name = activeName(currentGridRow());
+  const std::string name = activeName(host_.currentGridRow());
   if (name.empty())
     return;
-  auto *window = new TfrmProperties(rootOf(activeSide_) + name, nullptr);
+  auto *window = new TfrmProperties(rootOf(activeSide()) + name, nullptr);
   window->show();
 }
 
 // ---- date and time -------------------------------------------------------
 
-void TfrmMain::ChangeDateTime1Click() {
-  if (commandsBlocked() || refusedOnOtherMachine() || nothingSelected())
+void FileCommands::changeDateTimeOfChecked() {
+  if (host_.commandsBlocked() || host_.refusedOnOtherMachine() || nothingSelected())
     return;
-  ChangeDateTime(false);
+  ChangeDateTime(FileScope::CheckedRows);
 }
 
-void TfrmMain::ChangeDateTime(bool currentOnly) {
-  if (commandsBlocked() || refusedOnOtherMachine())
+void FileCommands::ChangeDateTime(FileScope fileScope) {
+  if (host_.commandsBlocked() || host_.refusedOnOtherMachine())
     return;
+  const bool currentOnly = fileScope == FileScope::CurrentRow;
   const ComparisonGrid &grid = comparison_.grid();
-  const int current = currentGridRow();
+  const int current = host_.currentGridRow();
   if (currentOnly && activeName(current).empty())
     return;
   const QString scope = currentOnly ? shown(activeName(current))
                                     : QStringLiteral("%1 files on %2 side")
-                                          .arg(comparison_.totals().side(activeSide_).selectedCount)
-                                          .arg(activeSide_ == Side::Left ? QStringLiteral("left") : QStringLiteral("right"));
-  TfrmFileDate dialog(scope, this);
-  dialog.move(geometry().center() - dialog.rect().center());
+                                          .arg(comparison_.totals().side(activeSide()).selectedCount)
+                                          .arg(activeSide() == Side::Left ? QStringLiteral("left") : QStringLiteral("right"));
+  TfrmFileDate dialog(scope, host_.window());
+  dialog.move(host_.window()->geometry().center() - dialog.rect().center());
   if (dialog.exec() != QDialog::Accepted)
     return;
-  const Side other = otherSide(activeSide_);
-  const std::string root = rootOf(activeSide_);
+  const Side other = otherSide(activeSide());
+  const std::string root = rootOf(activeSide());
   std::vector<std::size_t> rows;
   if (currentOnly)
     rows.push_back(static_cast<std::size_t>(current));
@@ -565,12 +536,12 @@ void TfrmMain::ChangeDateTime(bool currentOnly) {
     chosen = dosDateTime({t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(),
                           t.time().second()});
   } else if (currentOnly && !grid.row(rows.front()).hasFile(other)) {
-    messages_->show(MessageKind::Error, QStringLiteral("There is no matching file"));
+    messages().show(MessageKind::Error, QStringLiteral("There is no matching file"));
     return;
   }
   std::vector<FailedItem> failures;
   for (std::size_t r : rows) {
-    const FileRecord *mine = grid.file(r, activeSide_);
+    const FileRecord *mine = grid.file(r, activeSide());
     const FileRecord *match = grid.file(r, other);
     if (!mine || (dialog.useMatchingFile() && !match))
       continue; // rows without a partner are skipped silently
@@ -584,24 +555,24 @@ void TfrmMain::ChangeDateTime(bool currentOnly) {
   }
   rereadAndWait();
   if (failures.size() == 1)
-    messages_->show(MessageKind::Error, QStringLiteral("Unable to set date/time for file ") + shown(failures.front().path) +
+    messages().show(MessageKind::Error, QStringLiteral("Unable to set date/time for file ") + shown(failures.front().path) +
                                             QStringLiteral("\n\n") + reasonText(failures.front().error));
   else if (!failures.empty())
-    messages_->show(MessageKind::Error, failuresText(QStringLiteral("set the date/time of"), failures));
+    messages().show(MessageKind::Error, failuresText(QStringLiteral("set the date/time of"), failures));
 }
 
 // ---- synchronize ---------------------------------------------------------
 
-void TfrmMain::SynchronizeFolders() {
-  if (commandsBlocked() || refusedOnOtherMachine())
+void FileCommands::SynchronizeFolders() {
+  if (host_.commandsBlocked() || host_.refusedOnOtherMachine())
     return;
   if (options_.displayFilterBox->currentIndex() != 0) {
-    messages_->show(MessageKind::Information,
+    messages().show(MessageKind::Information,
                     QStringLiteral("You must change the Display Filter to All Files\nbefore synchronizing."));
     return;
   }
-  TfrmSynch dialog(this);
-  dialog.move(geometry().center() - dialog.rect().center());
+  TfrmSynch dialog(host_.window());
+  dialog.move(host_.window()->geometry().center() - dialog.rect().center());
   if (dialog.exec() != QDialog::Accepted)
     return;
   // The grid does not repaint while rows are marked and files copied.
@@ -611,7 +582,7 @@ void TfrmMain::SynchronizeFolders() {
   const SyncCounts counts =
       PlanSynchronize(grid, static_cast<SyncFiles>(dialog.files()), static_cast<SyncDirection>(dialog.direction()));
   if (counts.leftToRight == 0 && counts.rightToLeft == 0) {
-    messages_->show(MessageKind::Information, QStringLiteral("No files to copy"));
+    messages().show(MessageKind::Information, QStringLiteral("No files to copy"));
     return;
   }
   const std::string left = comparison_.LeftRoot(), right = comparison_.RightRoot();
@@ -621,7 +592,7 @@ void TfrmMain::SynchronizeFolders() {
   QString question = shown(SyncSummaryText(counts, left, right));
   if (const QString note = replacedNote(replaced, 0, prefs_.trashReplaced); !note.isEmpty())
     question.insert(question.lastIndexOf(QStringLiteral("Do you want to proceed?")), note.mid(2) + QStringLiteral("\n\n"));
-  if (!messages_->ask(MessageKind::Confirmation, question)) {
+  if (!messages().ask(MessageKind::Confirmation, question)) {
     ClearSyncMarks(grid);
     return;
   }
@@ -651,12 +622,12 @@ void TfrmMain::SynchronizeFolders() {
 
 // ---- empty folders -------------------------------------------------------
 
-void TfrmMain::FindEmptySubdirectories1Click() {
-  if (commandsBlocked() || refusedOnOtherMachine())
+void FileCommands::findEmptyFolders() {
+  if (host_.commandsBlocked() || host_.refusedOnOtherMachine())
     return;
-  const std::string base = rootOf(activeSide_);
+  const std::string base = rootOf(activeSide());
   if (base.empty()) {
-    messages_->show(MessageKind::Error, QStringLiteral("You must do a comparison before performing this function"));
+    messages().show(MessageKind::Error, QStringLiteral("You must do a comparison before performing this function"));
     return;
   }
   std::vector<std::string> empty;
@@ -679,106 +650,13 @@ void TfrmMain::FindEmptySubdirectories1Click() {
   context.confirmPermanentDelete = [this](const std::string &path, bool folder) {
     return askPermanentDelete(path, folder);
   };
-  TfrmEmptyDir dialog(activeSide_ == Side::Right, base, empty, [&](const std::string &path) -> Result<void> {
+  TfrmEmptyDir dialog(activeSide() == Side::Right, base, empty, [&](const std::string &path) -> Result<void> {
     if (ShellFileOperation(std::vector<std::string>{path}, {}, FO_DELETE, kEmptyFolderDeleteFlags, context))
       return {};
     return context.lastError.value_or(Error::fromErrno(EIO, path));
-  }, messages_, this);
-  dialog.move(geometry().center() - dialog.rect().center());
+  }, &messages(), host_.window());
+  dialog.move(host_.window()->geometry().center() - dialog.rect().center());
   dialog.exec();
-}
-
-// ---- the grid's menu -----------------------------------------------------
-
-void TfrmMain::createGridMenu() {
-  auto entry = [this](const char *name, const QString &caption, const QKeySequence &key = {}) {
-    QAction *a = gridMenu->addAction(caption);
-    a->setObjectName(QLatin1String(name));
-    a->setShortcut(key);
-    // The keys belong to the grid (below), not to the menu.
-    a->setShortcutContext(Qt::WidgetShortcut);
-    return a;
-  };
-  Open2 = entry("Open2", QStringLiteral("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O));
-  Copy2 = entry("Copy2", QStringLiteral("&Copy"));
-  Move2 = entry("Move2", QStringLiteral("&Move"), Qt::Key_F7);
-  Delete2 = entry("Delete2", QStringLiteral("&Delete"), Qt::Key_Delete);
-  Rename2 = entry("Rename2", QStringLiteral("&Rename"), Qt::Key_F2);
-  ChangeDateTime2 = entry("ChangeDateTime2", QStringLiteral("Change &Date/Time"), QKeySequence(Qt::CTRL | Qt::Key_I));
-  Properties2 = entry("Properties2", QStringLiteral("&Properties"), QKeySequence(Qt::CTRL | Qt::Key_O));
-  gridMenu->addSeparator()->setObjectName(QStringLiteral("N5"));
-  VersionInfo2 = entry("VersionInfo2", QStringLiteral("&Version Info"), QKeySequence(Qt::CTRL | Qt::Key_I));
-  CRCCheck2 = entry("CRCCheck2", QStringLiteral("Chec&k Content"), QKeySequence(Qt::CTRL | Qt::Key_K));
-  CRCCheck2->setToolTip(QStringLiteral("Check contents of files to determine if they are identical"));
-  TextFileCompare2 = entry("TextFileCompare2", QStringLiteral("&Text File Compare"), QKeySequence(Qt::CTRL | Qt::Key_T));
-  ViewImage1 = entry("ViewImage1", QStringLiteral("&View Image"), QKeySequence(Qt::CTRL | Qt::Key_G));
-  connect(VersionInfo2, &QAction::triggered, content_, &ContentCommands::showVersionsOfCurrentRow);
-  connect(CRCCheck2, &QAction::triggered, content_, &ContentCommands::checkContentOfCurrentRow);
-  connect(TextFileCompare2, &QAction::triggered, content_, &ContentCommands::compareTextOfCurrentRow);
-  connect(ViewImage1, &QAction::triggered, content_, &ContentCommands::viewImagesOfCurrentRow);
-
-  connect(Open2, &QAction::triggered, this, &TfrmMain::Open2Click);
-  connect(Copy2, &QAction::triggered, this, [this] { CopyMoveCurrent(TransferKind::Copy); });
-  connect(Move2, &QAction::triggered, this, [this] { CopyMoveCurrent(TransferKind::Move); });
-  connect(Delete2, &QAction::triggered, this, &TfrmMain::Delete2Click);
-  connect(Rename2, &QAction::triggered, this, &TfrmMain::RenameCurrentFile);
-  connect(ChangeDateTime2, &QAction::triggered, this, [this] { ChangeDateTime(true); });
-  connect(Properties2, &QAction::triggered, this, &TfrmMain::Properties2Click);
-  // Hidden items keep their keys: visibility is only for the open menu.
-  connect(gridMenu, &QMenu::aboutToHide, this, [this] {
-    for (QAction *a : gridMenu->actions())
-      a->setVisible(true);
-  });
-
-  // The item keys work while the grid has the focus, and only then. Where two
-  // items share a key the first in menu order takes it.
-  for (QAction *a : {Open2, Move2, Delete2, Rename2, ChangeDateTime2, CRCCheck2, TextFileCompare2, ViewImage1}) {
-    auto *key = new QShortcut(a->shortcut(), grid_, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(key, &QShortcut::activated, a, [a] {
-      if (a->isEnabled())
-        a->trigger();
-    });
-  }
-}
-
-void TfrmMain::mnuPopupPopup(const QPoint &at) {
-  const int row = currentGridRow();
-  const ComparisonGrid &grid = comparison_.grid();
-  const bool mine = row >= 0 && grid.row(static_cast<std::size_t>(row)).hasFile(activeSide_);
-  const bool both = row >= 0 && grid.row(static_cast<std::size_t>(row)).isPair();
-  for (QAction *a : {Open2, Copy2, Move2, Delete2, Rename2, ChangeDateTime2, Properties2, VersionInfo2})
-    a->setVisible(mine);
-  CRCCheck2->setVisible(both);
-  TextFileCompare2->setVisible(both);
-  ViewImage1->setVisible(true);
-  gridMenu->popup(at);
-}
-
-// ---- wiring --------------------------------------------------------------
-
-void TfrmMain::connectFileCommands() {
-  auto action = [this](const char *name) { return findChild<QAction *>(QLatin1String(name)); };
-  const std::pair<const char *, std::function<void()>> commands[] = {
-      {"Copy1", [this] { CopyMoveSelected(TransferKind::Copy); }},
-      {"Move1", [this] { CopyMoveSelected(TransferKind::Move); }},
-      {"Delete1", [this] { DeleteSelected(); }},
-      {"ChangeDateTime1", [this] { ChangeDateTime1Click(); }},
-      {"CopyAnywhere1", [this] { CopyMoveAnywhere(TransferKind::Copy); }},
-      {"MoveAnywhere1", [this] { CopyMoveAnywhere(TransferKind::Move); }},
-      {"Synchronize1", [this] { SynchronizeFolders(); }},
-      {"FindEmptySubdirectories1", [this] { FindEmptySubdirectories1Click(); }},
-  };
-  for (const auto &[name, run] : commands) {
-    QAction *a = action(name);
-    a->setEnabled(true);
-    connect(a, &QAction::triggered, this, run);
-  }
-  for (QToolButton *b : {copyButton, moveButton, deleteButton, synchButton})
-    b->setEnabled(true);
-  connect(copyButton, &QToolButton::clicked, this, [this] { CopyMoveSelected(TransferKind::Copy); });
-  connect(moveButton, &QToolButton::clicked, this, [this] { CopyMoveSelected(TransferKind::Move); });
-  connect(deleteButton, &QToolButton::clicked, this, &TfrmMain::DeleteSelected);
-  connect(synchButton, &QToolButton::clicked, this, &TfrmMain::SynchronizeFolders);
 }
 
 } // namespace brisvane

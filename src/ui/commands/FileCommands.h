@@ -1,0 +1,96 @@
+// The main window's commands that change the user's files: copy and move to
+// the other side or anywhere, delete, the grid menu's single-file commands,
+// synchronize, date/time and empty folders. The file work runs on a worker
+// thread while the window paints; its messages come back here in order and
+// wait for their answer, and no other command can start meanwhile.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Side.h"
+#include "fileops/FileOpContext.h"
+#include "fileops/TransferFiles.h"
+#include "ui/commands/FileOpTexts.h"
+#include "ui/commands/ReportDialogs.h"
+
+namespace brisvane {
+
+class CommandHost;
+class Comparison;
+class FileWorkProgress;
+class FileWorkState;
+class GridView;
+class MessageSink;
+class RunCommands;
+class StatusRelay;
+struct OptionControls;
+struct Preferences;
+
+// Which files a command acts on: the grid's current row, or the checked
+// rows of the active side.
+enum class FileScope { CurrentRow, CheckedRows };
+
+class FileCommands final : public QObject {
+  Q_OBJECT
+public:
+  // The run family re-reads the comparison after the files have changed.
+  FileCommands(CommandHost &host, const OptionControls &options, RunCommands &run, QObject *parent);
+
+  void setFileOpener(FileOpener opener) { fileOpener_ = std::move(opener); }
+  // Stops the file work that runs after the current file.
+  void cancel();
+
+  void CopyMoveSelected(fileops::TransferKind kind);
+  void CopyMoveAnywhere(fileops::TransferKind kind);
+  void CopyMoveCurrent(fileops::TransferKind kind);
+  void DeleteSelected();
+  void deleteCurrentFile();
+  // Opens the current row's file of the active side with its application.
+  void openCurrentFile();
+  void RenameCurrentFile();
+  void showPropertiesOfCurrentFile();
+  void changeDateTimeOfChecked();
+  void ChangeDateTime(FileScope scope);
+  void SynchronizeFolders();
+  // Lists the empty folders under the active side's root for deleting.
+  void findEmptyFolders();
+
+private:
+  MessageSink &messages();
+  Side activeSide() const;
+  void onGuiThread(const std::function<void()> &call);
+  fileops::EraseAnswer askPermanentDelete(const std::string &path, bool folder);
+  void runFileWork(const QString &title, const std::function<void(fileops::FileOpContext &, FileWorkState &)> &work);
+  fileops::TransferSummary runTransfersWithStatus(const std::vector<fileops::Transfer> &transfers,
+                                                  fileops::TransferKind kind, const std::vector<std::uint64_t> &sizes,
+                                                  const QString &pastForm, const QString &verb);
+  bool settleCollisions(std::vector<fileops::Transfer> &transfers, std::vector<std::uint64_t> &sizes,
+                        const QString &verb);
+  std::vector<FailedItem> deleteFiles(const std::vector<std::string> &paths, std::size_t &deleted);
+  void rereadAndWait();
+  void rereadKeepingStatus();
+  std::string rootOf(Side side) const;
+  std::string activeName(int row) const;
+  bool nothingSelected();
+  std::vector<std::size_t> checkedRows() const;
+  bool confirmReadOnlyDelete(std::size_t row, const std::string &name);
+  bool renameCurrentTo(const std::string &oldPath, const std::string &folder, const QString &typed);
+
+  CommandHost &host_;
+  const OptionControls &options_;
+  RunCommands &run_;
+  Comparison &comparison_;
+  GridView *grid_;
+  StatusRelay *relay_;
+  const Preferences &prefs_;
+  FileOpener fileOpener_ = openWithDesktop;
+  FileWorkProgress *fileWorkProgress_ = nullptr; // its progress, while it runs
+};
+
+} // namespace brisvane
