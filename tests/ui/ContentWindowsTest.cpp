@@ -298,7 +298,7 @@ void ContentWindowsTest::differencesOnlyAndIgnoreOptionsCompareAgain() {
   TfrmCompare *w = openCompare("text.txt");
   QVERIFY(w);
   QSignalSpy done(w, &TfrmCompare::comparisonDone);
-  w->mnuShowDifferencesOnlyClick();
+  w->toggleDifferencesOnly();
   QVERIFY(done.wait(10000));
   QCOMPARE(paneRows(w->pane1()), QStringList({"2:3", "3:3", "4:3", "0:1", "0:1", "7:2"}));
   QCOMPARE(paneRows(w->pane2()), QStringList({"2:3", "3:3", "4:3", "6:1", "7:1", "0:2"}));
@@ -308,14 +308,14 @@ void ContentWindowsTest::differencesOnlyAndIgnoreOptionsCompareAgain() {
   QVERIFY(w);
   QSignalSpy again(w, &TfrmCompare::comparisonDone);
   QCOMPARE(paneRows(w->pane1()), QStringList({"1:3", "2:0"}));
-  w->mnuIgnoreCaseClick(); // the blanks still differ
+  w->toggleIgnoreCase(); // the blanks still differ
   QVERIFY(again.wait(10000));
   QCOMPARE(paneRows(w->pane1()), QStringList({"1:3", "2:0"}));
-  w->mnuIgnoreBlanksClick();
+  w->toggleIgnoreBlanks();
   QVERIFY(again.wait(10000));
   QCOMPARE(paneRows(w->pane1()), QStringList({"1:0", "2:0"}));
   QCOMPARE(paneRows(w->pane2()), QStringList({"1:0", "2:0"}));
-  w->mnuIgnoreCaseClick(); // the letter case differs again
+  w->toggleIgnoreCase(); // the letter case differs again
   QVERIFY(again.wait(10000));
   QCOMPARE(paneRows(w->pane2()), QStringList({"1:3", "2:0"}));
 }
@@ -329,9 +329,9 @@ void ContentWindowsTest::differenceReportIsWritten() {
     title = t, filter = f, proposed = p;
     return out;
   });
-  w->mnuShowDifferencesOnlyClick(); // the report ignores it
+  w->toggleDifferencesOnly(); // the report ignores it
   QTRY_VERIFY(!w->isComparing());
-  w->DifferenceReport1Click();
+  w->saveDifferenceReport();
   QCOMPARE(title, QStringLiteral("Save Difference Report As"));
   QCOMPARE(filter, QStringLiteral("Text files (*.txt)"));
   QCOMPARE(proposed, QStringLiteral("Difference Report for text.txt.txt"));
@@ -351,7 +351,7 @@ void ContentWindowsTest::differenceReportIsWritten() {
   w->setReportFilePicker([](QWidget *, const QString &, const QString &, const QString &) {
     return QDir::tempPath() + "/taken.txt";
   });
-  w->DifferenceReport1Click();
+  w->saveDifferenceReport();
   QCOMPARE(sink_.messages.size(), 1);
   QVERIFY(sink_.messages[0].second.contains("could not be written"));
 }
@@ -362,7 +362,7 @@ void ContentWindowsTest::activationReadsTheFilesAgain() {
   QCOMPARE(paneRows(w->pane2()), QStringList({"1:3"}));
   writeBytes(rightPath("formfeed.txt"), "page 1\fpage 2\nadded\n");
   QSignalSpy done(w, &TfrmCompare::comparisonDone);
-  w->FormActivate();
+  w->arrangePanes();
   QVERIFY(done.wait(10000));
   QCOMPARE(paneRows(w->pane2()), QStringList({"1:0", "2:1"}));
   writeBytes(rightPath("formfeed.txt"), "page 1\fpage 3\n");
@@ -373,7 +373,7 @@ void ContentWindowsTest::unreadableFileIsNamedAndPanesEmptied() {
   QVERIFY(w);
   QVERIFY(QFile::rename(rightPath("gone.txt"), rightPath("gone.moved")));
   QSignalSpy done(w, &TfrmCompare::comparisonDone);
-  w->FormActivate();
+  w->arrangePanes();
   QVERIFY(done.wait(10000));
   QCOMPARE(w->pane1()->lines().size(), std::size_t(0));
   QTRY_COMPARE(sink_.messages.size(), 1);
@@ -381,7 +381,7 @@ void ContentWindowsTest::unreadableFileIsNamedAndPanesEmptied() {
   QVERIFY(sink_.messages[0].second.contains(rightPath("gone.txt") + ": No such file or directory"));
   QVERIFY(!sink_.messages[0].second.contains(leftPath("gone.txt")));
   // The same failure on the next activation is not boxed again.
-  w->FormActivate();
+  w->arrangePanes();
   QVERIFY(done.wait(10000));
   QTest::qWait(50);
   QCOMPARE(sink_.messages.size(), 1);
@@ -455,10 +455,10 @@ void ContentWindowsTest::requestsDuringAComparisonWaitAndCloseCancels() {
   auto *w = new TfrmCompare(leftPath("slow.txt").toStdString(), rightPath("slow.txt").toStdString(), window_.get());
   w->setMessageSink(&sink_);
   QSignalSpy done(w, &TfrmCompare::comparisonDone);
-  w->FormActivate();
+  w->arrangePanes();
   QVERIFY(w->isComparing());
-  w->FormActivate();
-  w->mnuIgnoreCaseClick();
+  w->arrangePanes();
+  w->toggleIgnoreCase();
   QVERIFY(done.wait(60000));
   QCOMPARE(done.size(), 1); // all requests ended in one result
   QVERIFY(!w->isComparing());
@@ -466,7 +466,7 @@ void ContentWindowsTest::requestsDuringAComparisonWaitAndCloseCancels() {
   QCOMPARE(w->pane1()->lines().size(), w->pane2()->lines().size());
 
   QPointer<TfrmCompare> closing(w);
-  w->FormActivate();
+  w->arrangePanes();
   QVERIFY(w->isComparing());
   w->close(); // cancels and waits for the worker
   QTRY_VERIFY(closing.isNull());

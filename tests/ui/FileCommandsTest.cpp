@@ -502,7 +502,7 @@ void FileCommandsTest::copyAndMoveAnywhere() {
     anywhere->selectFolder(path(""));
     QTRY_COMPARE(anywhere->selectedFolder(), root_);
     QVERIFY(in<QPushButton>(dialog, "cmdOK")->isEnabled());
-    const QString made = anywhere->cmdNewFolderClick();
+    const QString made = anywhere->makeNewFolder();
     QCOMPARE(made, path("New Folder"));
     QVERIFY(QFileInfo(made).isDir());
     in<QRadioButton>(dialog, "grpCreate0")->setChecked(true);

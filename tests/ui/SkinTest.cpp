@@ -538,7 +538,7 @@ void SkinTest::selectorOrderAndCaptions() {
   QVERIFY(!selector.view()->item(0)->data(Qt::DecorationRole).value<QPixmap>().isNull());
 
   QSignalSpy chosen(&selector, &TfrmSelectSkin::skinChosen);
-  selector.IE1DblClick(); // nothing selected: nothing happens
+  selector.chooseSelectedSkin(); // nothing selected: nothing happens
   QCOMPARE(chosen.size(), 0);
   selector.show();
   QVERIFY(QTest::qWaitForWindowExposed(&selector));
@@ -576,7 +576,7 @@ void SkinTest::selectingASkinAppliesAndRemembersIt() {
     const int row = static_cast<int>(selector->previewNames().indexOf(QStringLiteral("Gold Night.jpg")));
     QVERIFY(row >= 0);
     selector->view()->setCurrentRow(row);
-    selector->IE1DblClick();
+    selector->chooseSelectedSkin();
   });
   QTest::keyClick(window.get(), Qt::Key_F12);
   QVERIFY(ran);

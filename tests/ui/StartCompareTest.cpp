@@ -150,7 +150,7 @@ void StartCompareTest::namesDifferingInCasePairUnlessThePreferenceIsOff() {
     QCheckBox *box = dialog->findChild<QCheckBox *>(QStringLiteral("chkIgnoreCase"));
     QVERIFY(box && box->isChecked());
     box->setChecked(false);
-    dialog->cmdOKClick();
+    dialog->saveAndClose();
   });
   window_->settingsCommands().editPreferences();
   compareAtStart(root + "/L", root + "/R", {});
