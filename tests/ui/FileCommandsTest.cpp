@@ -115,6 +115,9 @@ private:
   void check(int side, const QStringList &names);
   void makeCurrent(const QString &name, int side);
   QString status() const { return window_->statusBarPanels()->panelText(0); }
+  // A file command continues after the call returns: waits until its work,
+  // the re-read and its messages are done.
+  void settle() { QTRY_VERIFY_WITH_TIMEOUT(!window_->isChangingFiles() && !window_->isRunning(), 20000); }
   QAction *action(const char *name) const { return in<QAction>(window_.get(), name); }
 
   std::unique_ptr<QTemporaryDir> dir_;
@@ -185,12 +188,14 @@ void FileCommandsTest::copyAndMoveToTheOtherSide() {
   compareTrees();
   // Nothing checked: a warning and nothing else.
   window_->fileCommands().CopyMoveSelected(fileops::TransferKind::Copy);
+  settle();
   QCOMPARE(sink_.texts, QStringList{"No files are selected in the active list"});
 
   check(1, {"a.txt", "sub/deep/x.txt"});
   sink_.texts.clear();
   sink_.answer = [](const QString &) { return false; };
   window_->fileCommands().CopyMoveSelected(fileops::TransferKind::Copy);
+  settle();
   // The question says that one file will be replaced, and where it goes.
   QCOMPARE(sink_.texts, QStringList{"Are you sure you want to copy 2 files \nfrom " + path("L/") + " to " + path("R/") +
                                     "?\n\n1 existing file will be replaced.\nThe replaced file goes to the trash."});
@@ -199,6 +204,7 @@ void FileCommandsTest::copyAndMoveToTheOtherSide() {
 
   sink_.answer = nullptr;
   window_->fileCommands().CopyMoveSelected(fileops::TransferKind::Copy);
+  settle();
   QCOMPARE(readFile(path("R/a.txt")), QStringLiteral("left a"));       // replaced without a question
   QCOMPARE(readFile(qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files/a.txt"), QStringLiteral("right a, older and longer")); // kept
   QCOMPARE(readFile(path("R/sub/deep/x.txt")), QStringLiteral("left x")); // folders made
@@ -209,6 +215,7 @@ void FileCommandsTest::copyAndMoveToTheOtherSide() {
 
   check(1, {"b.txt"});
   window_->fileCommands().CopyMoveSelected(fileops::TransferKind::Move);
+  settle();
   QVERIFY(!QFile::exists(path("L/b.txt")));
   QCOMPARE(readFile(path("R/b.txt")), QStringLiteral("left b"));
   QCOMPARE(window_->gridModel()->index(rowOf("b.txt"), col::LeftName).data().toString(), QString());
@@ -223,6 +230,7 @@ void FileCommandsTest::moveGoesOnAfterAFailedFile() {
   QDir().mkpath(path("R/b.txt"));
   check(1, {"a.txt", "b.txt", "c.txt"});
   window_->fileCommands().CopyMoveSelected(fileops::TransferKind::Move);
+  settle();
   QCOMPARE(sink_.texts.size(), 2);
   QVERIFY(sink_.texts[1].startsWith("Unable to move file " + path("L/b.txt") + "\n\n"));
   QVERIFY(sink_.texts[1].endsWith(path("R/b.txt") + " changed after the comparison and was left alone"));
@@ -238,6 +246,7 @@ void FileCommandsTest::copyFromTheRightSide() {
   makeCurrent("r.txt", 2);
   check(2, {"r.txt"});
   window_->fileCommands().CopyMoveSelected(fileops::TransferKind::Copy);
+  settle();
   QCOMPARE(readFile(path("L/r.txt")), QStringLiteral("right only"));
   QVERIFY(sink_.texts.first().endsWith("from " + path("R/") + " to " + path("L/") + "?"));
 }
@@ -248,6 +257,7 @@ void FileCommandsTest::deleteSelectedAsksForReadOnlyFiles() {
   check(1, {"a.txt", "b.txt", "sub/deep/x.txt"});
   sink_.answer = [](const QString &text) { return !text.contains("read-only"); };
   window_->fileCommands().DeleteSelected();
+  settle();
   QCOMPARE(sink_.texts, (QStringList{"Are you sure you want to delete 3 files \nfrom " + path("L/") + "?",
                                      "The file b.txt is read-only. \nAre you sure you want to delete it?"}));
   QVERIFY(!QFile::exists(path("L/a.txt")));
@@ -263,6 +273,7 @@ void FileCommandsTest::deleteSelectedAsksForReadOnlyFiles() {
   check(1, {"b.txt"});
   sink_.texts.clear();
   window_->fileCommands().DeleteSelected();
+  settle();
   QCOMPARE(sink_.texts.size(), 2);
   QVERIFY(QFile::exists(path("L/b.txt")));
 }
@@ -319,6 +330,7 @@ void FileCommandsTest::gridKeysWorkOnlyWhileTheGridHasFocus() {
   QTest::keyClick(window_->grid(), Qt::Key_O, Qt::ControlModifier);
   QCOMPARE(opened, QStringList{path("L/a.txt")});
   QTest::keyClick(window_->grid(), Qt::Key_Delete);
+  settle();
   QVERIFY(!QFile::exists(path("L/a.txt")));
   QCOMPARE(status(), QStringLiteral(" File deleted"));
 
@@ -338,10 +350,12 @@ void FileCommandsTest::singleFileCopyMoveAndDelete() {
   compareTrees();
   makeCurrent("sub/deep/x.txt", 1);
   window_->fileCommands().CopyMoveCurrent(fileops::TransferKind::Copy);
+  settle();
   QCOMPARE(readFile(path("R/sub/deep/x.txt")), QStringLiteral("left x"));
   QCOMPARE(status(), QStringLiteral(" File copied"));
   makeCurrent("r.txt", 2);
   window_->fileCommands().CopyMoveCurrent(fileops::TransferKind::Move);
+  settle();
   QCOMPARE(readFile(path("L/r.txt")), QStringLiteral("right only"));
   QVERIFY(!QFile::exists(path("R/r.txt")));
   QCOMPARE(status(), QStringLiteral(" File moved"));
@@ -350,6 +364,7 @@ void FileCommandsTest::singleFileCopyMoveAndDelete() {
   sink_.texts.clear();
   sink_.answer = [](const QString &) { return false; };
   window_->fileCommands().deleteCurrentFile();
+  settle();
   QCOMPARE(sink_.texts, QStringList{"The file b.txt is read-only. \nAre you sure you want to delete it?"});
   QVERIFY(QFile::exists(path("L/b.txt")));
   // A failed copy: the target is a folder.
@@ -357,6 +372,7 @@ void FileCommandsTest::singleFileCopyMoveAndDelete() {
   QFile::remove(path("R/b.txt"));
   QDir().mkpath(path("R/b.txt"));
   window_->fileCommands().CopyMoveCurrent(fileops::TransferKind::Copy);
+  settle();
   QVERIFY(sink_.texts.last().startsWith(QStringLiteral("Unable to copy file\n\n")));
 }
 
@@ -385,6 +401,7 @@ void FileCommandsTest::renameRefusesBadNamesAndKeepsTheFolder() {
   };
   whenModal(type);
   window_->fileCommands().RenameCurrentFile();
+  settle();
   QCOMPARE(refusals, 5);
   QCOMPARE(readFile(path("L/sub/deep/y.txt")), QStringLiteral("left x"));
   QCOMPARE(readFile(path("L/sub/deep/taken.txt")), QStringLiteral("taken"));
@@ -395,6 +412,7 @@ void FileCommandsTest::renameRefusesBadNamesAndKeepsTheFolder() {
   makeCurrent("a.txt", 1);
   whenModal([](QWidget *dialog) { clickButton(dialog, "cmdCancel"); });
   window_->fileCommands().RenameCurrentFile();
+  settle();
   QVERIFY(QFile::exists(path("L/a.txt")));
 }
 
@@ -406,6 +424,7 @@ void FileCommandsTest::synchronizeCopiesMissingAndNewer() {
   in<QComboBox>(window_.get(), "cboDisplay")->setCurrentIndex(3);
   QTRY_VERIFY(!window_->isRunning());
   window_->fileCommands().SynchronizeFolders();
+  settle();
   QCOMPARE(sink_.texts, QStringList{"You must change the Display Filter to All Files\nbefore synchronizing."});
   in<QComboBox>(window_.get(), "cboDisplay")->setCurrentIndex(0);
   QTRY_VERIFY(!window_->isRunning());
@@ -420,6 +439,7 @@ void FileCommandsTest::synchronizeCopiesMissingAndNewer() {
     clickButton(dialog, "cmdOK");
   });
   window_->fileCommands().SynchronizeFolders();
+  settle();
   QCOMPARE(sink_.texts, QStringList{"This process will copy: \n\n2 files\nFrom " + path("L/") + " To " + path("R/") +
                                     "\n\n1 files\nFrom " + path("R/") + " To " + path("L/") +
                                     "\n\n1 existing file will be replaced.\nThe replaced file goes to the trash."
@@ -431,6 +451,7 @@ void FileCommandsTest::synchronizeCopiesMissingAndNewer() {
   sink_.answer = nullptr;
   whenModal([](QWidget *dialog) { clickButton(dialog, "cmdOK"); });
   window_->fileCommands().SynchronizeFolders();
+  settle();
   QCOMPARE(readFile(path("L/r.txt")), QStringLiteral("right only"));
   QCOMPARE(readFile(path("R/b.txt")), QStringLiteral("left b"));            // newer on the left
   QCOMPARE(readFile(path("R/sub/deep/x.txt")), QStringLiteral("left x"));   // missing on the right
@@ -442,6 +463,7 @@ void FileCommandsTest::synchronizeCopiesMissingAndNewer() {
   sink_.texts.clear();
   whenModal([](QWidget *dialog) { clickButton(dialog, "cmdOK"); });
   window_->fileCommands().SynchronizeFolders();
+  settle();
   QCOMPARE(sink_.texts, QStringList{"No files to copy"});
 }
 
@@ -455,6 +477,7 @@ void FileCommandsTest::changeDateTime() {
     clickButton(dialog, "cmdOK");
   });
   window_->fileCommands().changeDateTimeOfChecked();
+  settle();
   QFileInfo a(path("L/a.txt"));
   QCOMPARE(a.lastModified().toSecsSinceEpoch(), kBase + 6);
   QCOMPARE(QFileInfo(path("L/sub/deep/x.txt")).lastModified().toSecsSinceEpoch(), kBase); // no partner: unchanged
@@ -464,6 +487,7 @@ void FileCommandsTest::changeDateTime() {
   makeCurrent("sub/deep/x.txt", 1);
   whenModal([](QWidget *dialog) { clickButton(dialog, "cmdOK"); });
   window_->fileCommands().ChangeDateTime(FileScope::CurrentRow);
+  settle();
   QCOMPARE(sink_.texts, QStringList{"There is no matching file"});
 
   // A date the stamp cannot hold.
@@ -475,6 +499,7 @@ void FileCommandsTest::changeDateTime() {
     clickButton(dialog, "cmdOK");
   });
   window_->fileCommands().changeDateTimeOfChecked();
+  settle();
   QCOMPARE(sink_.texts, QStringList{"Unable to set date/time for file " + path("L/a.txt") +
                                     "\n\nthe date lies outside 1980 to 2107"});
 
@@ -487,6 +512,7 @@ void FileCommandsTest::changeDateTime() {
     clickButton(dialog, "cmdOK");
   });
   window_->fileCommands().ChangeDateTime(FileScope::CurrentRow);
+  settle();
   QCOMPARE(QFileInfo(path("L/sub/deep/x.txt")).lastModified().toUTC(),
            QDateTime(QDate(2020, 2, 29), QTime(13, 14, 14), Qt::UTC));
 }
@@ -509,6 +535,7 @@ void FileCommandsTest::copyAndMoveAnywhere() {
     clickButton(dialog, "cmdOK");
   });
   window_->fileCommands().CopyMoveAnywhere(fileops::TransferKind::Copy);
+  settle();
   // The whole base path below the chosen folder.
   QCOMPARE(readFile(path("New Folder") + "/" + path("L/a.txt").mid(1)), QStringLiteral("left a"));
   QCOMPARE(status(), QStringLiteral(" 1 files copied"));
@@ -524,6 +551,7 @@ void FileCommandsTest::copyAndMoveAnywhere() {
     clickButton(dialog, "cmdOK");
   });
   window_->fileCommands().CopyMoveAnywhere(fileops::TransferKind::Move);
+  settle();
   QCOMPARE(readFile(path("R/sub/deep/x.txt")), QStringLiteral("left x"));
   QVERIFY(!QFile::exists(path("L/sub/deep/x.txt")));
   QCOMPARE(window_->comparison().totals().left.selectedCount, 0); // re-read after a move
@@ -532,6 +560,7 @@ void FileCommandsTest::copyAndMoveAnywhere() {
   check(1, {"a.txt"});
   whenModal([](QWidget *dialog) { clickButton(dialog, "cmdCancel"); });
   window_->fileCommands().CopyMoveAnywhere(fileops::TransferKind::Move);
+  settle();
   QVERIFY(QFile::exists(path("L/a.txt")));
 }
 
@@ -549,6 +578,7 @@ void FileCommandsTest::moveAnywhereIntoOneFolderAsksAboutSharedNames() {
       clickButton(dialog, "cmdOK");
     });
     window_->fileCommands().CopyMoveAnywhere(fileops::TransferKind::Move);
+    settle();
   };
   // Cancel moves nothing.
   sink_.choice = QStringLiteral("&Cancel");
@@ -570,6 +600,7 @@ void FileCommandsTest::synchronizeLeavesWorkDoneAfterTheComparison() {
   writeFile(path("R/b.txt"), "new work on the right", kBase + 7200);
   whenModal([](QWidget *dialog) { clickButton(dialog, "cmdOK"); });
   window_->fileCommands().SynchronizeFolders();
+  settle();
   QCOMPARE(readFile(path("R/b.txt")), QStringLiteral("new work on the right"));
   QCOMPARE(readFile(path("R/sub/deep/x.txt")), QStringLiteral("left x")); // the others are copied
   QVERIFY(sink_.texts.last().startsWith("Unable to copy file " + path("L/b.txt")));
@@ -581,6 +612,7 @@ void FileCommandsTest::synchronizeLeavesWorkDoneAfterTheComparison() {
 
 void FileCommandsTest::emptySubdirectories() {
   window_->fileCommands().findEmptyFolders();
+  settle();
   QCOMPARE(sink_.texts, QStringList{"You must do a comparison before performing this function"});
   QDir().mkpath(path("L/e1"));
   QDir().mkpath(path("L/sub/e2"));
@@ -598,6 +630,7 @@ void FileCommandsTest::emptySubdirectories() {
     clickButton(dialog, "cmdDelete");
   });
   window_->fileCommands().findEmptyFolders();
+  settle();
   QCOMPARE(sink_.texts, QStringList{"Deleted 2 subdirectories"});
   QVERIFY(!QFileInfo::exists(path("L/e1")) && !QFileInfo::exists(path("L/sub/e2")));
   QVERIFY(QFileInfo::exists(path("L/e.old")));

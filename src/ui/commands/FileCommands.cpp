@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QEventLoop>
 #include <QFile>
 #include <QFrame>
 #include <QFutureWatcher>
@@ -101,86 +100,112 @@ EraseAnswer FileCommands::askPermanentDelete(const std::string &path, bool folde
   return answer >= 0 && answer < 4 ? answers[answer] : EraseAnswer::Cancel;
 }
 
-void FileCommands::runFileWork(const QString &title, const std::function<void(FileOpContext &, FileWorkState &)> &work) {
+void FileCommands::runFileWork(const QString &title, std::function<void(FileOpContext &, FileWorkState &)> work,
+                               std::function<void()> then) {
   host_.setFileWorkBusy(true);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  FileOpContext context;
-  context.confirmPermanentDelete = [this](const std::string &path, bool folder) {
+  // The worker's context and counts live until the work has ended and its
+  // continuation has run; the window's event loop keeps running meanwhile.
+  struct Job {
+    FileOpContext context;
+    FileWorkState state;
+  };
+  auto job = std::make_shared<Job>();
+  job->context.confirmPermanentDelete = [this](const std::string &path, bool folder) {
     return askPermanentDelete(path, folder);
   };
-  FileWorkState state;
-  FileWorkProgress progress(host_.window(), title, state);
-  fileWorkProgress_ = &progress;
-  QFutureWatcher<void> watcher;
-  QEventLoop loop;
-  connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
-  watcher.setFuture(QtConcurrent::run([&] { work(context, state); }));
-  if (!watcher.isFinished())
-    loop.exec();
-  watcher.waitForFinished();
-  fileWorkProgress_ = nullptr;
-  QApplication::restoreOverrideCursor();
-  host_.setFileWorkBusy(false);
-  host_.closeIfAskedDuringWork();
-}
-
-void FileCommands::rereadAndWait() {
-  run_.RereadComparison();
-  if (!run_.isRunning())
-    return;
-  QEventLoop loop;
-  connect(&run_, &RunCommands::comparisonFinished, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
-// Runs file transfers with the per-file status texts and one message for
-// the failures; the end status counts what was done, failed and left.
-TransferSummary FileCommands::runTransfersWithStatus(const std::vector<Transfer> &transfers, TransferKind kind,
-                                                 const std::vector<std::uint64_t> &sizes, const QString &pastForm,
-                                                 const QString &verb) {
-  std::vector<FailedItem> failures;
-  TransferSummary summary;
-  const QString title = kind == TransferKind::Move ? QStringLiteral("Moving files") : QStringLiteral("Copying files");
-  runFileWork(title, [&](FileOpContext &context, FileWorkState &state) {
-    std::size_t index = 0;
-    std::uint64_t copied = 0;
-    int percent = -1;
-    state.total = transfers.size();
-    context.progress = [&](std::uint64_t bytes) {
-      const std::uint64_t size = index < sizes.size() ? sizes[index] : 0;
-      if (size < kProgressFileSize)
-        return;
-      copied += bytes;
-      const int now = static_cast<int>(std::min<std::uint64_t>(100, copied * 100 / size));
-      if (now != percent) {
-        percent = now;
-        relay_->post(0, " Copying " + std::string(namePart(transfers[index].source)) + ": " + std::to_string(now) + "%");
-      }
-    };
-    TransferObserver observer;
-    observer.starting = [&](std::size_t i) {
-      index = i;
-      copied = 0;
-      percent = -1;
-      state.setCurrent(transfers[i].source);
-    };
-    observer.succeeded = [&](std::size_t done) {
-      state.done = done + failures.size();
-      relay_->post(0, " " + std::to_string(done) + " files " + bytesOf(pastForm));
-    };
-    observer.failed = [&](const Transfer &t, const Error &error) {
-      failures.push_back({t.source, error});
-      state.done = state.done + 1;
-    };
-    TransferOptions options;
-    options.trashReplaced = prefs_.trashReplaced;
-    options.cancelled = [&] { return state.cancel.load(); };
-    summary = runTransfers(transfers, kind, context, observer, options);
+  auto *progress = new FileWorkProgress(host_.window(), title, job->state);
+  fileWorkProgress_ = progress;
+  auto *watcher = new QFutureWatcher<void>(this);
+  connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, progress, job, then = std::move(then)] {
+    watcher->deleteLater();
+    delete progress;
+    fileWorkProgress_ = nullptr;
+    QApplication::restoreOverrideCursor();
+    host_.setFileWorkBusy(false);
+    host_.closeIfAskedDuringWork();
+    then();
   });
-  relay_->showNow(0, endStatus(pastForm, {summary.done, summary.failed - summary.changed, summary.changed, summary.notTried}));
-  if (!failures.empty())
-    messages().show(MessageKind::Error, failuresText(verb, failures));
-  return summary;
+  watcher->setFuture(QtConcurrent::run([job, work = std::move(work)] { work(job->context, job->state); }));
+}
+
+void FileCommands::rereadThen(std::function<void()> next) {
+  run_.RereadComparison();
+  const auto finish = [this, next = std::move(next)] {
+    if (next)
+      next();
+    emit commandFinished();
+  };
+  if (!run_.isRunning()) {
+    finish();
+    return;
+  }
+  connect(&run_, &RunCommands::comparisonFinished, this, finish, Qt::SingleShotConnection);
+}
+
+void FileCommands::runTransfersWithStatus(std::vector<Transfer> list, TransferKind kind,
+                                          std::vector<std::uint64_t> fileSizes, const QString &pastForm,
+                                          const QString &verb, std::function<void(const TransferSummary &)> then) {
+  struct Run {
+    std::vector<Transfer> transfers;
+    std::vector<std::uint64_t> sizes;
+    std::vector<FailedItem> failures;
+    TransferSummary summary;
+  };
+  auto run = std::make_shared<Run>(Run{std::move(list), std::move(fileSizes), {}, {}});
+  const QString title = kind == TransferKind::Move ? QStringLiteral("Moving files") : QStringLiteral("Copying files");
+  const bool trashReplaced = prefs_.trashReplaced;
+  StatusRelay *relay = relay_;
+  runFileWork(
+      title,
+      [run, kind, trashReplaced, relay, past = bytesOf(pastForm)](FileOpContext &context, FileWorkState &state) {
+        const std::vector<Transfer> &transfers = run->transfers;
+        const std::vector<std::uint64_t> &sizes = run->sizes;
+        std::vector<FailedItem> &failures = run->failures;
+        std::size_t index = 0;
+        std::uint64_t copied = 0;
+        int percent = -1;
+        state.total = transfers.size();
+        context.progress = [&](std::uint64_t bytes) {
+          const std::uint64_t size = index < sizes.size() ? sizes[index] : 0;
+          if (size < kProgressFileSize)
+            return;
+          copied += bytes;
+          const int now = static_cast<int>(std::min<std::uint64_t>(100, copied * 100 / size));
+          if (now != percent) {
+            percent = now;
+            relay->post(0, " Copying " + std::string(namePart(transfers[index].source)) + ": " + std::to_string(now) + "%");
+          }
+        };
+        TransferObserver observer;
+        observer.starting = [&](std::size_t i) {
+          index = i;
+          copied = 0;
+          percent = -1;
+          state.setCurrent(transfers[i].source);
+        };
+        observer.succeeded = [&](std::size_t done) {
+          state.done = done + failures.size();
+          relay->post(0, " " + std::to_string(done) + " files " + past);
+        };
+        observer.failed = [&](const Transfer &t, const Error &error) {
+          failures.push_back({t.source, error});
+          state.done = state.done + 1;
+        };
+        TransferOptions options;
+        options.trashReplaced = trashReplaced;
+        options.cancelled = [&] { return state.cancel.load(); };
+        run->summary = runTransfers(transfers, kind, context, observer, options);
+        context.progress = nullptr; // it refers to this frame
+      },
+      [this, run, pastForm, verb, then = std::move(then)] {
+        const TransferSummary &summary = run->summary;
+        relay_->showNow(0, endStatus(pastForm, {summary.done, summary.failed - summary.changed, summary.changed,
+                                                summary.notTried}));
+        if (!run->failures.empty())
+          messages().show(MessageKind::Error, failuresText(verb, run->failures));
+        then(summary);
+      });
 }
 
 // Targets that several files of the command share: the user chooses to skip
@@ -276,8 +301,8 @@ void FileCommands::CopyMoveSelected(TransferKind kind) {
     return;
   if (!settleCollisions(transfers, sizes, verb))
     return;
-  runTransfersWithStatus(transfers, kind, sizes, pastFormOf(kind), verb);
-  rereadKeepingStatus();
+  runTransfersWithStatus(std::move(transfers), kind, std::move(sizes), pastFormOf(kind), verb,
+                         [this](const TransferSummary &) { rereadKeepingStatus(); });
 }
 
 void FileCommands::CopyMoveAnywhere(TransferKind kind) {
@@ -310,10 +335,14 @@ void FileCommands::CopyMoveAnywhere(TransferKind kind) {
   }
   if (!settleCollisions(transfers, sizes, verb))
     return;
-  runTransfersWithStatus(transfers, kind, sizes, pastFormOf(kind), verb);
-  // The moved files have left the active side; a copy leaves the grid as it is.
-  if (move)
-    rereadKeepingStatus();
+  runTransfersWithStatus(std::move(transfers), kind, std::move(sizes), pastFormOf(kind), verb,
+                         [this, move](const TransferSummary &) {
+                           // The moved files have left the active side; a copy leaves the grid as it is.
+                           if (move)
+                             rereadKeepingStatus();
+                           else
+                             emit commandFinished();
+                         });
 }
 
 void FileCommands::CopyMoveCurrent(TransferKind kind) {
@@ -327,30 +356,36 @@ void FileCommands::CopyMoveCurrent(TransferKind kind) {
   const ComparisonGrid &grid = comparison_.grid();
   const std::vector<Transfer> transfers{transferToOtherSide(grid, grid.row(static_cast<std::size_t>(row)), activeSide(),
                                                             comparison_.LeftRoot(), comparison_.RightRoot())};
-  std::optional<Error> failure;
+  auto failure = std::make_shared<std::optional<Error>>();
   runFileWork(move ? QStringLiteral("Moving a file") : QStringLiteral("Copying a file"),
-              [&](FileOpContext &context, FileWorkState &) {
+              [transfers, kind, failure, trashReplaced = prefs_.trashReplaced](FileOpContext &context, FileWorkState &) {
                 TransferObserver observer;
-                observer.failed = [&](const Transfer &, const Error &error) { failure = error; };
+                observer.failed = [&](const Transfer &, const Error &error) { *failure = error; };
                 TransferOptions options;
-                options.trashReplaced = prefs_.trashReplaced;
+                options.trashReplaced = trashReplaced;
                 static_cast<void>(runTransfers(transfers, kind, context, observer, options));
+              },
+              [this, failure, move] {
+                // The grid shows the disk as it is now, whatever happened.
+                rereadThen([this, failure, move] {
+                  if (*failure) {
+                    messages().show(MessageKind::Error,
+                                    (move ? QStringLiteral("Unable to move file") : QStringLiteral("Unable to copy file")) +
+                                        QStringLiteral("\n\n") + reasonText(**failure));
+                    return;
+                  }
+                  relay_->showNow(0, move ? QStringLiteral(" File moved") : QStringLiteral(" File copied"));
+                });
               });
-  // The grid shows the disk as it is now, whatever happened.
-  rereadAndWait();
-  if (failure) {
-    messages().show(MessageKind::Error, (move ? QStringLiteral("Unable to move file") : QStringLiteral("Unable to copy file")) +
-                                            QStringLiteral("\n\n") + reasonText(*failure));
-    return;
-  }
-  relay_->showNow(0, move ? QStringLiteral(" File moved") : QStringLiteral(" File copied"));
 }
 
-// Re-reads the comparison and puts back the status text the command ended with.
-void FileCommands::rereadKeepingStatus() {
+void FileCommands::rereadKeepingStatus(std::function<void()> next) {
   const QString status = host_.statusBarPanels()->panelText(0);
-  rereadAndWait();
-  relay_->showNow(0, status);
+  rereadThen([this, status, next = std::move(next)] {
+    relay_->showNow(0, status);
+    if (next)
+      next();
+  });
 }
 
 // ---- delete --------------------------------------------------------------
@@ -363,24 +398,30 @@ bool FileCommands::confirmReadOnlyDelete(std::size_t row, const std::string &nam
                                                        QStringLiteral(" is read-only. \nAre you sure you want to delete it?"));
 }
 
-// Deletes the files one by one; the failures with their reasons.
-std::vector<FailedItem> FileCommands::deleteFiles(const std::vector<std::string> &paths, std::size_t &deleted) {
-  std::vector<FailedItem> failures;
-  deleted = 0;
-  runFileWork(QStringLiteral("Deleting files"), [&](FileOpContext &context, FileWorkState &state) {
-    state.total = paths.size();
-    for (const std::string &path : paths) {
-      if (state.cancel)
-        break;
-      state.setCurrent(path);
-      if (ShellFileOperation(std::vector<std::string>{path}, {}, FO_DELETE, kDeleteFlags, context))
-        ++deleted;
-      else
-        failures.push_back({path, context.lastError.value_or(Error::fromErrno(EIO, path))});
-      ++state.done;
-    }
-  });
-  return failures;
+void FileCommands::deleteFiles(std::vector<std::string> paths,
+                               std::function<void(const std::vector<FailedItem> &failures, std::size_t deleted)> then) {
+  struct Run {
+    std::vector<std::string> paths;
+    std::vector<FailedItem> failures;
+    std::size_t deleted = 0;
+  };
+  auto run = std::make_shared<Run>(Run{std::move(paths), {}, 0});
+  runFileWork(
+      QStringLiteral("Deleting files"),
+      [run](FileOpContext &context, FileWorkState &state) {
+        state.total = run->paths.size();
+        for (const std::string &path : run->paths) {
+          if (state.cancel)
+            break;
+          state.setCurrent(path);
+          if (ShellFileOperation(std::vector<std::string>{path}, {}, FO_DELETE, kDeleteFlags, context))
+            ++run->deleted;
+          else
+            run->failures.push_back({path, context.lastError.value_or(Error::fromErrno(EIO, path))});
+          ++state.done;
+        }
+      },
+      [run, then = std::move(then)] { then(run->failures, run->deleted); });
 }
 
 void FileCommands::DeleteSelected() {
@@ -403,17 +444,19 @@ void FileCommands::DeleteSelected() {
     relay_->showNow(0, QString());
     return;
   }
-  std::size_t deleted = 0;
-  const std::vector<FailedItem> attempts = deleteFiles(list, deleted);
-  // Items the user chose to keep are not failures.
-  const std::vector<FailedItem> failures = withoutDeclined(attempts);
-  const std::size_t kept = attempts.size() - failures.size();
-  relay_->showNow(0, endStatus(QStringLiteral("deleted"),
-                               {deleted, failures.size(), kept, list.size() - deleted - attempts.size()}));
-  // What went to the trash has left the grid, whatever else failed.
-  rereadKeepingStatus();
-  if (!failures.empty())
-    messages().show(MessageKind::Error, failuresText(QStringLiteral("delete"), failures));
+  const std::size_t listed = list.size();
+  deleteFiles(std::move(list), [this, listed](const std::vector<FailedItem> &attempts, std::size_t deleted) {
+    // Items the user chose to keep are not failures.
+    const std::vector<FailedItem> failures = withoutDeclined(attempts);
+    const std::size_t kept = attempts.size() - failures.size();
+    relay_->showNow(0, endStatus(QStringLiteral("deleted"),
+                                 {deleted, failures.size(), kept, listed - deleted - attempts.size()}));
+    // What went to the trash has left the grid, whatever else failed.
+    rereadKeepingStatus([this, failures] {
+      if (!failures.empty())
+        messages().show(MessageKind::Error, failuresText(QStringLiteral("delete"), failures));
+    });
+  });
 }
 
 void FileCommands::deleteCurrentFile() {
@@ -426,17 +469,18 @@ void FileCommands::deleteCurrentFile() {
   relay_->showNow(0, QString());
   if (!confirmReadOnlyDelete(static_cast<std::size_t>(row), name))
     return;
-  std::size_t deleted = 0;
-  const std::vector<FailedItem> failures = deleteFiles({rootOf(activeSide()) + name}, deleted);
-  if (!failures.empty()) {
-    // Kept at the user's word: nothing to report.
-    if (!failures.front().error.is(Errc::Cancelled))
-      messages().show(MessageKind::Error, QStringLiteral("Unable to delete file ") + shown(rootOf(activeSide()) + name) +
-                                              QStringLiteral("\n\n") + reasonText(failures.front().error));
-    return;
-  }
-  rereadAndWait();
-  relay_->showNow(0, QStringLiteral(" File deleted"));
+  const std::string path = rootOf(activeSide()) + name;
+  deleteFiles({path}, [this, path](const std::vector<FailedItem> &failures, std::size_t) {
+    if (!failures.empty()) {
+      // Kept at the user's word: nothing to report.
+      if (!failures.front().error.is(Errc::Cancelled))
+        messages().show(MessageKind::Error, QStringLiteral("Unable to delete file ") + shown(path) +
+                                                QStringLiteral("\n\n") + reasonText(failures.front().error));
+      emit commandFinished();
+      return;
+    }
+    rereadThen([this] { relay_->showNow(0, QStringLiteral(" File deleted")); });
+  });
 }
 
 // ---- open, rename, properties --------------------------------------------
@@ -485,7 +529,7 @@ void FileCommands::RenameCurrentFile() {
   if (!dialog.renamed())
     return;
   relay_->showNow(0, QStringLiteral(" File renamed"));
-  rereadAndWait();
+  rereadThen({});
 }
 
 void FileCommands::showPropertiesOfCurrentFile() {
@@ -553,12 +597,14 @@ void FileCommands::ChangeDateTime(FileScope fileScope) {
     else if (Result<void> set = setFileTimeFromDos(path, stamp); !set)
       failures.push_back({path, set.error()});
   }
-  rereadAndWait();
-  if (failures.size() == 1)
-    messages().show(MessageKind::Error, QStringLiteral("Unable to set date/time for file ") + shown(failures.front().path) +
-                                            QStringLiteral("\n\n") + reasonText(failures.front().error));
-  else if (!failures.empty())
-    messages().show(MessageKind::Error, failuresText(QStringLiteral("set the date/time of"), failures));
+  rereadThen([this, failures] {
+    if (failures.size() == 1)
+      messages().show(MessageKind::Error, QStringLiteral("Unable to set date/time for file ") +
+                                              shown(failures.front().path) + QStringLiteral("\n\n") +
+                                              reasonText(failures.front().error));
+    else if (!failures.empty())
+      messages().show(MessageKind::Error, failuresText(QStringLiteral("set the date/time of"), failures));
+  });
 }
 
 // ---- synchronize ---------------------------------------------------------
@@ -576,8 +622,9 @@ void FileCommands::SynchronizeFolders() {
   if (dialog.exec() != QDialog::Accepted)
     return;
   // The grid does not repaint while rows are marked and files copied.
+  // It paints again when the last step that holds `unfreeze` has ended.
   grid_->setUpdatesEnabled(false);
-  const auto unfreeze = qScopeGuard([this] { grid_->setUpdatesEnabled(true); });
+  const std::shared_ptr<void> unfreeze(nullptr, [grid = grid_](void *) { grid->setUpdatesEnabled(true); });
   ComparisonGrid &grid = comparison_.grid();
   const SyncCounts counts =
       PlanSynchronize(grid, static_cast<SyncFiles>(dialog.files()), static_cast<SyncDirection>(dialog.direction()));
@@ -610,14 +657,17 @@ void FileCommands::SynchronizeFolders() {
     relay_->showNow(0, QString());
     return;
   }
-  const TransferSummary summary = runTransfersWithStatus(transfers, TransferKind::Copy, sizes, QStringLiteral("copied"),
-                                                         QStringLiteral("copy"));
-  rereadAndWait();
-  relay_->showNow(0, summary.failed == 0 && !summary.cancelled
-                         ? QStringLiteral(" Synchronization complete")
-                         : QStringLiteral(" Synchronization incomplete:") +
-                               endStatus(QStringLiteral("copied"),
-                                         {summary.done, summary.failed - summary.changed, summary.changed, summary.notTried}));
+  runTransfersWithStatus(
+      std::move(transfers), TransferKind::Copy, std::move(sizes), QStringLiteral("copied"), QStringLiteral("copy"),
+      [this, unfreeze](const TransferSummary &summary) {
+        rereadThen([this, unfreeze, summary] {
+          relay_->showNow(0, summary.failed == 0 && !summary.cancelled
+                                 ? QStringLiteral(" Synchronization complete")
+                                 : QStringLiteral(" Synchronization incomplete:") +
+                                       endStatus(QStringLiteral("copied"), {summary.done, summary.failed - summary.changed,
+                                                                            summary.changed, summary.notTried}));
+        });
+      });
 }
 
 // ---- empty folders -------------------------------------------------------
@@ -630,17 +680,24 @@ void FileCommands::findEmptyFolders() {
     messages().show(MessageKind::Error, QStringLiteral("You must do a comparison before performing this function"));
     return;
   }
-  std::vector<std::string> empty;
-  runFileWork(QStringLiteral("Finding empty folders"), [&](FileOpContext &, FileWorkState &) {
-    EmptyFolderProgress progress;
-    progress.candidateFound = [this](std::size_t n) {
-      relay_->post(0, " Reading directories: " + std::to_string(n) + " directories found");
-    };
-    progress.candidateChecked = [this](std::size_t n) {
-      relay_->post(0, " Checking for empty directories: " + std::to_string(n) + " directories processed");
-    };
-    empty = findEmptySubfolders(base, progress);
-  });
+  auto empty = std::make_shared<std::vector<std::string>>();
+  StatusRelay *relay = relay_;
+  runFileWork(
+      QStringLiteral("Finding empty folders"),
+      [empty, base, relay](FileOpContext &, FileWorkState &) {
+        EmptyFolderProgress progress;
+        progress.candidateFound = [relay](std::size_t n) {
+          relay->post(0, " Reading directories: " + std::to_string(n) + " directories found");
+        };
+        progress.candidateChecked = [relay](std::size_t n) {
+          relay->post(0, " Checking for empty directories: " + std::to_string(n) + " directories processed");
+        };
+        *empty = findEmptySubfolders(base, progress);
+      },
+      [this, empty, base] { offerEmptyFolders(base, *empty); });
+}
+
+void FileCommands::offerEmptyFolders(const std::string &base, const std::vector<std::string> &empty) {
   relay_->showNow(0, QString());
   relay_->showNow(1, QString());
   // The erase question's "to all" and "cancel" hold for the whole dialog; a
@@ -657,6 +714,7 @@ void FileCommands::findEmptyFolders() {
   }, &messages(), host_.window());
   dialog.move(host_.window()->geometry().center() - dialog.rect().center());
   dialog.exec();
+  emit commandFinished();
 }
 
 } // namespace brisvane

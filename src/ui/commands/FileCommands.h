@@ -2,7 +2,10 @@
 // the other side or anywhere, delete, the grid menu's single-file commands,
 // synchronize, date/time and empty folders. The file work runs on a worker
 // thread while the window paints; its messages come back here in order and
-// wait for their answer, and no other command can start meanwhile.
+// wait for their answer, and no other command can start meanwhile. A
+// command's later steps (the re-read, the end status and messages) continue
+// when the work and then the re-read have finished; `commandFinished` says
+// when the last of them has run.
 #pragma once
 
 #include <QObject>
@@ -61,20 +64,34 @@ public:
   // Lists the empty folders under the active side's root for deleting.
   void findEmptyFolders();
 
+signals:
+  // A command that started file work or a re-read has run its last step.
+  void commandFinished();
+
 private:
   MessageSink &messages();
   Side activeSide() const;
   void onGuiThread(const std::function<void()> &call);
   fileops::EraseAnswer askPermanentDelete(const std::string &path, bool folder);
-  void runFileWork(const QString &title, const std::function<void(fileops::FileOpContext &, FileWorkState &)> &work);
-  fileops::TransferSummary runTransfersWithStatus(const std::vector<fileops::Transfer> &transfers,
-                                                  fileops::TransferKind kind, const std::vector<std::uint64_t> &sizes,
-                                                  const QString &pastForm, const QString &verb);
+  // Runs `work` on a worker with the progress dialog; `then` runs on the
+  // window's thread once it has ended.
+  void runFileWork(const QString &title, std::function<void(fileops::FileOpContext &, FileWorkState &)> work,
+                   std::function<void()> then);
+  // Runs file transfers with the per-file status texts and one message for
+  // the failures; the end status counts what was done, failed and left.
+  void runTransfersWithStatus(std::vector<fileops::Transfer> transfers, fileops::TransferKind kind,
+                              std::vector<std::uint64_t> sizes, const QString &pastForm, const QString &verb,
+                              std::function<void(const fileops::TransferSummary &)> then);
   bool settleCollisions(std::vector<fileops::Transfer> &transfers, std::vector<std::uint64_t> &sizes,
                         const QString &verb);
-  std::vector<FailedItem> deleteFiles(const std::vector<std::string> &paths, std::size_t &deleted);
-  void rereadAndWait();
-  void rereadKeepingStatus();
+  // Deletes the files one by one; then the failures with their reasons.
+  void deleteFiles(std::vector<std::string> paths,
+                   std::function<void(const std::vector<FailedItem> &failures, std::size_t deleted)> then);
+  // Re-reads the comparison, then runs `next` and says the command has finished.
+  void rereadThen(std::function<void()> next);
+  // ... and puts back the status text the command ended with before `next`.
+  void rereadKeepingStatus(std::function<void()> next = {});
+  void offerEmptyFolders(const std::string &base, const std::vector<std::string> &empty);
   std::string rootOf(Side side) const;
   std::string activeName(int row) const;
   bool nothingSelected();
