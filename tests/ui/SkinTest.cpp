@@ -26,7 +26,7 @@
 #include "ui/widgets/MessageSink.h"
 #include "ui/settings/Preferences.h"
 #include "ui/settings/RegistryStore.h"
-#include "ui/commands/RunAndWait.h"
+#include "ui/settings/SkinsInstall.h"
 #include "ui/settings/SkinEngine.h"
 #include "ui/settings/SkinFile.h"
 #include "ui/settings/SkinsFolder.h"
@@ -513,7 +513,10 @@ void SkinTest::skinsFolderBelongsToTheUser() {
     QVERIFY(!refusedOwner);
     QVERIFY(refusedOwner.error().is(Errc::NotPrivate));
     QVERIFY(listSkinsFolder(made, QStringLiteral(".jpg")).isEmpty());
-    QCOMPARE(installSkins(QStringLiteral(BRISVANE_SKINS_PROGRAM_DIR), shared + u'/'), -1);
+    int installed = 0;
+    startSkinsInstall(QStringLiteral(BRISVANE_SKINS_PROGRAM_DIR), shared + u'/', nullptr,
+                      [&](int result) { installed = result; });
+    QCOMPARE(installed, -1);
   }
 }
 

@@ -10,7 +10,7 @@
 #include "ui/app/HelpViewer.h"
 #include "ui/app/TfrmAbout.h"
 #include "ui/commands/CommandHost.h"
-#include "ui/commands/RunAndWait.h"
+#include "ui/settings/SkinsInstall.h"
 #include "ui/main/GridModel.h"
 #include "ui/main/GridView.h"
 #include "ui/main/OptionControls.h"

@@ -35,7 +35,7 @@
 #include "ui/widgets/HistoryBox.h"
 #include "ui/main/MainLayout.h"
 #include "ui/widgets/MessageSink.h"
-#include "ui/commands/RunAndWait.h"
+#include "ui/settings/SkinsInstall.h"
 #include "ui/settings/SkinEngine.h"
 #include "ui/main/StatusPanels.h"
 #include "ui/main/StatusRelay.h"
@@ -124,11 +124,17 @@ TfrmMain::TfrmMain(const QString &storePath, QWidget *parent)
   run_->setSideReader(comparison_.sideReader());
 
   // Creation steps.
-  skinsResult_ = installSkins(QCoreApplication::applicationDirPath(), tempFolder());
   options_.displayFilterBox->setCurrentIndex(0);
   activeSide_ = Side::Left;
   setUpGrid();
   LoadPreferences();
+  // The skins arrive while the window starts; the remembered one is put on
+  // again once they are there.
+  startSkinsInstall(QCoreApplication::applicationDirPath(), tempFolder(), this, [this](int result) {
+    skinsResult_ = result;
+    if (result != -1)
+      applySkinAndGridLines();
+  });
 
   connectHandlers();
 }

@@ -13,7 +13,7 @@
 #include "ui/main/GridView.h"
 #include "ui/widgets/MessageSink.h"
 #include "ui/settings/SkinEngine.h"
-#include "ui/commands/RunAndWait.h"
+#include "ui/settings/SkinsInstall.h"
 #include "ui/settings/SkinsFolder.h"
 #include "ui/fileops/TfrmFindFile.h"
 #include "ui/main/TfrmMain.h"
