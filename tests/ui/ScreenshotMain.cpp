@@ -101,7 +101,12 @@ int main(int argc, char **argv) {
       brisvane::showHelpTopic(brisvane::help_topic::MainWindow);
     QTimer::singleShot(700, &window, [&] { saveScreen(out, status, cropped ? &window : nullptr); });
   });
-  QTimer::singleShot(300, &window, [&] { window.runCommands().compare(); });
+  // The picture shows the chosen skin: the comparison starts once the skins are there.
+  const auto compareSoon = [&] { QTimer::singleShot(300, &window, [&] { window.runCommands().compare(); }); };
+  if (window.isInstallingSkins())
+    QObject::connect(&window, &brisvane::TfrmMain::skinsInstalled, &window, compareSoon);
+  else
+    compareSoon();
   QTimer::singleShot(30000, &app, &QApplication::quit);
   app.exec();
   return status;

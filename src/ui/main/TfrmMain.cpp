@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -130,16 +131,20 @@ TfrmMain::TfrmMain(const QString &storePath, QWidget *parent)
   LoadPreferences();
   // The skins arrive while the window starts; the remembered one is put on
   // again once they are there.
-  startSkinsInstall(QCoreApplication::applicationDirPath(), tempFolder(), this, [this](int result) {
+  skinsCompanion_ = startSkinsInstall(QCoreApplication::applicationDirPath(), tempFolder(), this, [this](int result) {
     skinsResult_ = result;
     if (result != -1)
       applySkinAndGridLines();
+    emit skinsInstalled();
   });
 
   connectHandlers();
 }
 
 TfrmMain::~TfrmMain() {
+  // The companion finishes writing the skins rather than leave half a file.
+  if (skinsCompanion_)
+    skinsCompanion_->waitForFinished(5000);
   saveWindowState();
   run_->stopWork();
 }

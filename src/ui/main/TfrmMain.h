@@ -30,6 +30,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QMenu;
+class QProcess;
 class QRadioButton;
 class QToolButton;
 
@@ -77,6 +78,8 @@ public:
   bool isChangingFiles() const { return fileBusy_; }
   QString requestedSkinFile() const { return requestedSkinFile_; }
   int skinsInstallResult() const { return skinsResult_; }
+  // The skins companion is still filling the skins folder.
+  bool isInstallingSkins() const { return !skinsCompanion_.isNull(); }
   GridView *grid() const override { return grid_; }
   GridModel *gridModel() const override { return gridModel_; }
   SkinEngine *skinEngine() const { return skinEngine_; }
@@ -104,6 +107,8 @@ signals:
   void reportFinished();
   // The rows are in the order the sort controls name.
   void gridSorted();
+  // The skins companion has ended (skinsInstallResult() says how).
+  void skinsInstalled();
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -164,6 +169,7 @@ private:
   Side activeSide_ = Side::Left;
   int restoredState_ = 0;
   int skinsResult_ = -1;
+  QPointer<QProcess> skinsCompanion_; // while it runs
   QString requestedSkinFile_;
   SkinEngine *skinEngine_ = nullptr;            // styles every window
   QPointer<TfrmFindFile> findFileWindow_;

@@ -11,14 +11,14 @@
 
 namespace brisvane {
 
-void startSkinsInstall(const QString &programFolder, const QString &temp, QObject *owner,
+QProcess *startSkinsInstall(const QString &programFolder, const QString &temp, QObject *owner,
                        std::function<void(int result)> done) {
   const Result<QString> skins = prepareSkinsFolder(temp);
   const QString program = companionProgram(programFolder, QStringLiteral("brisvane-skins"));
   // An absent companion is the usual case: do not pay for a failed start.
   if (!skins || !QFileInfo(program).isExecutable()) {
     done(-1);
-    return;
+    return nullptr;
   }
   auto *process = new QProcess(owner);
   process->setProcessChannelMode(QProcess::ForwardedChannels);
@@ -38,6 +38,7 @@ void startSkinsInstall(const QString &programFolder, const QString &temp, QObjec
       run(-1);
   });
   process->start(program, {QStringLiteral("-over=all"), *skins});
+  return process;
 }
 
 QString tempFolder() {

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QObject;
+class QProcess;
 
 namespace brisvane {
 
@@ -16,8 +17,9 @@ namespace brisvane {
 // program in programFolder on it. `done` gets the companion's exit code on
 // `owner`'s thread once it has ended, or -1 when it did not exit normally;
 // at once (before this returns) -1 when the folder is refused or there is
-// no companion to run.
-void startSkinsInstall(const QString &programFolder, const QString &tempFolder, QObject *owner,
+// no companion to run. Returns the running companion (owned by `owner`),
+// or null when `done` has run already.
+QProcess *startSkinsInstall(const QString &programFolder, const QString &tempFolder, QObject *owner,
                        std::function<void(int result)> done);
 
 // The temporary-files folder: $TMPDIR, else /tmp, ending in '/'.
