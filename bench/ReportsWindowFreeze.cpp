@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "ui/commands/ReportCommands.h"
 #include "ui/main/GridModel.h"
 #include "ui/main/TfrmMain.h"
 
@@ -25,7 +26,7 @@ WindowPrint printFromWindow(const std::string &left, const std::string &right, c
   window.findChild<QCheckBox *>(QStringLiteral("chkSub"))->setChecked(true);
   bool compared = false;
   QObject::connect(&window, &TfrmMain::comparisonFinished, &window, [&] { compared = true; }, Qt::SingleShotConnection);
-  window.cmdCompareClick();
+  window.runCommands().compare();
   while (!compared)
     QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   result.rows = window.gridModel()->rowCount();
@@ -47,7 +48,7 @@ WindowPrint printFromWindow(const std::string &left, const std::string &right, c
   total.start();
   sinceTick.start();
   tick.start(1);
-  window.PrintListing(); // returns once the job has started
+  window.reportCommands().printListing(); // returns once the job has started
   while (!ended)
     QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   tick.stop();

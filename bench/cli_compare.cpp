@@ -227,7 +227,7 @@ void measureWindowFreeze(const fs::path &root, int argc, char **argv) {
   const long rssBefore = statusKb("VmRSS");
   bool done = false;
   QObject::connect(&window, &TfrmMain::comparisonFinished, &window, [&] { done = true; }, Qt::SingleShotConnection);
-  window.cmdCompareClick();
+  window.runCommands().compare();
   while (!done)
     app.processEvents(QEventLoop::WaitForMoreEvents);
 

@@ -132,7 +132,7 @@ int main(int argc, char **argv) {
     QObject::connect(&window, &TfrmMain::comparisonFinished, &window, [&] { done = true; },
                      Qt::SingleShotConnection);
     t.start();
-    window.cmdCompareClick();
+    window.runCommands().compare();
     while (!done)
       app.processEvents(QEventLoop::WaitForMoreEvents);
     // The rows are on screen once the grid has painted them.

@@ -165,7 +165,7 @@ double windowActivation(TfrmCompare &window) {
   const auto connection = QObject::connect(&window, &TfrmCompare::comparisonDone, [&] { done = true; });
   const auto start = Clock::now();
   if (window.isVisible())
-    window.FormActivate();
+    window.arrangePanes();
   else
     window.show();
   while (!done)
@@ -219,11 +219,11 @@ int main(int argc, char **argv) {
   // Blocks taken across (alternately to the right and to the left), each
   // until both panes are painted again; then each undone.
   std::vector<double> takes, undos, takesCpu, undosCpu;
-  compare.NextDifference1Click();
+  compare.goToNextDifference();
   for (int i = 0; i < 30 && compare.blockCount() > 0; ++i) {
     const double cpu = threadCpuSeconds();
     const auto start = Clock::now();
-    i % 2 ? compare.TakeLeft1Click() : compare.TakeRight1Click();
+    i % 2 ? compare.takeRightBlockIntoLeft() : compare.takeLeftBlockIntoRight();
     repaint(compare);
     takes.push_back(since(start) * 1000);
     takesCpu.push_back((threadCpuSeconds() - cpu) * 1000);
@@ -231,7 +231,7 @@ int main(int argc, char **argv) {
   for (std::size_t i = 0; i < takes.size(); ++i) {
     const double cpu = threadCpuSeconds();
     const auto start = Clock::now();
-    compare.Undo1Click();
+    compare.undo();
     repaint(compare);
     undos.push_back(since(start) * 1000);
     undosCpu.push_back((threadCpuSeconds() - cpu) * 1000);
@@ -304,10 +304,10 @@ int main(int argc, char **argv) {
       left->setCaret({line, 1});
       left->setCaret({line + 2, 2}, true);
       timed([&] { compare.findChild<QAction *>(QStringLiteral("Cut1"))->trigger(); });
-      timed([&] { compare.Undo1Click(); }); // the cut comes back
+      timed([&] { compare.undo(); }); // the cut comes back
       left->setCaret({line, static_cast<int>((*compare.text(0))[line].size())});
       timed([&] { press(Qt::Key_Delete); }); // joins the next line
-      timed([&] { compare.Undo1Click(); });
+      timed([&] { compare.undo(); });
     }
     for (auto [runs, times] : {std::pair{&typing, &inLine}, std::pair{&adding, &added}, std::pair{&removing, &removed}}) {
       if (times->wall.empty())

@@ -121,7 +121,7 @@ int main(int argc, char **argv) {
   if (quitSignalArrived()) // during the skin notice, before the window was shown
     return window.close() ? 0 : app.exec();
   if (arguments.action == ProgramArguments::Action::CompareFolders)
-    window.compareAtStart(QFile::decodeName(QByteArray::fromStdString(arguments.first)),
+    window.runCommands().compareAtStart(QFile::decodeName(QByteArray::fromStdString(arguments.first)),
                           QFile::decodeName(QByteArray::fromStdString(arguments.second)), arguments.options);
   return app.exec();
 }

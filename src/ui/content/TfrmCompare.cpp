@@ -153,14 +153,14 @@ void TfrmCompare::createControls() {
   options->addSeparator();
   mnuShowDifferencesOnly = check("mnuShowDifferencesOnly", QStringLiteral("&Show Differences Only"));
 
-  connect(Save1, &QAction::triggered, this, &TfrmCompare::Save1Click);
-  connect(SaveAs1, &QAction::triggered, this, &TfrmCompare::SaveAs1Click);
-  connect(Reload1, &QAction::triggered, this, &TfrmCompare::Reload1Click);
-  connect(DifferenceReport1, &QAction::triggered, this, &TfrmCompare::DifferenceReport1Click);
-  connect(SaveAsPatch1, &QAction::triggered, this, &TfrmCompare::SaveAsPatch1Click);
+  connect(Save1, &QAction::triggered, this, &TfrmCompare::save);
+  connect(SaveAs1, &QAction::triggered, this, &TfrmCompare::saveAs);
+  connect(Reload1, &QAction::triggered, this, &TfrmCompare::reload);
+  connect(DifferenceReport1, &QAction::triggered, this, &TfrmCompare::saveDifferenceReport);
+  connect(SaveAsPatch1, &QAction::triggered, this, &TfrmCompare::saveAsPatch);
   connect(Close1, &QAction::triggered, this, &QWidget::close);
-  connect(Undo1, &QAction::triggered, this, &TfrmCompare::Undo1Click);
-  connect(Redo1, &QAction::triggered, this, &TfrmCompare::Redo1Click);
+  connect(Undo1, &QAction::triggered, this, &TfrmCompare::undo);
+  connect(Redo1, &QAction::triggered, this, &TfrmCompare::redo);
   connect(Cut1, &QAction::triggered, this, [this] {
     TDiffControl *p = pane(activeSide());
     if (p->hasSelection()) {
@@ -175,10 +175,10 @@ void TfrmCompare::createControls() {
   connect(Paste1, &QAction::triggered, this,
           [this] { pane(activeSide())->insertText(QApplication::clipboard()->text()); });
   connect(SelectAll1, &QAction::triggered, this, [this] { pane(activeSide())->selectAll(); });
-  connect(NextDifference1, &QAction::triggered, this, &TfrmCompare::NextDifference1Click);
-  connect(PreviousDifference1, &QAction::triggered, this, &TfrmCompare::PreviousDifference1Click);
-  connect(TakeRight1, &QAction::triggered, this, &TfrmCompare::TakeRight1Click);
-  connect(TakeLeft1, &QAction::triggered, this, &TfrmCompare::TakeLeft1Click);
+  connect(NextDifference1, &QAction::triggered, this, &TfrmCompare::goToNextDifference);
+  connect(PreviousDifference1, &QAction::triggered, this, &TfrmCompare::goToPreviousDifference);
+  connect(TakeRight1, &QAction::triggered, this, &TfrmCompare::takeLeftBlockIntoRight);
+  connect(TakeLeft1, &QAction::triggered, this, &TfrmCompare::takeRightBlockIntoLeft);
   // A new option shows the comparison from its first line again.
   const auto compareAgain = [this] {
     resetPosition_ = true;
@@ -261,7 +261,7 @@ void TfrmCompare::SetKindColours() {
 bool TfrmCompare::event(QEvent *event) {
   const bool handled = QMainWindow::event(event);
   if (event->type() == QEvent::WindowActivate && !(openingLoad_ && running_))
-    FormActivate();
+    arrangePanes();
   return handled;
 }
 
@@ -273,11 +273,11 @@ void TfrmCompare::showEvent(QShowEvent *event) {
   if (!shownOnce_) {
     shownOnce_ = true;
     openingLoad_ = true;
-    FormActivate();
+    arrangePanes();
   }
 }
 
-void TfrmCompare::FormActivate() {
+void TfrmCompare::arrangePanes() {
   if (asking_ || closing_)
     return;
   legend_->setFixedHeight(kLegendHeight);
@@ -314,9 +314,9 @@ void TfrmCompare::FormActivate() {
   request(CompareStep::Load);
 }
 
-void TfrmCompare::mnuIgnoreBlanksClick() { mnuIgnoreBlanks->trigger(); }
-void TfrmCompare::mnuIgnoreCaseClick() { mnuIgnoreCase->trigger(); }
-void TfrmCompare::mnuShowDifferencesOnlyClick() { mnuShowDifferencesOnly->trigger(); }
+void TfrmCompare::toggleIgnoreBlanks() { mnuIgnoreBlanks->trigger(); }
+void TfrmCompare::toggleIgnoreCase() { mnuIgnoreCase->trigger(); }
+void TfrmCompare::toggleDifferencesOnly() { mnuShowDifferencesOnly->trigger(); }
 
 LineOptions TfrmCompare::options() const {
   return {.IgnoreCase = mnuIgnoreCase->isChecked(), .IgnoreBlanks = mnuIgnoreBlanks->isChecked()};
@@ -623,14 +623,14 @@ void TfrmCompare::applyStep(const UndoStep &step, bool undo) {
   showModified();
 }
 
-void TfrmCompare::Undo1Click() {
+void TfrmCompare::undo() {
   if (stepsDone_ == 0 || !editingAllowed())
     return;
   --stepsDone_;
   applyStep(steps_[stepsDone_], true);
 }
 
-void TfrmCompare::Redo1Click() {
+void TfrmCompare::redo() {
   if (stepsDone_ == steps_.size() || !editingAllowed())
     return;
   applyStep(steps_[stepsDone_++], false);
@@ -754,7 +754,7 @@ int TfrmCompare::navigationRow(bool forward) const {
   return forward ? p->topLine() - 1 : p->topLine() + p->visibleRows();
 }
 
-void TfrmCompare::NextDifference1Click() {
+void TfrmCompare::goToNextDifference() {
   const int from = navigationRow(true);
   for (std::size_t i = 0; i < blockRows_.size(); ++i) {
     if (static_cast<int>(blockRows_[i]) > from) {
@@ -765,7 +765,7 @@ void TfrmCompare::NextDifference1Click() {
   }
 }
 
-void TfrmCompare::PreviousDifference1Click() {
+void TfrmCompare::goToPreviousDifference() {
   const int from = navigationRow(false);
   for (std::size_t i = blockRows_.size(); i-- > 0;) {
     if (static_cast<int>(blockRows_[i]) < from) {
@@ -776,7 +776,7 @@ void TfrmCompare::PreviousDifference1Click() {
   }
 }
 
-void TfrmCompare::TakeLeft1Click() {
+void TfrmCompare::takeRightBlockIntoLeft() {
   int block = currentBlock_;
   if (block < 0 && pane(activeSide())->hasCaret())
     block = blockAtRow(pane(activeSide())->rowOfLine(pane(activeSide())->caret().Line));
@@ -784,7 +784,7 @@ void TfrmCompare::TakeLeft1Click() {
     takeBlock(block, false);
 }
 
-void TfrmCompare::TakeRight1Click() {
+void TfrmCompare::takeLeftBlockIntoRight() {
   int block = currentBlock_;
   if (block < 0 && pane(activeSide())->hasCaret())
     block = blockAtRow(pane(activeSide())->rowOfLine(pane(activeSide())->caret().Line));
@@ -845,13 +845,13 @@ bool TfrmCompare::saveSide(int side, const std::string &target) {
   return true;
 }
 
-void TfrmCompare::Save1Click() {
+void TfrmCompare::save() {
   const int side = activeSide();
   if (isModified(side))
     saveSide(side, path(side));
 }
 
-void TfrmCompare::SaveAs1Click() {
+void TfrmCompare::saveAs() {
   const int side = activeSide();
   if (!docs_[static_cast<std::size_t>(side)])
     return;
@@ -881,7 +881,7 @@ bool TfrmCompare::settleEdits(const QString &question) {
   return true;
 }
 
-void TfrmCompare::Reload1Click() {
+void TfrmCompare::reload() {
   if (!settleEdits(QStringLiteral("Save the changes to\n%1\nbefore the files are loaded again?")))
     return;
   // Reload starts over: the undo steps go whatever is read.
@@ -892,7 +892,7 @@ void TfrmCompare::Reload1Click() {
   request(CompareStep::Load);
 }
 
-void TfrmCompare::DifferenceReport1Click() {
+void TfrmCompare::saveDifferenceReport() {
   if (running_)
     return;
   const QString path = savePicker_(this, QStringLiteral("Save Difference Report As"),
@@ -910,7 +910,7 @@ void TfrmCompare::DifferenceReport1Click() {
   }
 }
 
-void TfrmCompare::SaveAsPatch1Click() {
+void TfrmCompare::saveAsPatch() {
   if (!docs_[0] || !docs_[1])
     return;
   // patch refuses an empty patch ("only garbage"): nothing is written.

@@ -77,21 +77,21 @@ public:
   const std::vector<ChangeRecord> &changes() const { return changes_; }
 
   // Handlers.
-  void FormActivate();
-  void DifferenceReport1Click();
-  void SaveAsPatch1Click();
-  void Save1Click();
-  void SaveAs1Click();
-  void Reload1Click();
-  void Undo1Click();
-  void Redo1Click();
-  void NextDifference1Click();
-  void PreviousDifference1Click();
-  void TakeLeft1Click();  // the right block replaces the left one
-  void TakeRight1Click(); // the left block replaces the right one
-  void mnuIgnoreBlanksClick();
-  void mnuIgnoreCaseClick();
-  void mnuShowDifferencesOnlyClick();
+  void arrangePanes();
+  void saveDifferenceReport();
+  void saveAsPatch();
+  void save();
+  void saveAs();
+  void reload();
+  void undo();
+  void redo();
+  void goToNextDifference();
+  void goToPreviousDifference();
+  void takeRightBlockIntoLeft();  // the right block replaces the left one
+  void takeLeftBlockIntoRight(); // the left block replaces the right one
+  void toggleIgnoreBlanks();
+  void toggleIgnoreCase();
+  void toggleDifferencesOnly();
 
   // Takes block `block` across: toRight, the left lines replace the right.
   void takeBlock(int block, bool toRight);

@@ -68,7 +68,7 @@ TfrmImageView::TfrmImageView(const QString &leftPath, const QString &rightPath, 
     imgLeft->load(leftPath_, bound);
   if (!rightPath_.isEmpty())
     imgRight->load(rightPath_, bound);
-  FormActivate();
+  arrangePanes();
 }
 
 void TfrmImageView::done(int result) {
@@ -80,11 +80,11 @@ void TfrmImageView::done(int result) {
 bool TfrmImageView::event(QEvent *event) {
   const bool handled = QDialog::event(event);
   if (event->type() == QEvent::WindowActivate)
-    FormActivate();
+    arrangePanes();
   return handled;
 }
 
-void TfrmImageView::FormActivate() {
+void TfrmImageView::arrangePanes() {
   const int width = splitter_->width();
   splitter_->setSizes({width / 2, width - width / 2});
   pnlLeftFile->setText(leftPath_);

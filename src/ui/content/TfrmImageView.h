@@ -20,7 +20,7 @@ public:
   ImagePane *leftPane() const { return imgLeft; }
   ImagePane *rightPane() const { return imgRight; }
 
-  void FormActivate();
+  void arrangePanes();
 
 protected:
   void done(int result) override;

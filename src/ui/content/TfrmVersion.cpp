@@ -48,8 +48,8 @@ TfrmVersion::TfrmVersion(const QString &text, QWidget *parent)
   column->addStretch(1);
   column->addLayout(buttons);
 
-  connect(cmdPrint, &QPushButton::clicked, this, &TfrmVersion::cmdPrintClick);
-  connect(cmdClose, &QPushButton::clicked, this, &TfrmVersion::cmdCloseClick);
+  connect(cmdPrint, &QPushButton::clicked, this, &TfrmVersion::printInformation);
+  connect(cmdClose, &QPushButton::clicked, this, &TfrmVersion::closeWindow);
 }
 
 QString TfrmVersion::text() const { return txtVersion->toPlainText(); }
@@ -72,7 +72,7 @@ QStringList TfrmVersion::displayedLines() const {
   return lines;
 }
 
-void TfrmVersion::cmdPrintClick() {
+void TfrmVersion::printInformation() {
   QPrinter printer(QPrinter::HighResolution);
   if (!printerSetup_(this, printer))
     return;

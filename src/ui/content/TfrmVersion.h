@@ -23,8 +23,8 @@ public:
   // The lines of the text box as displayed: a wrapped line counts as several.
   QStringList displayedLines() const;
 
-  void cmdPrintClick();
-  void cmdCloseClick() { close(); }
+  void printInformation();
+  void closeWindow() { close(); }
 
 protected:
   void done(int result) override;

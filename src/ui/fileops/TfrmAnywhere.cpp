@@ -65,7 +65,7 @@ TfrmAnywhere::TfrmAnywhere(QWidget *parent) : QDialog(parent) {
   column->addLayout(buttons.row);
 
   connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cmdNewFolder, &QPushButton::clicked, this, &TfrmAnywhere::cmdNewFolderClick);
+  connect(cmdNewFolder, &QPushButton::clicked, this, &TfrmAnywhere::makeNewFolder);
   connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfrmAnywhere::updateOk);
   updateOk();
   selectFolder(QDir::homePath());
@@ -100,7 +100,7 @@ void TfrmAnywhere::selectFolder(const QString &path) {
   Dir1->expand(index);
 }
 
-QString TfrmAnywhere::cmdNewFolderClick() {
+QString TfrmAnywhere::makeNewFolder() {
   const QModelIndex parentIndex = Dir1->currentIndex();
   if (!parentIndex.isValid())
     return {};

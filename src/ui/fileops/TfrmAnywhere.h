@@ -27,7 +27,7 @@ public:
   void selectFolder(const QString &path);
   // Makes a folder with an unused default name inside the selected one and
   // starts editing its name; returns its path (empty on failure).
-  QString cmdNewFolderClick();
+  QString makeNewFolder();
 
 private:
   void updateOk();

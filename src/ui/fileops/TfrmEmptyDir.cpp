@@ -51,9 +51,9 @@ TfrmEmptyDir::TfrmEmptyDir(bool rightSide, const std::string &baseFolder, const 
   QPushButton *selectAll = button("cmdSelectAll", QStringLiteral("Select \nAll"));
   QPushButton *selectNone = button("cmdSelectNone", QStringLiteral("Select\nNone"));
   QPushButton *remove = button("cmdDelete", QStringLiteral("Delete\nSelected"));
-  connect(selectAll, &QPushButton::clicked, this, &TfrmEmptyDir::cmdSelectAllClick);
-  connect(selectNone, &QPushButton::clicked, this, &TfrmEmptyDir::cmdSelectNoneClick);
-  connect(remove, &QPushButton::clicked, this, &TfrmEmptyDir::cmdDeleteClick);
+  connect(selectAll, &QPushButton::clicked, this, &TfrmEmptyDir::checkAll);
+  connect(selectNone, &QPushButton::clicked, this, &TfrmEmptyDir::uncheckAll);
+  connect(remove, &QPushButton::clicked, this, &TfrmEmptyDir::deleteChecked);
 
   auto *base = new QHBoxLayout;
   base->addWidget(new QLabel(QStringLiteral("Base Directory:"), this), 0, Qt::AlignTop);
@@ -86,10 +86,10 @@ void TfrmEmptyDir::setAllChecked(bool on) {
     lstSubdirs->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
 }
 
-void TfrmEmptyDir::cmdSelectAllClick() { setAllChecked(true); }
-void TfrmEmptyDir::cmdSelectNoneClick() { setAllChecked(false); }
+void TfrmEmptyDir::checkAll() { setAllChecked(true); }
+void TfrmEmptyDir::uncheckAll() { setAllChecked(false); }
 
-void TfrmEmptyDir::cmdDeleteClick() {
+void TfrmEmptyDir::deleteChecked() {
   int deleted = 0;
   std::vector<std::string> gone;
   for (int i = 0; i < lstSubdirs->count(); ++i) {

@@ -26,9 +26,9 @@ public:
   TfrmEmptyDir(bool rightSide, const std::string &baseFolder, const std::vector<std::string> &folders,
                Deleter deleter, MessageSink *messages, QWidget *parent = nullptr);
 
-  void cmdSelectAllClick();
-  void cmdSelectNoneClick();
-  void cmdDeleteClick();
+  void checkAll();
+  void uncheckAll();
+  void deleteChecked();
 
 protected:
   void showEvent(QShowEvent *event) override;

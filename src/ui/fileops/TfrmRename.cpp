@@ -30,11 +30,11 @@ TfrmRename::TfrmRename(const QString &oldPath, RenameHandler handler, QWidget *p
   column->addLayout(buttons.row);
   setMinimumWidth(400);
 
-  connect(buttons.ok, &QPushButton::clicked, this, &TfrmRename::cmdOKClick);
+  connect(buttons.ok, &QPushButton::clicked, this, &TfrmRename::applyNewName);
   connect(this, &QDialog::rejected, txtNewName, &QLineEdit::clear);
 }
 
-void TfrmRename::cmdOKClick() {
+void TfrmRename::applyNewName() {
   if (!handler_(txtNewName->text()))
     return;
   txtNewName->clear();

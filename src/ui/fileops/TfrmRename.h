@@ -22,7 +22,7 @@ public:
   bool renamed() const { return renamed_; }
 
 private:
-  void cmdOKClick();
+  void applyNewName();
 
   QLabel *lblOldName = nullptr;
   QLineEdit *txtNewName = nullptr;

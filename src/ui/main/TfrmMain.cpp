@@ -1,12 +1,9 @@
 #include "ui/main/TfrmMain.h"
-#include "ui/commands/FileWorkProgress.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
@@ -14,15 +11,23 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "engine/GridLayout.h"
 #include "remote/SshFolders.h"
 #include "ui/app/ProgramFiles.h"
+#include "ui/commands/ContentCommands.h"
+#include "ui/commands/ExcludeCommands.h"
+#include "ui/commands/FileCommands.h"
+#include "ui/commands/ReportCommands.h"
+#include "ui/commands/SelectionCommands.h"
+#include "ui/commands/SettingsCommands.h"
 #include "ui/widgets/CaptionButton.h"
 #include "ui/widgets/CutTextHint.h"
 #include "ui/main/GridModel.h"
@@ -31,11 +36,10 @@
 #include "ui/widgets/HistoryBox.h"
 #include "ui/main/MainLayout.h"
 #include "ui/widgets/MessageSink.h"
-#include "ui/commands/RunAndWait.h"
+#include "ui/settings/SkinsInstall.h"
 #include "ui/settings/SkinEngine.h"
 #include "ui/main/StatusPanels.h"
 #include "ui/main/StatusRelay.h"
-#include "ui/commands/ReportJob.h"
 #include "ui/fileops/TfrmFindFile.h"
 
 namespace brisvane {
@@ -90,22 +94,21 @@ TfrmMain::TfrmMain(const QString &storePath, QWidget *parent)
   font.setPointSize(8);
   setFont(font);
   // Wide enough at first for the Exclude box right of the options.
-  resize(kExcludePanelLeft + kExcludePanelWidth, kDesignedHeight);
+  resize(ExcludeCommands::kPanelLeft + ExcludeCommands::kPanelWidth, kDesignedHeight);
   // Narrower, the name columns shrink to nothing and the tool bar is cut.
   setMinimumSize(kDesignedWidth, kDesignedHeight);
 
-  folderPicker_ = [](QWidget *p, const QString &title, const QString &start) {
-    return QFileDialog::getExistingDirectory(p, title, start);
-  };
-  colourPicker_ = [](QWidget *p, const QColor &initial) -> std::optional<QColor> {
-    const QColor c = QColorDialog::getColor(initial, p, QString(), QColorDialog::DontUseNativeDialog);
-    return c.isValid() ? std::optional(c) : std::nullopt;
-  };
-
   relay_ = new StatusRelay(this);
   skinEngine_ = new SkinEngine(this);
+  exclude_ = new ExcludeCommands(*this, options_, this);
+  settings_ = new SettingsCommands(*this, options_, store_, prefs_, *skinEngine_, this);
   installHelpKey();
   createControls();
+  run_ = new RunCommands(*this, options_, {leftTotalsLabel, rightTotalsLabel, sortPanel}, this);
+  file_ = new FileCommands(*this, options_, *run_, this);
+  reports_ = new ReportCommands(*this, options_, this);
+  selection_ = new SelectionCommands(*this, this);
+  content_ = new ContentCommands(*this, this);
   createMenus();
   store_.load();
   restoreWindowState();
@@ -119,31 +122,51 @@ TfrmMain::TfrmMain(const QString &storePath, QWidget *parent)
   if (!QFileInfo(QString::fromStdString(ssh.askpass)).isExecutable())
     ssh = SshSettings{}; // no window to ask in: ssh fails rather than wait
   comparison_.setFolderAccess(std::make_shared<SshFolders>(ssh));
-  sideReader_ = comparison_.sideReader();
+  run_->setSideReader(comparison_.sideReader());
 
   // Creation steps.
-  skinsResult_ = installSkins(QCoreApplication::applicationDirPath(), tempFolder());
-  // The same source as the command line's, so both write the same dates.
-  format_ = DisplayFormat::fromCLocale();
-  displayFilterBox->setCurrentIndex(0);
+  options_.displayFilterBox->setCurrentIndex(0);
   activeSide_ = Side::Left;
   setUpGrid();
   LoadPreferences();
+  // The skins arrive while the window starts; the remembered one is put on
+  // again once they are there.
+  skinsCompanion_ = startSkinsInstall(QCoreApplication::applicationDirPath(), tempFolder(), this, [this](int result) {
+    skinsResult_ = result;
+    if (result != -1)
+      applySkinAndGridLines();
+    emit skinsInstalled();
+  });
 
   connectHandlers();
 }
 
 TfrmMain::~TfrmMain() {
-  if (sorting_)
-    sortWatcher_.waitForFinished(); // it reads the rows
+  // The companion finishes writing the skins rather than leave half a file.
+  if (skinsCompanion_)
+    skinsCompanion_->waitForFinished(5000);
   saveWindowState();
-  if (running_) {
-    comparison_.CancelRequested() = true;
-    watcher_.waitForFinished();
-  }
+  run_->stopWork();
 }
 
 void TfrmMain::setMessageSink(MessageSink *sink) { messages_ = sink ? sink : ownSink_.get(); }
+void TfrmMain::setFolderPicker(FolderPicker picker) { run_->setFolderPicker(std::move(picker)); }
+void TfrmMain::setSideReader(SideReader reader) { run_->setSideReader(std::move(reader)); }
+bool TfrmMain::isRunning() const { return run_->isRunning(); }
+const DisplayFormat &TfrmMain::displayFormat() const { return run_->displayFormat(); }
+void TfrmMain::ClearGrid() { run_->ClearGrid(); }
+QString TfrmMain::totalsPanelText(Side side) const { return run_->totalsText(side); }
+void TfrmMain::showUnreadableFolders() { run_->showUnreadableFolders(); }
+void TfrmMain::setRunning(bool running) { run_->setRunning(running); }
+
+void TfrmMain::setColourPicker(ColourPicker picker) { settings_->setColourPicker(std::move(picker)); }
+void TfrmMain::setSaveFilePicker(SaveFilePicker picker) { reports_->setSaveFilePicker(std::move(picker)); }
+void TfrmMain::setPrinterSetup(PrinterSetup setup) { reports_->setPrinterSetup(std::move(setup)); }
+void TfrmMain::setFileOpener(FileOpener opener) {
+  reports_->setFileOpener(opener);
+  file_->setFileOpener(std::move(opener));
+}
+SpecsTable &TfrmMain::specsTable() { return settings_->specsTable(); }
 
 void TfrmMain::createControls() {
   auto *central = new QWidget(this);
@@ -168,34 +191,34 @@ void TfrmMain::createControls() {
   options->setGeometry(427, 1, 370, 66);
   auto *displayFilterLabel = new QLabel(QStringLiteral("Display Filter"), options);
   displayFilterLabel->move(2, 3);
-  displayFilterBox = named(new QComboBox(options), "cboDisplay");
+  options_.displayFilterBox = named(new QComboBox(options), "cboDisplay");
   for (int i = 0; i < kDisplayFilterCount; ++i)
-    displayFilterBox->addItem(QString::fromLatin1(displayFilterText(static_cast<DisplayFilter>(i))));
-  displayFilterBox->setMaxVisibleItems(kDisplayFilterCount);
-  displayFilterBox->setGeometry(2, 18, 160, 22);
+    options_.displayFilterBox->addItem(QString::fromLatin1(displayFilterText(static_cast<DisplayFilter>(i))));
+  options_.displayFilterBox->setMaxVisibleItems(kDisplayFilterCount);
+  options_.displayFilterBox->setGeometry(2, 18, 160, 22);
   auto *fileSpecLabel = new QLabel(QStringLiteral("File Specifications"), options);
   fileSpecLabel->move(170, 3);
-  fileSpecBox = named(new HistoryBox(options), "cboFilespec");
-  fileSpecBox->setEditText(QStringLiteral("*.*"));
-  fileSpecBox->setToolTip(QStringLiteral("Multiple file specifications may be entered,\nseparated by semicolons."));
-  fileSpecBox->setGeometry(170, 18, 190, 22);
-  subfoldersBox = named(new QCheckBox(QStringLiteral("Include subdirectories"), options), "chkSub");
-  subfoldersBox->setGeometry(2, 43, 160, 20);
+  options_.fileSpecBox = named(new HistoryBox(options), "cboFilespec");
+  options_.fileSpecBox->setEditText(QStringLiteral("*.*"));
+  options_.fileSpecBox->setToolTip(QStringLiteral("Multiple file specifications may be entered,\nseparated by semicolons."));
+  options_.fileSpecBox->setGeometry(170, 18, 190, 22);
+  options_.subfoldersBox = named(new QCheckBox(QStringLiteral("Include subdirectories"), options), "chkSub");
+  options_.subfoldersBox->setGeometry(2, 43, 160, 20);
   auto *levelsLabel = new QLabel(QStringLiteral("Levels"), options);
   levelsLabel->move(170, 46);
-  levelsBox = named(new QComboBox(options), "cboLevels");
-  levelsBox->addItem(QStringLiteral("All"));
+  options_.levelsBox = named(new QComboBox(options), "cboLevels");
+  options_.levelsBox->addItem(QStringLiteral("All"));
   for (int i = 1; i <= 8; ++i)
-    levelsBox->addItem(QString::number(i));
-  levelsBox->setGeometry(210, 43, 60, 22);
-  createExcludeControls(commandPanel);
+    options_.levelsBox->addItem(QString::number(i));
+  options_.levelsBox->setGeometry(210, 43, 60, 22);
+  exclude_->createControls(commandPanel);
 
   folderPanel = named(new QFrame(central), "Panel2");
   folderPanel->setFixedHeight(53);
-  leftFolderBox = folderBox(folderPanel, "cboDir1", QStringLiteral("Left Folder"));
+  options_.leftFolderBox = folderBox(folderPanel, "cboDir1", QStringLiteral("Left Folder"));
   leftBrowseButton = smallButton(folderPanel, "btnBrowse1", QStringLiteral("Select Left Directory"), QStyle::SP_DirOpenIcon);
   leftUpButton = smallButton(folderPanel, "btnUpLevel1", QStringLiteral("Up One Level"), QStyle::SP_FileDialogToParent);
-  rightFolderBox = folderBox(folderPanel, "cboDir2", QStringLiteral("Right Folder"));
+  options_.rightFolderBox = folderBox(folderPanel, "cboDir2", QStringLiteral("Right Folder"));
   rightBrowseButton = smallButton(folderPanel, "btnBrowse2", QStringLiteral("Select Right Directory"), QStyle::SP_DirOpenIcon);
   rightUpButton = smallButton(folderPanel, "btnUpLevel2", QStringLiteral("Up One Level"), QStyle::SP_FileDialogToParent);
 
@@ -204,15 +227,15 @@ void TfrmMain::createControls() {
   sortPanel->resize(kSortPanelWidth, 25);
   auto *sortLabel = new QLabel(QStringLiteral(" Sort by"), sortPanel);
   sortLabel->setGeometry(2, 3, 44, 19);
-  sortOrderBox = named(new QComboBox(sortPanel), "cboSort");
+  options_.sortOrderBox = named(new QComboBox(sortPanel), "cboSort");
   for (int i = 0; i < kSortOrderCount; ++i)
-    sortOrderBox->addItem(QString::fromLatin1(sortOrderText(static_cast<SortOrder>(i))));
-  sortOrderBox->setGeometry(48, 2, 140, 21);
-  ascendingButton = named(new QRadioButton(QStringLiteral("Ascending"), sortPanel), "optAscending");
-  ascendingButton->setGeometry(194, 3, 80, 19);
-  ascendingButton->setChecked(true);
-  descendingButton = named(new QRadioButton(QStringLiteral("Descending"), sortPanel), "optDescending");
-  descendingButton->setGeometry(276, 3, 84, 19);
+    options_.sortOrderBox->addItem(QString::fromLatin1(sortOrderText(static_cast<SortOrder>(i))));
+  options_.sortOrderBox->setGeometry(48, 2, 140, 21);
+  options_.ascendingButton = named(new QRadioButton(QStringLiteral("Ascending"), sortPanel), "optAscending");
+  options_.ascendingButton->setGeometry(194, 3, 80, 19);
+  options_.ascendingButton->setChecked(true);
+  options_.descendingButton = named(new QRadioButton(QStringLiteral("Descending"), sortPanel), "optDescending");
+  options_.descendingButton->setGeometry(276, 3, 84, 19);
   sortPanel->setEnabled(false);
 
   grid_ = named(new GridView(central), "Grid1");
@@ -255,9 +278,9 @@ void TfrmMain::createMenus() {
   reportActions_ = {entry(file, "Print1", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P)),
                     entry(file, "ExporttoCSVFile1", QStringLiteral("&Export to CSV File"), QKeySequence(Qt::CTRL | Qt::Key_E)),
                     entry(file, "ExporttoHTML1", QStringLiteral("Export to &HTML"))};
-  connect(reportActions_[0], &QAction::triggered, this, &TfrmMain::PrintListing);
-  connect(reportActions_[1], &QAction::triggered, this, &TfrmMain::ExporttoCSVFile1Click);
-  connect(reportActions_[2], &QAction::triggered, this, &TfrmMain::ExporttoHTML1Click);
+  connect(reportActions_[0], &QAction::triggered, reports_, &ReportCommands::printListing);
+  connect(reportActions_[1], &QAction::triggered, reports_, &ReportCommands::exportToCsv);
+  connect(reportActions_[2], &QAction::triggered, reports_, &ReportCommands::exportToHtml);
   file->addSeparator();
   findFileAction = entry(file, "FindFile1", QStringLiteral("&Find File"), QKeySequence(Qt::CTRL | Qt::Key_L));
   later(entry(file, "FindEmptySubdirectories1", QStringLiteral("Find Empty &Subdirectories")));
@@ -300,11 +323,11 @@ void TfrmMain::createMenus() {
   };
   for (const Sel &s : bulk) {
     QAction *a = entry(selections, s.name, QString::fromLatin1(s.caption), s.key);
-    connect(a, &QAction::triggered, this, [this, c = s.command] { runSelection(c); });
+    connect(a, &QAction::triggered, selection_, [this, c = s.command] { selection_->selectByRule(c); });
     selectionActions_ << a;
   }
   QAction *bySpec = entry(selections, "SelectbyFileSpecification1", QStringLiteral("Select by &File Specification"));
-  connect(bySpec, &QAction::triggered, this, &TfrmMain::SelectbyFileSpecification1Click);
+  connect(bySpec, &QAction::triggered, selection_, &SelectionCommands::selectByFileSpecification);
   selectionActions_ << bySpec;
   selections->addSeparator();
   const Sel rules[] = {
@@ -317,13 +340,13 @@ void TfrmMain::createMenus() {
   };
   for (const Sel &s : rules) {
     QAction *a = entry(selections, s.name, QString::fromLatin1(s.caption));
-    connect(a, &QAction::triggered, this, [this, c = s.command] { runSelection(c); });
+    connect(a, &QAction::triggered, selection_, [this, c = s.command] { selection_->selectByRule(c); });
     selectionActions_ << a;
   }
   QAction *byContent = entry(selections, "SelectDifferentContent1", QStringLiteral("Select Different &Content"));
   byContent->setToolTip(QStringLiteral("Check the contents of every pair and select the files whose contents differ"));
   selections->setToolTipsVisible(true);
-  connect(byContent, &QAction::triggered, this, &TfrmMain::SelectDifferentContent1Click);
+  connect(byContent, &QAction::triggered, selection_, &SelectionCommands::selectDifferentContent);
   selectionActions_ << byContent;
 
   QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -341,46 +364,48 @@ void TfrmMain::createMenus() {
 void TfrmMain::connectHandlers() {
   connect(relay_, &StatusRelay::panelText, statusBar_, &StatusPanels::setPanelText);
   connect(statusBar_, &StatusPanels::cancelPressed, this, [this] { comparison_.CancelRequested() = true; });
-  connect(&watcher_, &QFutureWatcher<Result<ComparisonResult>>::finished, this, &TfrmMain::buildFinished);
-  connect(&sortWatcher_, &QFutureWatcher<RowOrder>::finished, this, &TfrmMain::sortFinished);
+  connect(run_, &RunCommands::runningChanged, this, &TfrmMain::showRunState);
+  connect(run_, &RunCommands::comparisonFinished, this, &TfrmMain::comparisonFinished);
+  connect(run_, &RunCommands::gridSorted, this, &TfrmMain::gridSorted);
 
-  connect(compareButton, &QToolButton::clicked, this, &TfrmMain::cmdCompareClick);
-  connect(printButton, &QToolButton::clicked, this, &TfrmMain::PrintListing);
-  connect(compareAction, &QAction::triggered, this, &TfrmMain::Compare1Click);
-  connect(displayFilterBox, &QComboBox::currentIndexChanged, this, &TfrmMain::RereadComparison);
+  connect(compareButton, &QToolButton::clicked, run_, &RunCommands::compare);
+  connect(printButton, &QToolButton::clicked, reports_, &ReportCommands::printListing);
+  connect(reports_, &ReportCommands::reportFinished, this, &TfrmMain::reportFinished);
+  connect(compareAction, &QAction::triggered, run_, &RunCommands::RunComparison);
+  connect(options_.displayFilterBox, &QComboBox::currentIndexChanged, run_, &RunCommands::RereadComparison);
   // Only a pick from the list re-reads; typing alone does nothing.
-  connect(fileSpecBox, &HistoryBox::picked, this, &TfrmMain::RereadComparison);
-  connect(subfoldersBox, &QCheckBox::clicked, this, &TfrmMain::RereadComparison);
-  connect(levelsBox, &QComboBox::currentIndexChanged, this, &TfrmMain::RereadComparison);
+  connect(options_.fileSpecBox, &HistoryBox::picked, run_, &RunCommands::RereadComparison);
+  connect(options_.subfoldersBox, &QCheckBox::clicked, run_, &RunCommands::RereadComparison);
+  connect(options_.levelsBox, &QComboBox::currentIndexChanged, run_, &RunCommands::RereadComparison);
   // Every pick sorts, the present entry included (it makes row 1 current).
-  connect(sortOrderBox, &QComboBox::activated, this, &TfrmMain::SortGrid);
-  connect(ascendingButton, &QRadioButton::clicked, this, &TfrmMain::SortGrid);
-  connect(descendingButton, &QRadioButton::clicked, this, &TfrmMain::SortGrid);
-  connect(leftFolderBox, &QComboBox::editTextChanged, this, &TfrmMain::ClearGrid);
-  connect(rightFolderBox, &QComboBox::editTextChanged, this, &TfrmMain::ClearGrid);
-  connect(leftBrowseButton, &QToolButton::clicked, this, [this] { btnBrowseClick(Side::Left); });
-  connect(rightBrowseButton, &QToolButton::clicked, this, [this] { btnBrowseClick(Side::Right); });
-  connect(leftUpButton, &QToolButton::clicked, this, [this] { btnUpLevelClick(Side::Left); });
-  connect(rightUpButton, &QToolButton::clicked, this, [this] { btnUpLevelClick(Side::Right); });
+  connect(options_.sortOrderBox, &QComboBox::activated, run_, &RunCommands::SortGrid);
+  connect(options_.ascendingButton, &QRadioButton::clicked, run_, &RunCommands::SortGrid);
+  connect(options_.descendingButton, &QRadioButton::clicked, run_, &RunCommands::SortGrid);
+  connect(options_.leftFolderBox, &QComboBox::editTextChanged, run_, &RunCommands::ClearGrid);
+  connect(options_.rightFolderBox, &QComboBox::editTextChanged, run_, &RunCommands::ClearGrid);
+  connect(leftBrowseButton, &QToolButton::clicked, run_, [this] { run_->chooseFolder(Side::Left); });
+  connect(rightBrowseButton, &QToolButton::clicked, run_, [this] { run_->chooseFolder(Side::Right); });
+  connect(leftUpButton, &QToolButton::clicked, run_, [this] { run_->goUpOneLevel(Side::Left); });
+  connect(rightUpButton, &QToolButton::clicked, run_, [this] { run_->goUpOneLevel(Side::Right); });
 
-  connect(gridModel_, &GridModel::totalsChanged, this, &TfrmMain::showTotals);
+  connect(gridModel_, &GridModel::totalsChanged, run_, &RunCommands::showTotals);
   connect(grid_, &GridView::sideChosen, this, &TfrmMain::setActiveSide);
   connect(grid_, &GridView::toggleChecksRequested, this, [this] {
-    if (!running_)
+    if (!run_->isRunning())
       gridModel_->toggleChecks(activeSide_, grid_->rowsForKeyToggle());
   });
-  connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmMain::headerSortClick);
-  connect(grid_, &GridView::popupRequested, this, &TfrmMain::mnuPopupPopup);
+  connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, run_, &RunCommands::sortByHeader);
+  connect(grid_, &GridView::popupRequested, this, &TfrmMain::showGridMenu);
   connectFileCommands();
 
-  connect(findFileAction, &QAction::triggered, this, &TfrmMain::FindFile1Click);
-  connect(preferencesAction, &QAction::triggered, this, &TfrmMain::Preferences1Click);
+  connect(findFileAction, &QAction::triggered, this, &TfrmMain::findFile);
+  connect(preferencesAction, &QAction::triggered, settings_, &SettingsCommands::editPreferences);
   connect(exitAction, &QAction::triggered, this, &QWidget::close);
-  connect(contentsAction, &QAction::triggered, this, &TfrmMain::Contents1Click);
-  connect(aboutAction, &QAction::triggered, this, &TfrmMain::About1Click);
-  connect(saveSpecAction, &QAction::triggered, this, &TfrmMain::SaveSpecification1Click);
-  connect(retrieveSpecAction, &QAction::triggered, this, &TfrmMain::RetrieveSpecification1Click);
-  connect(selectSkinAction, &QAction::triggered, this, &TfrmMain::SelectSkin1Click);
+  connect(contentsAction, &QAction::triggered, settings_, &SettingsCommands::showHelpContents);
+  connect(aboutAction, &QAction::triggered, settings_, &SettingsCommands::showAbout);
+  connect(saveSpecAction, &QAction::triggered, settings_, &SettingsCommands::saveSetUp);
+  connect(retrieveSpecAction, &QAction::triggered, settings_, &SettingsCommands::retrieveSetUp);
+  connect(selectSkinAction, &QAction::triggered, settings_, &SettingsCommands::selectSkin);
 }
 
 void TfrmMain::setUpGrid() {
@@ -404,16 +429,16 @@ void TfrmMain::setUpGrid() {
   // Skins never restyle the grid: its colours are the user's preferences.
   SkinEngine::markExempt(grid_);
   gridModel_->setDividerBrush(grid_->palette().brush(QPalette::Highlight));
-  gridModel_->setFormat(format_);
+  gridModel_->setFormat(run_->displayFormat());
 }
 
 void TfrmMain::layOutPanels() {
   const int w = centralWidget()->width();
   const FolderRowLayout f = folderRowLayout(w);
-  leftFolderBox->setGeometry(f.dir1Left, 4, f.dirWidth, 22);
+  options_.leftFolderBox->setGeometry(f.dir1Left, 4, f.dirWidth, 22);
   leftBrowseButton->move(f.browse1Left, 4);
   leftUpButton->move(f.upLevel1Left, 4);
-  rightFolderBox->setGeometry(f.dir2Left, 4, f.dirWidth, 22);
+  options_.rightFolderBox->setGeometry(f.dir2Left, 4, f.dirWidth, 22);
   rightBrowseButton->move(f.browse2Left, 4);
   rightUpButton->move(f.upLevel2Left, 4);
   sortPanel->move(sortPanelLeft(w, sortPanel->width()), 27);
@@ -459,7 +484,7 @@ void TfrmMain::showEvent(QShowEvent *event) {
   if (shownOnce_)
     return;
   shownOnce_ = true;
-  for (QComboBox *box : {leftFolderBox, rightFolderBox}) {
+  for (QComboBox *box : {options_.leftFolderBox, options_.rightFolderBox}) {
     if (box->count() > 0) {
       const QSignalBlocker quiet(box);
       box->setCurrentIndex(0);
@@ -467,7 +492,7 @@ void TfrmMain::showEvent(QShowEvent *event) {
     }
   }
   layOutPanels();
-  loadSavedSetUps();
+  settings_->loadSavedSetUps();
 }
 
 void TfrmMain::hideEvent(QHideEvent *event) {
@@ -487,26 +512,42 @@ void TfrmMain::changeEvent(QEvent *event) {
   QMainWindow::changeEvent(event);
 }
 
+void TfrmMain::showRunState(bool running) {
+  const bool idle = !running;
+  for (QWidget *w : std::initializer_list<QWidget *>{
+           compareButton, options_.displayFilterBox, options_.fileSpecBox, options_.subfoldersBox, options_.levelsBox,
+           options_.leftFolderBox, options_.rightFolderBox, leftBrowseButton, rightBrowseButton, leftUpButton,
+           rightUpButton, printButton, options_.excludeBox, options_.gitignoreBox})
+    w->setEnabled(idle);
+  for (QAction *report : reportActions_)
+    report->setEnabled(idle);
+  compareAction->setEnabled(idle);
+  for (QAction *a : selectionActions_)
+    a->setEnabled(idle);
+}
+
+void TfrmMain::closeIfAskedDuringWork() {
+  if (!closeAfterFileWork_)
+    return;
+  closeAfterFileWork_ = false;
+  QTimer::singleShot(0, this, &QWidget::close);
+}
+
 void TfrmMain::closeEvent(QCloseEvent *event) {
   // Work on the user's files is never cut short: Close stops it after the
   // current file, and the window closes once it has stopped.
   if (fileBusy_) {
     event->ignore();
     closeAfterFileWork_ = true;
-    if (fileWorkProgress_)
-      fileWorkProgress_->cancel();
-    if (reportJob_)
-      reportJob_->cancel();
+    file_->cancel();
+    reports_->cancel();
     return;
   }
   saveWindowState();
-  if (running_) {
-    comparison_.CancelRequested() = true;
-    watcher_.waitForFinished();
-  }
+  run_->stopWork();
   if (findFileWindow_)
     findFileWindow_->close();
-  static_cast<void>(specs_.save()); // a failure at close is not reported
+  static_cast<void>(settings_->specsTable().save()); // a failure at close is not reported
   closeHelpWindow();
   event->accept();
 }

@@ -1,10 +1,10 @@
 // The main window: folder boxes, options, the comparison grid, the totals
-// panels, the status bar, the menus and the commands that live in the
-// window itself. The comparison runs on a worker thread; while it runs the
-// commands that would start another one are disabled.
+// panels, the status bar and the menus. It owns the widgets and wires the
+// actions; the command families (ui/commands) hold the commands and reach
+// the window through CommandHost. The comparison runs on a worker thread;
+// while it runs the commands that would start another one are disabled.
 #pragma once
 
-#include <QFutureWatcher>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -13,16 +13,16 @@
 
 #include "engine/Comparison.h"
 #include "engine/Side.h"
-#include "engine/SortGrid.h"
 #include "fileops/FileOpContext.h"
 #include "fileops/TransferFiles.h"
-#include "reports/ReportSource.h"
-#include "selection/Selection.h"
+#include "ui/commands/CommandHost.h"
 #include "ui/commands/FileOpTexts.h"
+#include "ui/commands/ReportDialogs.h"
+#include "ui/commands/RunCommands.h"
+#include "ui/commands/SettingsCommands.h"
+#include "ui/main/OptionControls.h"
 #include "ui/settings/Preferences.h"
 #include "ui/settings/RegistryStore.h"
-#include "ui/commands/ReportDialogs.h"
-#include "ui/settings/SpecsTable.h"
 
 class QAction;
 class QCheckBox;
@@ -30,33 +30,28 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QMenu;
+class QProcess;
 class QRadioButton;
 class QToolButton;
 
 namespace brisvane {
 
-struct StartOptions;
-
-class ContentCheckRunner;
-class ContentJobs;
-class FileWorkProgress;
-class FileWorkState;
+class ContentCommands;
+class ExcludeCommands;
+class FileCommands;
 class GridModel;
 class GridView;
 class HistoryBox;
 class MessageSink;
-class ReportJob;
+class ReportCommands;
+class SelectionCommands;
 class SkinEngine;
 class StatusPanels;
 class StatusRelay;
 class TfrmFindFile;
 
-// Asks for a folder (title, start folder); empty when cancelled.
-using FolderPicker = std::function<QString(QWidget *parent, const QString &title, const QString &start)>;
-// Asks for a colour starting at the given one; nothing when cancelled.
-using ColourPicker = std::function<std::optional<QColor>(QWidget *parent, const QColor &initial)>;
 
-class TfrmMain final : public QMainWindow {
+class TfrmMain final : public QMainWindow, private CommandHost {
   Q_OBJECT
 public:
   explicit TfrmMain(const QString &storePath = RegistryStore::defaultPath(), QWidget *parent = nullptr);
@@ -67,84 +62,43 @@ public:
   void showRestored();
 
   void setMessageSink(MessageSink *sink);
-  void setFolderPicker(FolderPicker picker) { folderPicker_ = std::move(picker); }
-  void setColourPicker(ColourPicker picker) { colourPicker_ = std::move(picker); }
-  void setSaveFilePicker(SaveFilePicker picker) { saveFilePicker_ = std::move(picker); }
-  void setPrinterSetup(PrinterSetup setup) { printerSetup_ = std::move(setup); }
-  void setFileOpener(FileOpener opener) { fileOpener_ = std::move(opener); }
+  void setFolderPicker(FolderPicker picker);
+  void setColourPicker(ColourPicker picker);
+  void setSaveFilePicker(SaveFilePicker picker);
+  void setPrinterSetup(PrinterSetup setup);
+  void setFileOpener(FileOpener opener);
   // Reads a side's tree for a comparison (tests put in readers that fail).
-  void setSideReader(SideReader reader) { sideReader_ = std::move(reader); }
+  void setSideReader(SideReader reader);
 
   // Run-time state other parts read.
-  Side ActiveSide() const { return activeSide_; }
-  Comparison &comparison() { return comparison_; }
-  const Preferences &preferences() const { return prefs_; }
-  bool isRunning() const { return running_; }
+  Side ActiveSide() const override { return activeSide_; }
+  Comparison &comparison() override { return comparison_; }
+  const Preferences &preferences() const override { return prefs_; }
+  bool isRunning() const override;
   bool isChangingFiles() const { return fileBusy_; }
   QString requestedSkinFile() const { return requestedSkinFile_; }
   int skinsInstallResult() const { return skinsResult_; }
-  GridView *grid() const { return grid_; }
-  GridModel *gridModel() const { return gridModel_; }
+  // The skins companion is still filling the skins folder.
+  bool isInstallingSkins() const { return !skinsCompanion_.isNull(); }
+  GridView *grid() const override { return grid_; }
+  GridModel *gridModel() const override { return gridModel_; }
   SkinEngine *skinEngine() const { return skinEngine_; }
-  SpecsTable &specsTable() { return specs_; }
-  StatusPanels *statusBarPanels() const { return statusBar_; }
+  SpecsTable &specsTable();
+  StatusPanels *statusBarPanels() const override { return statusBar_; }
 
-  // Commands (menu entries, buttons and control events).
-  void cmdCompareClick();
-  void Compare1Click();
-  void RunComparison();
-  // From the command line: puts the two folders and the given options into
-  // the controls (the rest stays as remembered) and compares.
-  void compareAtStart(const QString &left, const QString &right, const StartOptions &options);
-  void RereadComparison();
-  void ClearGrid();
-  void SortGrid();
-  // A click on a column header: sorts as the sort panel's entry for that
-  // column would; the same header again reverses the direction.
-  void headerSortClick(int column);
-  void runSelection(SelectionCommand command);
-  void SelectbyFileSpecification1Click();
-  // Compares the contents of every pair on a worker (TfrmMainSelectContent.cpp).
-  void SelectDifferentContent1Click();
-  void btnBrowseClick(Side side);
-  void btnUpLevelClick(Side side);
-  void FindFile1Click();
-  void Preferences1Click();
-  void Contents1Click();
-  void SaveSpecification1Click();
-  void RetrieveSpecification1Click();
-  void SelectSkin1Click();
-  // The skin notice unless the user suppressed it; true when it was shown.
-  bool showSkinNotice();
-  void About1Click();
-  void LoadPreferences();
-  void ExporttoCSVFile1Click();
-  void ExporttoHTML1Click();
-  void PrintListing(); // the Print button and menu entry
-  // Content commands of the grid's menu (TfrmMainContent.cpp).
-  void CRCCheck2Click();
-  void TextFileCompare2Click();
-  void VersionInfo2Click();
-  void ViewImage1Click();
-  ContentJobs &contentJobs();
+  // The command families.
+  RunCommands &runCommands() { return *run_; }
+  FileCommands &fileCommands() { return *file_; }
+  ReportCommands &reportCommands() { return *reports_; }
+  ContentCommands &contentCommands() { return *content_; }
+  SelectionCommands &selectionCommands() { return *selection_; }
+  SettingsCommands &settingsCommands() { return *settings_; }
 
-  // File commands (TfrmMainFileOps.cpp): copy/move to the other side ('C' or
-  // 'M') or anywhere, delete, the grid menu's single-file commands,
-  // date/time, synchronize and empty folders.
-  void CopyMoveSelected(fileops::TransferKind kind);
-  void CopyMoveAnywhere(fileops::TransferKind kind);
-  void DeleteSelected();
-  void Open2Click();
-  void CopyMoveCurrent(fileops::TransferKind kind);
-  void Delete2Click();
-  void RenameCurrentFile();
-  void Properties2Click();
-  void ChangeDateTime1Click();
-  void ChangeDateTime(bool currentOnly);
-  void SynchronizeFolders();
-  void FindEmptySubdirectories1Click();
+  void ClearGrid() override;
+  void LoadPreferences() override;
+
   // Sets which items show for the current row and opens the grid's menu.
-  void mnuPopupPopup(const QPoint &at);
+  void showGridMenu(const QPoint &at);
 
 signals:
   // A comparison or re-read has been installed (or cancelled).
@@ -153,6 +107,8 @@ signals:
   void reportFinished();
   // The rows are in the order the sort controls name.
   void gridSorted();
+  // The skins companion has ended (skinsInstallResult() says how).
+  void skinsInstalled();
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -162,62 +118,37 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+  // CommandHost: what the command families reach of the window.
+  QWidget *window() override { return this; }
+  StatusRelay &statusRelay() override { return *relay_; }
+  MessageSink &messages() override { return *messages_; }
+  const DisplayFormat &displayFormat() const override;
+  void setRunning(bool running) override;
+  void setFileWorkBusy(bool busy) override;
+  void closeIfAskedDuringWork() override;
+  bool commandsBlocked() const override;
+  bool refusedOnOtherMachine() override;
+  int currentGridRow() const override;
+  void selectGridRow(int row) override;
+  QString totalsPanelText(Side side) const override;
+  void showUnreadableFolders() override;
+
   void createControls();
   void createMenus();
   void connectHandlers();
   void setUpGrid();
   void layOutPanels();
   void sizeNameColumns();
-  // Loads the saved set-ups and tells about a damaged file.
-  void loadSavedSetUps();
 
-  ComparisonInputs currentInputs() const;
-  void startBuild(const ComparisonInputs &inputs, bool cancellable);
-  void buildFinished();
-  void sortFinished();
-  void setRunning(bool running);
-  void showHistories();
-  void showTotals(Side side);
-  void clearTotalsPanels();
-  void resetSortControls();
-  void showSortIndicator(int column);
-  void showUnreadableFolders();
+  // Rests or wakes the commands that would change the rows.
+  void showRunState(bool running);
+  void findFile();
   void setActiveSide(Side side);
-  void selectGridRow(int row);
   void searchGrid(const QString &text, bool nameOnly);
   void applySkinAndGridLines();
-  QString askReportFile(const QString &defaultSuffix);
-  // The grid and the window's boxes as every report heads them, made now.
-  ReportSource reportSource() const;
-  void startReport(const QString &title, std::function<Result<void>(ReportProgress &)> work,
-                   std::function<void(const Result<void> &)> done);
-  void showExportStatus(const std::string &file, const Result<void> &done);
 
   void createGridMenu();
   void connectFileCommands();
-  bool commandsBlocked() const;
-  // Says so and returns true when a side of the comparison is on another
-  // machine: file commands and content tools act on local files only.
-  bool refusedOnOtherMachine();
-  void runFileWork(const QString &title, const std::function<void(fileops::FileOpContext &, FileWorkState &)> &work);
-  fileops::TransferSummary runTransfersWithStatus(const std::vector<fileops::Transfer> &transfers,
-                                                  fileops::TransferKind kind, const std::vector<std::uint64_t> &sizes,
-                                                  const QString &pastForm, const QString &verb);
-  bool settleCollisions(std::vector<fileops::Transfer> &transfers, std::vector<std::uint64_t> &sizes,
-                        const QString &verb);
-  std::vector<FailedItem> deleteFiles(const std::vector<std::string> &paths, std::size_t &deleted);
-  void setFileWorkBusy(bool busy);
-  void onGuiThread(const std::function<void()> &call);
-  fileops::EraseAnswer askPermanentDelete(const std::string &path, bool folder);
-  void rereadAndWait();
-  void rereadKeepingStatus();
-  std::string rootOf(Side side) const;
-  int currentGridRow() const;
-  std::string activeName(int row) const;
-  bool nothingSelected();
-  std::vector<std::size_t> checkedRows() const;
-  bool confirmReadOnlyDelete(std::size_t row, const std::string &name);
-  bool renameCurrentTo(const std::string &oldPath, const std::string &folder, const QString &typed);
 
   void restoreWindowState();
   // Writes the remembered state once per showing of the window: on close,
@@ -227,50 +158,35 @@ private:
   RegistryStore store_;
   Preferences prefs_;
   Comparison comparison_;
-  DisplayFormat format_;          // from the locale and the preferences
   std::unique_ptr<MessageSink> ownSink_;
   MessageSink *messages_ = nullptr;
-  FolderPicker folderPicker_;
-  ColourPicker colourPicker_;
-  SaveFilePicker saveFilePicker_ = askSaveFileName;
-  PrinterSetup printerSetup_ = runPrinterSetup;
-  FileOpener fileOpener_ = openWithDesktop;
   bool fileBusy_ = false;                  // file work is running
-  FileWorkProgress *fileWorkProgress_ = nullptr; // its progress, while it runs
   bool closeAfterFileWork_ = false;        // Close was asked meanwhile
-  QPointer<ReportJob> reportJob_;          // an export or print job, while it runs
   QList<QPointer<QAction>> pausedActions_; // disabled while it runs
   StatusRelay *relay_ = nullptr;
-  QFutureWatcher<Result<ComparisonResult>> watcher_;
-  SideReader sideReader_ = ReadSide;
-  // The rows' sort order, worked out on a worker that reads the grid.
-  QFutureWatcher<RowOrder> sortWatcher_;
-  bool sorting_ = false;   // from the start of a sort until its rows are in place
-  bool sortAgain_ = false; // the sort controls changed meanwhile
-  bool running_ = false;
   bool shownOnce_ = false;
-  bool sortUsable_ = false;  // a run has completed
   bool stateSaved_ = false;  // saved since the window was last shown
   Side activeSide_ = Side::Left;
-  int sortHeader_ = -1; // the column whose header shows the sort indicator
   int restoredState_ = 0;
   int skinsResult_ = -1;
+  QPointer<QProcess> skinsCompanion_; // while it runs
   QString requestedSkinFile_;
-  SpecsTable specs_{SpecsTable::defaultPath()}; // tblSpecs
   SkinEngine *skinEngine_ = nullptr;            // styles every window
   QPointer<TfrmFindFile> findFileWindow_;
-  ContentJobs *contentJobs_ = nullptr;
-  ContentCheckRunner *contentCheck_ = nullptr;
+  OptionControls options_;
+  RunCommands *run_ = nullptr;
+  ExcludeCommands *exclude_ = nullptr;
+  FileCommands *file_ = nullptr;
+  SettingsCommands *settings_ = nullptr;
+  ReportCommands *reports_ = nullptr;
+  SelectionCommands *selection_ = nullptr;
+  ContentCommands *content_ = nullptr;
 
   // Controls by role; their object names are the designer's names.
   QFrame *commandPanel = nullptr, *folderPanel = nullptr, *totalsPanel = nullptr, *sortPanel = nullptr;
   QToolButton *compareButton = nullptr, *copyButton = nullptr, *moveButton = nullptr, *deleteButton = nullptr,
               *synchButton = nullptr, *printButton = nullptr;
-  QComboBox *displayFilterBox = nullptr, *levelsBox = nullptr, *sortOrderBox = nullptr;
-  HistoryBox *fileSpecBox = nullptr, *leftFolderBox = nullptr, *rightFolderBox = nullptr;
-  QCheckBox *subfoldersBox = nullptr;
   QToolButton *leftBrowseButton = nullptr, *leftUpButton = nullptr, *rightBrowseButton = nullptr, *rightUpButton = nullptr;
-  QRadioButton *ascendingButton = nullptr, *descendingButton = nullptr;
   QLabel *leftTotalsLabel = nullptr, *rightTotalsLabel = nullptr;
   GridView *grid_ = nullptr;
   GridModel *gridModel_ = nullptr;
@@ -285,17 +201,6 @@ private:
           *selectSkinAction = nullptr;
   QList<QAction *> selectionActions_;
   QList<QAction *> reportActions_; // print and the two exports
-
-  // Exclusions and stepping through differences (TfrmMainExclude.cpp).
-  static constexpr int kExcludePanelLeft = 797, kExcludePanelWidth = 208;
-  void createExcludeControls(QWidget *commandBar);
-  void goToDifference(bool forward);
-  QString excludedEntriesHint() const;
-  HistoryBox *excludeBox = nullptr;
-  QCheckBox *gitignoreBox = nullptr;
-  QToolButton *previousDifferenceButton = nullptr, *nextDifferenceButton = nullptr;
-  QAction *previousDifferenceAction = nullptr, *nextDifferenceAction = nullptr;
-  bool steppingNoteShown_ = false; // status panel 0 shows a wrap note instead of the run's text
 };
 
 } // namespace brisvane

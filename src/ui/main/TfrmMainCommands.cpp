@@ -1,94 +1,44 @@
-// The small commands that live in the main window: browse, up one level,
-// Find File, preferences, help contents and About.
+// The small steps that live in the main window shell: the grid's current
+// row and active side, Find File and the preferences as the store holds them.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
-#include <QUrl>
 
-#include "remote/FolderLocation.h"
 #include "ui/widgets/HistoryBox.h"
 #include "ui/main/FindInGrid.h"
 #include "ui/main/GridModel.h"
 #include "ui/main/GridView.h"
 #include "ui/widgets/MessageSink.h"
-#include "ui/commands/RunAndWait.h"
 #include "ui/settings/SkinEngine.h"
+#include "ui/settings/SkinsInstall.h"
 #include "ui/settings/SkinsFolder.h"
-#include "ui/app/TfrmAbout.h"
 #include "ui/fileops/TfrmFindFile.h"
 #include "ui/main/TfrmMain.h"
-#include "remote/FolderLocation.h"
-#include "ui/settings/TfrmPreferences.h"
 
-#include <QCheckBox>
 
 namespace brisvane {
 
-namespace {
-// The full form of a path: absolute against the current folder, with "."
-// and ".." resolved lexically (no symbolic links followed); ".." at the root
-// stays at the root.
-QString fullPath(const QString &path) {
-  const QString absolute = path.startsWith(u'/') ? path : QDir::currentPath() + u'/' + path;
-  QStringList parts;
-  for (const QString &part : absolute.split(u'/', Qt::SkipEmptyParts)) {
-    if (part == QLatin1String("."))
-      continue;
-    if (part == QLatin1String("..")) {
-      if (!parts.isEmpty())
-        parts.removeLast();
-      continue;
-    }
-    parts << part;
-  }
-  return u'/' + parts.join(u'/');
-}
-
-// The folder one level up.
-QString upOneLevel(QString text) {
-  if (FolderLocation::isSshText(text.toStdString())) {
-    const Result<FolderLocation> location = FolderLocation::parse(QFile::encodeName(text).toStdString());
-    return location ? QFile::decodeName(QByteArray::fromStdString(location->parentText())) : text;
-  }
-  if (!text.isEmpty() && !text.endsWith(u'/'))
-    text += u'/';
-  text += QStringLiteral("/..");
-  return fullPath(text);
-}
-} // namespace
-
-void TfrmMain::btnBrowseClick(Side side) {
-  QComboBox *box = side == Side::Left ? leftFolderBox : rightFolderBox;
-  const QString title = side == Side::Left ? QStringLiteral("Select Left Directory") : QStringLiteral("Select Right Directory");
-  const QString start = box->currentText().size() > 1 ? box->currentText() : QString();
-  const QString chosen = folderPicker_(this, title, start);
-  if (chosen.isEmpty())
+void TfrmMain::selectGridRow(int row) {
+  if (row < 0 || row >= gridModel_->rowCount())
     return;
-  {
-    const QSignalBlocker quiet(box);
-    box->setEditText(chosen);
-  }
-  ClearGrid();
+  const QModelIndex index = gridModel_->index(row, 1);
+  grid_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  grid_->scrollTo(index);
 }
 
-void TfrmMain::btnUpLevelClick(Side side) {
-  QComboBox *box = side == Side::Left ? leftFolderBox : rightFolderBox;
-  {
-    const QSignalBlocker quiet(box);
-    box->setEditText(upOneLevel(box->currentText()));
-  }
-  ClearGrid();
+void TfrmMain::setActiveSide(Side side) {
+  activeSide_ = side;
+  gridModel_->setActiveSide(side);
 }
 
-void TfrmMain::FindFile1Click() {
+void TfrmMain::findFile() {
   if (findFileWindow_)
     return;
   findFileAction->setEnabled(false);
-  auto *window = new TfrmFindFile(subfoldersBox->isChecked(), this);
+  auto *window = new TfrmFindFile(options_.subfoldersBox->isChecked(), this);
   findFileWindow_ = window;
   connect(window, &TfrmFindFile::searchRequested, this, &TfrmMain::searchGrid);
   connect(window, &QObject::destroyed, this, [this] { findFileAction->setEnabled(true); });
@@ -115,31 +65,6 @@ void TfrmMain::applySkinAndGridLines() {
   skinEngine_->setSkinFile(requestedSkinFile_); // a missing file keeps the present look
   skinEngine_->switchOn();
   grid_->setShowGrid(!prefs_.hideGridLines);
-}
-
-void TfrmMain::Preferences1Click() {
-  const bool sizeInKB = prefs_.sizeInKB;
-  TfrmPreferences dialog(prefs_, colourPicker_, this);
-  connect(&dialog, &TfrmPreferences::coloursChanged, this, [this] {
-    gridModel_->setColours(prefs_);
-    grid_->viewport()->update();
-  });
-  dialog.setOkHandler([this](const Preferences &chosen) {
-    Result<void> saved = chosen.saveInto(store_);
-    if (saved)
-      LoadPreferences();
-    return saved;
-  });
-  dialog.setMessageSink(messages_);
-  dialog.exec();
-  if (prefs_.sizeInKB != sizeInKB)
-    messages_->show(MessageKind::Information,
-                    QStringLiteral("The change in file size display will take effect the next time you do a comparison."));
-}
-
-void TfrmMain::About1Click() {
-  TfrmAbout about(this);
-  about.exec();
 }
 
 } // namespace brisvane

@@ -9,6 +9,7 @@
 
 #include "ui/widgets/HistoryBox.h"
 #include "ui/settings/StoredShapes.h"
+#include "ui/commands/SettingsCommands.h"
 #include "ui/main/TfrmMain.h"
 #include "ui/settings/WindowPlacement.h"
 
@@ -44,29 +45,29 @@ void TfrmMain::restoreWindowState() {
     if (history)
       history->assign(*items);
   };
-  restoreList(leftFolderBox, "cboDir1\\Items", &comparison_.folderHistory(Side::Left));
-  restoreList(rightFolderBox, "cboDir2\\Items", &comparison_.folderHistory(Side::Right));
+  restoreList(options_.leftFolderBox, "cboDir1\\Items", &comparison_.folderHistory(Side::Left));
+  restoreList(options_.rightFolderBox, "cboDir2\\Items", &comparison_.folderHistory(Side::Right));
   if (const auto checked = store_.readText(subKey("chkSub"), QStringLiteral("Checked"))) {
     if (*checked == QLatin1String("True") || *checked == QLatin1String("False"))
-      subfoldersBox->setChecked(*checked == QLatin1String("True"));
+      options_.subfoldersBox->setChecked(*checked == QLatin1String("True"));
   }
   if (const auto level = store_.readInteger(subKey("cboLevels"), QStringLiteral("ItemIndex")); level && *level <= 8) {
-    const QSignalBlocker quiet(levelsBox);
-    levelsBox->setCurrentIndex(static_cast<int>(*level));
+    const QSignalBlocker quiet(options_.levelsBox);
+    options_.levelsBox->setCurrentIndex(static_cast<int>(*level));
   }
   {
-    const QString text = fileSpecBox->currentText();
-    restoreList(fileSpecBox, "cboFilespec\\Items", &comparison_.filespecHistory());
-    const QSignalBlocker quiet(fileSpecBox);
-    fileSpecBox->setEditText(text);
+    const QString text = options_.fileSpecBox->currentText();
+    restoreList(options_.fileSpecBox, "cboFilespec\\Items", &comparison_.filespecHistory());
+    const QSignalBlocker quiet(options_.fileSpecBox);
+    options_.fileSpecBox->setEditText(text);
   }
   {
-    restoreList(excludeBox, "cboExclude\\Items", &comparison_.excludeHistory());
-    const QSignalBlocker quiet(excludeBox);
-    excludeBox->setEditText(QString()); // each start compares everything until asked otherwise
+    restoreList(options_.excludeBox, "cboExclude\\Items", &comparison_.excludeHistory());
+    const QSignalBlocker quiet(options_.excludeBox);
+    options_.excludeBox->setEditText(QString()); // each start compares everything until asked otherwise
   }
   if (const auto checked = store_.readText(subKey("chkGitignore"), QStringLiteral("Checked")))
-    gitignoreBox->setChecked(*checked == QLatin1String("True"));
+    options_.gitignoreBox->setChecked(*checked == QLatin1String("True"));
 
   StoredPlacement stored;
   stored.left = storedInt(store_, "Left");
@@ -79,7 +80,7 @@ void TfrmMain::restoreWindowState() {
 }
 
 void TfrmMain::showRestored() {
-  showSkinNotice(); // before the window becomes visible
+  settings_->showSkinNotice(); // before the window becomes visible
   if (restoredState_ == 2)
     showMaximized();
   else if (restoredState_ == 1)
@@ -98,14 +99,14 @@ void TfrmMain::saveWindowState() {
   store_.writeBinary(subKey("cboDir2\\Items"), QStringLiteral("Strings"),
                      encodeStringList(comparison_.folderHistory(Side::Right).items()));
   store_.writeText(subKey("chkSub"), QStringLiteral("Checked"),
-                   subfoldersBox->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
-  store_.writeInteger(subKey("cboLevels"), QStringLiteral("ItemIndex"), static_cast<quint32>(levelsBox->currentIndex()));
+                   options_.subfoldersBox->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
+  store_.writeInteger(subKey("cboLevels"), QStringLiteral("ItemIndex"), static_cast<quint32>(options_.levelsBox->currentIndex()));
   store_.writeBinary(subKey("cboFilespec\\Items"), QStringLiteral("Strings"),
                      encodeStringList(comparison_.filespecHistory().items()));
   store_.writeBinary(subKey("cboExclude\\Items"), QStringLiteral("Strings"),
                      encodeStringList(comparison_.excludeHistory().items()));
   store_.writeText(subKey("chkGitignore"), QStringLiteral("Checked"),
-                   gitignoreBox->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
+                   options_.gitignoreBox->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
 
   const bool special = isMaximized() || isMinimized();
   const QRect normal = special && normalGeometry().isValid() ? normalGeometry() : geometry();

@@ -87,9 +87,9 @@ TfrmPreferences::TfrmPreferences(Preferences &prefs, ColourPicker picker, QWidge
   const OkCancelRow okCancel = makeOkCancelRow(this, QStringLiteral("&OK"), QStringLiteral("&Cancel"));
   layout->addLayout(okCancel.row);
 
-  connect(cmdForeground, &QPushButton::clicked, this, [this] { cmdForegroundClick(true); });
-  connect(cmdBackground, &QPushButton::clicked, this, [this] { cmdForegroundClick(false); });
-  connect(okCancel.ok, &QPushButton::clicked, this, &TfrmPreferences::cmdOKClick);
+  connect(cmdForeground, &QPushButton::clicked, this, [this] { chooseColour(ColourLayer::Foreground); });
+  connect(cmdBackground, &QPushButton::clicked, this, [this] { chooseColour(ColourLayer::Background); });
+  connect(okCancel.ok, &QPushButton::clicked, this, &TfrmPreferences::saveAndClose);
 
   setFixedSize(sizeHint().expandedTo(QSize(336, 268)));
   if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -123,16 +123,16 @@ void TfrmPreferences::refresh() {
   ignoreCaseBox->setChecked(prefs_.matchNamesIgnoringCase);
 }
 
-void TfrmPreferences::cmdForegroundClick(bool foreground) {
+void TfrmPreferences::chooseColour(ColourLayer layer) {
   if (const std::optional<QColor> chosen = picker_(this, lastPicked_)) {
     lastPicked_ = *chosen;
-    *itemColour(foreground) = windowsColourOf(*chosen);
+    *itemColour(layer == ColourLayer::Foreground) = windowsColourOf(*chosen);
     emit coloursChanged();
   }
   refresh();
 }
 
-void TfrmPreferences::cmdOKClick() {
+void TfrmPreferences::saveAndClose() {
   Preferences chosen = prefs_;
   chosen.hideGridLines = hideGridLinesBox->isChecked();
   chosen.hideHTMLGridLines = hideHtmlGridLinesBox->isChecked();

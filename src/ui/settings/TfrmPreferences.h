@@ -29,9 +29,10 @@ public:
   void setOkHandler(OkHandler handler) { okHandler_ = std::move(handler); }
   void setMessageSink(MessageSink *sink) { messages_ = sink; }
 
-  // "&Foreground" (true) or "&Background" (false) for the selected item.
-  void cmdForegroundClick(bool foreground);
-  void cmdOKClick();
+  enum class ColourLayer { Foreground, Background };
+  // "&Foreground" or "&Background": asks for that colour of the selected item.
+  void chooseColour(ColourLayer layer);
+  void saveAndClose();
 
 signals:
   void coloursChanged();

@@ -132,7 +132,7 @@ TfrmSelectSkin::TfrmSelectSkin(const QString &skinsFolder, QWidget *parent) : QD
   if (const QScreen *screen = QGuiApplication::primaryScreen())
     move(screen->geometry().center() - rect().center());
 
-  connect(IE1, &QListWidget::itemDoubleClicked, this, [this] { IE1DblClick(); });
+  connect(IE1, &QListWidget::itemDoubleClicked, this, [this] { chooseSelectedSkin(); });
   // Return chooses the thumbnail selected with the keys, as a double click does.
   IE1->installEventFilter(this);
 }
@@ -141,14 +141,14 @@ bool TfrmSelectSkin::eventFilter(QObject *watched, QEvent *event) {
   if (watched == IE1 && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent *>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      IE1DblClick();
+      chooseSelectedSkin();
       return true;
     }
   }
   return QDialog::eventFilter(watched, event);
 }
 
-void TfrmSelectSkin::IE1DblClick() {
+void TfrmSelectSkin::chooseSelectedSkin() {
   const int row = IE1->currentRow();
   const QList<QListWidgetItem *> selected = IE1->selectedItems();
   if (selected.isEmpty() || row < 0 || row >= names_.size())

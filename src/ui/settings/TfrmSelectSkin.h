@@ -21,7 +21,7 @@ public:
   QListWidget *view() const { return IE1; }
 
   // Chooses the selected thumbnail's skin (nothing when none is selected).
-  void IE1DblClick();
+  void chooseSelectedSkin();
 
   // "x.jpg" -> caption "x"; skin file "x.skn" (first ".jpg", any case).
   static QString captionOf(const QString &previewName);

@@ -152,7 +152,7 @@ TfrmSpecs::TfrmSpecs(SpecsTable &table, QStringList filterNames, QStringList lev
   setFixedSize(708, 222);
 
   connect(cmdSelect, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cmdDelete, &QPushButton::clicked, this, &TfrmSpecs::cmdDeleteClick);
+  connect(cmdDelete, &QPushButton::clicked, this, &TfrmSpecs::deleteCurrentRecord);
   connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(gridSpecs->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex &current) { model_->setCurrentRow(current.isValid() ? current.row() : -1); });
@@ -171,12 +171,12 @@ int TfrmSpecs::currentRecord() const {
   return current.isValid() ? current.row() : 0;
 }
 
-void TfrmSpecs::cmdDeleteClick() {
+void TfrmSpecs::deleteCurrentRecord() {
   if (!table_.isEmpty())
     deleteRow(currentRecord());
 }
 
-void TfrmSpecs::gridSpecsDblClick() { accept(); }
+void TfrmSpecs::acceptCurrentRecord() { accept(); }
 
 void TfrmSpecs::deleteRow(int row) {
   model_->removeRecord(row);
@@ -195,7 +195,7 @@ void TfrmSpecs::afterDelete() {
 bool TfrmSpecs::eventFilter(QObject *watched, QEvent *event) {
   // A double click anywhere in the grid, below the last row too, closes with OK.
   if (watched == gridSpecs->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-    gridSpecsDblClick();
+    acceptCurrentRecord();
     return true;
   }
   if (watched == gridSpecs && event->type() == QEvent::KeyPress) {

@@ -26,8 +26,8 @@ public:
   // The record chosen with OK; -1 when the table was empty.
   int currentRecord() const;
 
-  void cmdDeleteClick();
-  void gridSpecsDblClick();
+  void deleteCurrentRecord();
+  void acceptCurrentRecord();
 
 protected:
   void keyPressEvent(QKeyEvent *event) override;

@@ -484,7 +484,7 @@ void MainWindowTest::gridModelKeepsTheModelRules() {
   pick(child<QComboBox>("cboDisplay"), 1); // re-reads with the new filter
   if (window_->isRunning())
     QVERIFY(finished.wait(20000));
-  window_->RereadComparison();
+  window_->runCommands().RereadComparison();
   if (window_->isRunning())
     QVERIFY(finished.wait(20000));
   QVERIFY(window_->gridModel()->rowCount() > 0);

@@ -25,6 +25,7 @@
 #include "UiTestFiles.h"
 #include "UiTestMain.h"
 #include "engine/GridLayout.h"
+#include "ui/commands/FileCommands.h"
 #include "ui/main/GridModel.h"
 #include "ui/main/GridView.h"
 #include "ui/widgets/MessageSink.h"
@@ -114,6 +115,9 @@ private:
   void check(int side, const QStringList &names);
   void makeCurrent(const QString &name, int side);
   QString status() const { return window_->statusBarPanels()->panelText(0); }
+  // A file command continues after the call returns: waits until its work,
+  // the re-read and its messages are done.
+  void settle() { QTRY_VERIFY_WITH_TIMEOUT(!window_->isChangingFiles() && !window_->isRunning(), 20000); }
   QAction *action(const char *name) const { return in<QAction>(window_.get(), name); }
 
   std::unique_ptr<QTemporaryDir> dir_;
@@ -150,7 +154,7 @@ void FileCommandsTest::compareTrees(bool subfolders) {
   in<QComboBox>(window_.get(), "cboDir1")->setEditText(path("L"));
   in<QComboBox>(window_.get(), "cboDir2")->setEditText(path("R"));
   QSignalSpy finished(window_.get(), &TfrmMain::comparisonFinished);
-  window_->RunComparison();
+  window_->runCommands().RunComparison();
   if (window_->isRunning())
     QVERIFY(finished.wait(20000));
 }
@@ -183,13 +187,15 @@ void FileCommandsTest::makeCurrent(const QString &name, int side) {
 void FileCommandsTest::copyAndMoveToTheOtherSide() {
   compareTrees();
   // Nothing checked: a warning and nothing else.
-  window_->CopyMoveSelected(fileops::TransferKind::Copy);
+  window_->fileCommands().CopyMoveSelected(fileops::TransferKind::Copy);
+  settle();
   QCOMPARE(sink_.texts, QStringList{"No files are selected in the active list"});
 
   check(1, {"a.txt", "sub/deep/x.txt"});
   sink_.texts.clear();
   sink_.answer = [](const QString &) { return false; };
-  window_->CopyMoveSelected(fileops::TransferKind::Copy);
+  window_->fileCommands().CopyMoveSelected(fileops::TransferKind::Copy);
+  settle();
   // The question says that one file will be replaced, and where it goes.
   QCOMPARE(sink_.texts, QStringList{"Are you sure you want to copy 2 files \nfrom " + path("L/") + " to " + path("R/") +
                                     "?\n\n1 existing file will be replaced.\nThe replaced file goes to the trash."});
@@ -197,7 +203,8 @@ void FileCommandsTest::copyAndMoveToTheOtherSide() {
   QCOMPARE(window_->comparison().totals().left.selectedCount, 2); // no re-read
 
   sink_.answer = nullptr;
-  window_->CopyMoveSelected(fileops::TransferKind::Copy);
+  window_->fileCommands().CopyMoveSelected(fileops::TransferKind::Copy);
+  settle();
   QCOMPARE(readFile(path("R/a.txt")), QStringLiteral("left a"));       // replaced without a question
   QCOMPARE(readFile(qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files/a.txt"), QStringLiteral("right a, older and longer")); // kept
   QCOMPARE(readFile(path("R/sub/deep/x.txt")), QStringLiteral("left x")); // folders made
@@ -207,7 +214,8 @@ void FileCommandsTest::copyAndMoveToTheOtherSide() {
   QVERIFY(window_->gridModel()->index(rowOf("sub/deep/x.txt"), col::RightName).data().toString() == "sub/deep/x.txt");
 
   check(1, {"b.txt"});
-  window_->CopyMoveSelected(fileops::TransferKind::Move);
+  window_->fileCommands().CopyMoveSelected(fileops::TransferKind::Move);
+  settle();
   QVERIFY(!QFile::exists(path("L/b.txt")));
   QCOMPARE(readFile(path("R/b.txt")), QStringLiteral("left b"));
   QCOMPARE(window_->gridModel()->index(rowOf("b.txt"), col::LeftName).data().toString(), QString());
@@ -221,7 +229,8 @@ void FileCommandsTest::moveGoesOnAfterAFailedFile() {
   QFile::remove(path("R/b.txt"));
   QDir().mkpath(path("R/b.txt"));
   check(1, {"a.txt", "b.txt", "c.txt"});
-  window_->CopyMoveSelected(fileops::TransferKind::Move);
+  window_->fileCommands().CopyMoveSelected(fileops::TransferKind::Move);
+  settle();
   QCOMPARE(sink_.texts.size(), 2);
   QVERIFY(sink_.texts[1].startsWith("Unable to move file " + path("L/b.txt") + "\n\n"));
   QVERIFY(sink_.texts[1].endsWith(path("R/b.txt") + " changed after the comparison and was left alone"));
@@ -236,7 +245,8 @@ void FileCommandsTest::copyFromTheRightSide() {
   compareTrees();
   makeCurrent("r.txt", 2);
   check(2, {"r.txt"});
-  window_->CopyMoveSelected(fileops::TransferKind::Copy);
+  window_->fileCommands().CopyMoveSelected(fileops::TransferKind::Copy);
+  settle();
   QCOMPARE(readFile(path("L/r.txt")), QStringLiteral("right only"));
   QVERIFY(sink_.texts.first().endsWith("from " + path("R/") + " to " + path("L/") + "?"));
 }
@@ -246,7 +256,8 @@ void FileCommandsTest::deleteSelectedAsksForReadOnlyFiles() {
   compareTrees();
   check(1, {"a.txt", "b.txt", "sub/deep/x.txt"});
   sink_.answer = [](const QString &text) { return !text.contains("read-only"); };
-  window_->DeleteSelected();
+  window_->fileCommands().DeleteSelected();
+  settle();
   QCOMPARE(sink_.texts, (QStringList{"Are you sure you want to delete 3 files \nfrom " + path("L/") + "?",
                                      "The file b.txt is read-only. \nAre you sure you want to delete it?"}));
   QVERIFY(!QFile::exists(path("L/a.txt")));
@@ -261,7 +272,8 @@ void FileCommandsTest::deleteSelectedAsksForReadOnlyFiles() {
   // Every checked file declined: nothing happens and nothing is reported.
   check(1, {"b.txt"});
   sink_.texts.clear();
-  window_->DeleteSelected();
+  window_->fileCommands().DeleteSelected();
+  settle();
   QCOMPARE(sink_.texts.size(), 2);
   QVERIFY(QFile::exists(path("L/b.txt")));
 }
@@ -285,7 +297,7 @@ void FileCommandsTest::popupItemsFollowTheCurrentRow() {
   compareTrees();
   makeCurrent(row, side);
   auto *menu = in<QMenu>(window_.get(), "mnuPopup");
-  window_->mnuPopupPopup(window_->mapToGlobal(QPoint(50, 50)));
+  window_->showGridMenu(window_->mapToGlobal(QPoint(50, 50)));
   QStringList shown;
   for (QAction *a : menu->actions())
     if (!a->isSeparator() && a->isVisible())
@@ -318,6 +330,7 @@ void FileCommandsTest::gridKeysWorkOnlyWhileTheGridHasFocus() {
   QTest::keyClick(window_->grid(), Qt::Key_O, Qt::ControlModifier);
   QCOMPARE(opened, QStringList{path("L/a.txt")});
   QTest::keyClick(window_->grid(), Qt::Key_Delete);
+  settle();
   QVERIFY(!QFile::exists(path("L/a.txt")));
   QCOMPARE(status(), QStringLiteral(" File deleted"));
 
@@ -336,11 +349,13 @@ void FileCommandsTest::singleFileCopyMoveAndDelete() {
   ::chmod(QFile::encodeName(path("L/b.txt")).constData(), 0444);
   compareTrees();
   makeCurrent("sub/deep/x.txt", 1);
-  window_->CopyMoveCurrent(fileops::TransferKind::Copy);
+  window_->fileCommands().CopyMoveCurrent(fileops::TransferKind::Copy);
+  settle();
   QCOMPARE(readFile(path("R/sub/deep/x.txt")), QStringLiteral("left x"));
   QCOMPARE(status(), QStringLiteral(" File copied"));
   makeCurrent("r.txt", 2);
-  window_->CopyMoveCurrent(fileops::TransferKind::Move);
+  window_->fileCommands().CopyMoveCurrent(fileops::TransferKind::Move);
+  settle();
   QCOMPARE(readFile(path("L/r.txt")), QStringLiteral("right only"));
   QVERIFY(!QFile::exists(path("R/r.txt")));
   QCOMPARE(status(), QStringLiteral(" File moved"));
@@ -348,14 +363,16 @@ void FileCommandsTest::singleFileCopyMoveAndDelete() {
   makeCurrent("b.txt", 1);
   sink_.texts.clear();
   sink_.answer = [](const QString &) { return false; };
-  window_->Delete2Click();
+  window_->fileCommands().deleteCurrentFile();
+  settle();
   QCOMPARE(sink_.texts, QStringList{"The file b.txt is read-only. \nAre you sure you want to delete it?"});
   QVERIFY(QFile::exists(path("L/b.txt")));
   // A failed copy: the target is a folder.
   QDir().mkpath(path("R/sub/deep/x.txt.d"));
   QFile::remove(path("R/b.txt"));
   QDir().mkpath(path("R/b.txt"));
-  window_->CopyMoveCurrent(fileops::TransferKind::Copy);
+  window_->fileCommands().CopyMoveCurrent(fileops::TransferKind::Copy);
+  settle();
   QVERIFY(sink_.texts.last().startsWith(QStringLiteral("Unable to copy file\n\n")));
 }
 
@@ -383,7 +400,8 @@ void FileCommandsTest::renameRefusesBadNamesAndKeepsTheFolder() {
     }
   };
   whenModal(type);
-  window_->RenameCurrentFile();
+  window_->fileCommands().RenameCurrentFile();
+  settle();
   QCOMPARE(refusals, 5);
   QCOMPARE(readFile(path("L/sub/deep/y.txt")), QStringLiteral("left x"));
   QCOMPARE(readFile(path("L/sub/deep/taken.txt")), QStringLiteral("taken"));
@@ -393,7 +411,8 @@ void FileCommandsTest::renameRefusesBadNamesAndKeepsTheFolder() {
   // Cancel closes without a re-read.
   makeCurrent("a.txt", 1);
   whenModal([](QWidget *dialog) { clickButton(dialog, "cmdCancel"); });
-  window_->RenameCurrentFile();
+  window_->fileCommands().RenameCurrentFile();
+  settle();
   QVERIFY(QFile::exists(path("L/a.txt")));
 }
 
@@ -404,7 +423,8 @@ void FileCommandsTest::synchronizeCopiesMissingAndNewer() {
   // Only with the display filter on All Files.
   in<QComboBox>(window_.get(), "cboDisplay")->setCurrentIndex(3);
   QTRY_VERIFY(!window_->isRunning());
-  window_->SynchronizeFolders();
+  window_->fileCommands().SynchronizeFolders();
+  settle();
   QCOMPARE(sink_.texts, QStringList{"You must change the Display Filter to All Files\nbefore synchronizing."});
   in<QComboBox>(window_.get(), "cboDisplay")->setCurrentIndex(0);
   QTRY_VERIFY(!window_->isRunning());
@@ -418,7 +438,8 @@ void FileCommandsTest::synchronizeCopiesMissingAndNewer() {
     QVERIFY(in<QRadioButton>(dialog, "grpDirection2")->isChecked());
     clickButton(dialog, "cmdOK");
   });
-  window_->SynchronizeFolders();
+  window_->fileCommands().SynchronizeFolders();
+  settle();
   QCOMPARE(sink_.texts, QStringList{"This process will copy: \n\n2 files\nFrom " + path("L/") + " To " + path("R/") +
                                     "\n\n1 files\nFrom " + path("R/") + " To " + path("L/") +
                                     "\n\n1 existing file will be replaced.\nThe replaced file goes to the trash."
@@ -429,7 +450,8 @@ void FileCommandsTest::synchronizeCopiesMissingAndNewer() {
 
   sink_.answer = nullptr;
   whenModal([](QWidget *dialog) { clickButton(dialog, "cmdOK"); });
-  window_->SynchronizeFolders();
+  window_->fileCommands().SynchronizeFolders();
+  settle();
   QCOMPARE(readFile(path("L/r.txt")), QStringLiteral("right only"));
   QCOMPARE(readFile(path("R/b.txt")), QStringLiteral("left b"));            // newer on the left
   QCOMPARE(readFile(path("R/sub/deep/x.txt")), QStringLiteral("left x"));   // missing on the right
@@ -440,7 +462,8 @@ void FileCommandsTest::synchronizeCopiesMissingAndNewer() {
   // Nothing left to copy.
   sink_.texts.clear();
   whenModal([](QWidget *dialog) { clickButton(dialog, "cmdOK"); });
-  window_->SynchronizeFolders();
+  window_->fileCommands().SynchronizeFolders();
+  settle();
   QCOMPARE(sink_.texts, QStringList{"No files to copy"});
 }
 
@@ -453,7 +476,8 @@ void FileCommandsTest::changeDateTime() {
     QCOMPARE(in<QLabel>(dialog, "lblHeading")->text(), QStringLiteral("Change date/time for\n2 files on left side"));
     clickButton(dialog, "cmdOK");
   });
-  window_->ChangeDateTime1Click();
+  window_->fileCommands().changeDateTimeOfChecked();
+  settle();
   QFileInfo a(path("L/a.txt"));
   QCOMPARE(a.lastModified().toSecsSinceEpoch(), kBase + 6);
   QCOMPARE(QFileInfo(path("L/sub/deep/x.txt")).lastModified().toSecsSinceEpoch(), kBase); // no partner: unchanged
@@ -462,7 +486,8 @@ void FileCommandsTest::changeDateTime() {
   // The current file without a partner.
   makeCurrent("sub/deep/x.txt", 1);
   whenModal([](QWidget *dialog) { clickButton(dialog, "cmdOK"); });
-  window_->ChangeDateTime(true);
+  window_->fileCommands().ChangeDateTime(FileScope::CurrentRow);
+  settle();
   QCOMPARE(sink_.texts, QStringList{"There is no matching file"});
 
   // A date the stamp cannot hold.
@@ -473,7 +498,8 @@ void FileCommandsTest::changeDateTime() {
     in<QDateEdit>(dialog, "txtDate")->setDate(QDate(1975, 6, 1));
     clickButton(dialog, "cmdOK");
   });
-  window_->ChangeDateTime1Click();
+  window_->fileCommands().changeDateTimeOfChecked();
+  settle();
   QCOMPARE(sink_.texts, QStringList{"Unable to set date/time for file " + path("L/a.txt") +
                                     "\n\nthe date lies outside 1980 to 2107"});
 
@@ -485,7 +511,8 @@ void FileCommandsTest::changeDateTime() {
     in<QTimeEdit>(dialog, "txtTime")->setTime(QTime(13, 14, 15));
     clickButton(dialog, "cmdOK");
   });
-  window_->ChangeDateTime(true);
+  window_->fileCommands().ChangeDateTime(FileScope::CurrentRow);
+  settle();
   QCOMPARE(QFileInfo(path("L/sub/deep/x.txt")).lastModified().toUTC(),
            QDateTime(QDate(2020, 2, 29), QTime(13, 14, 14), Qt::UTC));
 }
@@ -501,13 +528,14 @@ void FileCommandsTest::copyAndMoveAnywhere() {
     anywhere->selectFolder(path(""));
     QTRY_COMPARE(anywhere->selectedFolder(), root_);
     QVERIFY(in<QPushButton>(dialog, "cmdOK")->isEnabled());
-    const QString made = anywhere->cmdNewFolderClick();
+    const QString made = anywhere->makeNewFolder();
     QCOMPARE(made, path("New Folder"));
     QVERIFY(QFileInfo(made).isDir());
     in<QRadioButton>(dialog, "grpCreate0")->setChecked(true);
     clickButton(dialog, "cmdOK");
   });
-  window_->CopyMoveAnywhere(fileops::TransferKind::Copy);
+  window_->fileCommands().CopyMoveAnywhere(fileops::TransferKind::Copy);
+  settle();
   // The whole base path below the chosen folder.
   QCOMPARE(readFile(path("New Folder") + "/" + path("L/a.txt").mid(1)), QStringLiteral("left a"));
   QCOMPARE(status(), QStringLiteral(" 1 files copied"));
@@ -522,7 +550,8 @@ void FileCommandsTest::copyAndMoveAnywhere() {
     in<QRadioButton>(dialog, "grpCreate1")->setChecked(true);
     clickButton(dialog, "cmdOK");
   });
-  window_->CopyMoveAnywhere(fileops::TransferKind::Move);
+  window_->fileCommands().CopyMoveAnywhere(fileops::TransferKind::Move);
+  settle();
   QCOMPARE(readFile(path("R/sub/deep/x.txt")), QStringLiteral("left x"));
   QVERIFY(!QFile::exists(path("L/sub/deep/x.txt")));
   QCOMPARE(window_->comparison().totals().left.selectedCount, 0); // re-read after a move
@@ -530,7 +559,8 @@ void FileCommandsTest::copyAndMoveAnywhere() {
   // Cancel changes nothing.
   check(1, {"a.txt"});
   whenModal([](QWidget *dialog) { clickButton(dialog, "cmdCancel"); });
-  window_->CopyMoveAnywhere(fileops::TransferKind::Move);
+  window_->fileCommands().CopyMoveAnywhere(fileops::TransferKind::Move);
+  settle();
   QVERIFY(QFile::exists(path("L/a.txt")));
 }
 
@@ -547,7 +577,8 @@ void FileCommandsTest::moveAnywhereIntoOneFolderAsksAboutSharedNames() {
       in<QRadioButton>(dialog, "grpCreate2")->setChecked(true); // no folders
       clickButton(dialog, "cmdOK");
     });
-    window_->CopyMoveAnywhere(fileops::TransferKind::Move);
+    window_->fileCommands().CopyMoveAnywhere(fileops::TransferKind::Move);
+    settle();
   };
   // Cancel moves nothing.
   sink_.choice = QStringLiteral("&Cancel");
@@ -568,7 +599,8 @@ void FileCommandsTest::synchronizeLeavesWorkDoneAfterTheComparison() {
   // The right b.txt is rewritten after the comparison (the grid still shows it older).
   writeFile(path("R/b.txt"), "new work on the right", kBase + 7200);
   whenModal([](QWidget *dialog) { clickButton(dialog, "cmdOK"); });
-  window_->SynchronizeFolders();
+  window_->fileCommands().SynchronizeFolders();
+  settle();
   QCOMPARE(readFile(path("R/b.txt")), QStringLiteral("new work on the right"));
   QCOMPARE(readFile(path("R/sub/deep/x.txt")), QStringLiteral("left x")); // the others are copied
   QVERIFY(sink_.texts.last().startsWith("Unable to copy file " + path("L/b.txt")));
@@ -579,7 +611,8 @@ void FileCommandsTest::synchronizeLeavesWorkDoneAfterTheComparison() {
 }
 
 void FileCommandsTest::emptySubdirectories() {
-  window_->FindEmptySubdirectories1Click();
+  window_->fileCommands().findEmptyFolders();
+  settle();
   QCOMPARE(sink_.texts, QStringList{"You must do a comparison before performing this function"});
   QDir().mkpath(path("L/e1"));
   QDir().mkpath(path("L/sub/e2"));
@@ -596,7 +629,8 @@ void FileCommandsTest::emptySubdirectories() {
     clickButton(dialog, "cmdSelectAll");
     clickButton(dialog, "cmdDelete");
   });
-  window_->FindEmptySubdirectories1Click();
+  window_->fileCommands().findEmptyFolders();
+  settle();
   QCOMPARE(sink_.texts, QStringList{"Deleted 2 subdirectories"});
   QVERIFY(!QFileInfo::exists(path("L/e1")) && !QFileInfo::exists(path("L/sub/e2")));
   QVERIFY(QFileInfo::exists(path("L/e.old")));

@@ -16,6 +16,7 @@
 #include "UiTestFiles.h"
 #include "UiTestMain.h"
 #include "remote/TestSshd.h"
+#include "ui/commands/FileCommands.h"
 #include "ui/main/GridModel.h"
 #include "ui/main/TfrmMain.h"
 
@@ -79,7 +80,7 @@ void RemoteFolderTest::comparesAndRefusesFileCommands() {
 
   // Copying would write below a local folder named "ssh:"; it is refused.
   const fs::path cwd = fs::current_path();
-  window.CopyMoveSelected(fileops::TransferKind::Copy);
+  window.fileCommands().CopyMoveSelected(fileops::TransferKind::Copy);
   QVERIFY(sink.last().startsWith("Files in a folder on another machine cannot be changed"));
   QVERIFY(!fs::exists(cwd / "ssh:"));
 

@@ -26,7 +26,7 @@
 #include "ui/widgets/MessageSink.h"
 #include "ui/settings/Preferences.h"
 #include "ui/settings/RegistryStore.h"
-#include "ui/commands/RunAndWait.h"
+#include "ui/settings/SkinsInstall.h"
 #include "ui/settings/SkinEngine.h"
 #include "ui/settings/SkinFile.h"
 #include "ui/settings/SkinsFolder.h"
@@ -332,7 +332,7 @@ void SkinTest::everySkinAppliesCleanlyAndKeepsTheGridColours() {
   window.findChild<QComboBox *>(QStringLiteral("cboDir1"))->setEditText(left);
   window.findChild<QComboBox *>(QStringLiteral("cboDir2"))->setEditText(right);
   QSignalSpy finished(&window, &TfrmMain::comparisonFinished);
-  window.cmdCompareClick();
+  window.runCommands().compare();
   if (window.isRunning())
     QVERIFY(finished.wait(20000));
   GridView *grid = window.grid();
@@ -513,7 +513,10 @@ void SkinTest::skinsFolderBelongsToTheUser() {
     QVERIFY(!refusedOwner);
     QVERIFY(refusedOwner.error().is(Errc::NotPrivate));
     QVERIFY(listSkinsFolder(made, QStringLiteral(".jpg")).isEmpty());
-    QCOMPARE(installSkins(QStringLiteral(BRISVANE_SKINS_PROGRAM_DIR), shared + u'/'), -1);
+    int installed = 0;
+    startSkinsInstall(QStringLiteral(BRISVANE_SKINS_PROGRAM_DIR), shared + u'/', nullptr,
+                      [&](int result) { installed = result; });
+    QCOMPARE(installed, -1);
   }
 }
 
@@ -538,7 +541,7 @@ void SkinTest::selectorOrderAndCaptions() {
   QVERIFY(!selector.view()->item(0)->data(Qt::DecorationRole).value<QPixmap>().isNull());
 
   QSignalSpy chosen(&selector, &TfrmSelectSkin::skinChosen);
-  selector.IE1DblClick(); // nothing selected: nothing happens
+  selector.chooseSelectedSkin(); // nothing selected: nothing happens
   QCOMPARE(chosen.size(), 0);
   selector.show();
   QVERIFY(QTest::qWaitForWindowExposed(&selector));
@@ -576,7 +579,7 @@ void SkinTest::selectingASkinAppliesAndRemembersIt() {
     const int row = static_cast<int>(selector->previewNames().indexOf(QStringLiteral("Gold Night.jpg")));
     QVERIFY(row >= 0);
     selector->view()->setCurrentRow(row);
-    selector->IE1DblClick();
+    selector->chooseSelectedSkin();
   });
   QTest::keyClick(window.get(), Qt::Key_F12);
   QVERIFY(ran);

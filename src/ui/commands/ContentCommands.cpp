@@ -1,11 +1,11 @@
-// The content commands of the grid's menu: Check Content, Text File
-// Compare, Version Info and View Image, each on the files of the grid's
-// current row.
+#include "ui/commands/ContentCommands.h"
+
 #include <QFile>
 
 #include <optional>
 #include <vector>
 
+#include "engine/Comparison.h"
 #include "tools/ContentCheck.h"
 #include "tools/TextFile.h"
 #include "tools/Version.h"
@@ -15,7 +15,7 @@
 #include "ui/commands/TextCompareStep.h"
 #include "ui/content/TfrmCompare.h"
 #include "ui/content/TfrmImageView.h"
-#include "ui/main/TfrmMain.h"
+#include "ui/commands/CommandHost.h"
 #include "ui/content/TfrmVersion.h"
 
 namespace brisvane {
@@ -83,14 +83,19 @@ TextPairCheck checkTextPair(const std::string &leftPath, const std::string &righ
 
 } // namespace
 
-ContentJobs &TfrmMain::contentJobs() {
+ContentCommands::ContentCommands(CommandHost &host, QObject *parent)
+    : QObject(parent), host_(host), comparison_(host.comparison()), grid_(host.grid()) {}
+
+MessageSink &ContentCommands::messages() { return host_.messages(); }
+
+ContentJobs &ContentCommands::contentJobs() {
   if (!contentJobs_)
     contentJobs_ = new ContentJobs(this);
   return *contentJobs_;
 }
 
-void TfrmMain::CRCCheck2Click() {
-  if (refusedOnOtherMachine())
+void ContentCommands::checkContentOfCurrentRow() {
+  if (host_.refusedOnOtherMachine())
     return;
   const std::optional<RowFiles> row = filesOfRow(comparison_, grid_->currentIndex());
   if (!row)
@@ -99,18 +104,18 @@ void TfrmMain::CRCCheck2Click() {
   // command there; its key still reaches it).
   if (row->LeftName.empty() != row->RightName.empty()) {
     const bool left = !row->LeftName.empty();
-    messages_->show(MessageKind::Error, qs(CrcOneSidedText(left ? row->LeftName : row->RightName, left)));
+    messages().show(MessageKind::Error, qs(CrcOneSidedText(left ? row->LeftName : row->RightName, left)));
     return;
   }
   contentJobs().run<ContentCheck>([l = row->LeftPath, r = row->RightPath] { return CheckContent(l, r); },
                                   [this, leftName = row->LeftName](ContentCheck check) {
-                                    messages_->show(check.bothRead() ? MessageKind::Information : MessageKind::Error,
+                                    messages().show(check.bothRead() ? MessageKind::Information : MessageKind::Error,
                                                     qs(CrcResultText(leftName, check)));
                                   });
 }
 
-void TfrmMain::TextFileCompare2Click() {
-  if (refusedOnOtherMachine())
+void ContentCommands::compareTextOfCurrentRow() {
+  if (host_.refusedOnOtherMachine())
     return;
   const std::optional<RowFiles> row = filesOfRow(comparison_, grid_->currentIndex());
   if (!row)
@@ -119,25 +124,25 @@ void TfrmMain::TextFileCompare2Click() {
       [l = row->LeftPath, r = row->RightPath] { return checkTextPair(l, r); },
       [this, files = *row](TextPairCheck check) {
         if (const std::vector<Error> unreadable = check.unreadable(); !unreadable.empty()) {
-          messages_->show(MessageKind::Error, qs(cannotCompareText(unreadable)));
+          messages().show(MessageKind::Error, qs(cannotCompareText(unreadable)));
           return;
         }
         if (check.Content.identical()) {
-          messages_->show(MessageKind::Information, QStringLiteral("Files %1 are identical").arg(qs(files.LeftName)));
+          messages().show(MessageKind::Information, QStringLiteral("Files %1 are identical").arg(qs(files.LeftName)));
           return;
         }
         if (*check.LeftBinary || *check.RightBinary) {
-          messages_->show(MessageKind::Error, QStringLiteral("Files are binary - text file comparison cannot be done"));
+          messages().show(MessageKind::Error, QStringLiteral("Files are binary - text file comparison cannot be done"));
           return;
         }
-        auto *window = new TfrmCompare(files.LeftPath, files.RightPath, this);
-        window->setMessageSink(messages_);
+        auto *window = new TfrmCompare(files.LeftPath, files.RightPath, host_.window());
+        window->setMessageSink(&messages());
         window->show();
       });
 }
 
-void TfrmMain::VersionInfo2Click() {
-  if (refusedOnOtherMachine())
+void ContentCommands::showVersionsOfCurrentRow() {
+  if (host_.refusedOnOtherMachine())
     return;
   const std::optional<RowFiles> row = filesOfRow(comparison_, grid_->currentIndex());
   if (!row)
@@ -146,13 +151,13 @@ void TfrmMain::VersionInfo2Click() {
       [leftRoot = comparison_.LeftRoot(), left = row->LeftName, rightRoot = comparison_.RightRoot(),
        right = row->RightName] { return ComposeVersionText(leftRoot, left, rightRoot, right); },
       [this](std::string text) {
-        TfrmVersion window(qs(text), this);
+        TfrmVersion window(qs(text), host_.window());
         window.exec();
       });
 }
 
-void TfrmMain::ViewImage1Click() {
-  if (refusedOnOtherMachine())
+void ContentCommands::viewImagesOfCurrentRow() {
+  if (host_.refusedOnOtherMachine())
     return;
   const std::optional<RowFiles> row = filesOfRow(comparison_, grid_->currentIndex());
   if (!row)
@@ -160,10 +165,10 @@ void TfrmMain::ViewImage1Click() {
   const bool left = isViewableImageExtension(qs(row->LeftExt));
   const bool right = isViewableImageExtension(qs(row->RightExt));
   if (!left && !right) {
-    messages_->show(MessageKind::Error, QStringLiteral("File is not in a supported image format"));
+    messages().show(MessageKind::Error, QStringLiteral("File is not in a supported image format"));
     return;
   }
-  TfrmImageView window(left ? qs(row->LeftPath) : QString(), right ? qs(row->RightPath) : QString(), this);
+  TfrmImageView window(left ? qs(row->LeftPath) : QString(), right ? qs(row->RightPath) : QString(), host_.window());
   window.exec();
 }
 

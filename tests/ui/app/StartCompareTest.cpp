@@ -12,6 +12,7 @@
 #include "UiTestMain.h"
 #include "engine/GridLayout.h"
 #include "ui/app/ProgramArguments.h"
+#include "ui/commands/SettingsCommands.h"
 #include "ui/main/GridModel.h"
 #include "ui/main/TfrmMain.h"
 #include "ui/settings/RegistryStore.h"
@@ -66,7 +67,7 @@ void StartCompareTest::startWindow() {
 
 void StartCompareTest::compareAtStart(const QString &left, const QString &right, const StartOptions &options) {
   QSignalSpy finished(window_.get(), &TfrmMain::comparisonFinished);
-  window_->compareAtStart(left, right, options);
+  window_->runCommands().compareAtStart(left, right, options);
   if (window_->isRunning())
     QVERIFY(finished.wait(20000));
 }
@@ -149,9 +150,9 @@ void StartCompareTest::namesDifferingInCasePairUnlessThePreferenceIsOff() {
     QCheckBox *box = dialog->findChild<QCheckBox *>(QStringLiteral("chkIgnoreCase"));
     QVERIFY(box && box->isChecked());
     box->setChecked(false);
-    dialog->cmdOKClick();
+    dialog->saveAndClose();
   });
-  window_->Preferences1Click();
+  window_->settingsCommands().editPreferences();
   compareAtStart(root + "/L", root + "/R", {});
   QCOMPARE(rows(), QStringList({"|README", "Readme|", "same.txt|same.txt"}));
   window_->close();

@@ -144,7 +144,7 @@ void TextEditingTest::differingCharactersAreShaded() {
     }
   }
   QSignalSpy done(w, &TfrmCompare::comparisonDone);
-  w->mnuIgnoreCaseClick();
+  w->toggleIgnoreCase();
   QVERIFY(done.wait(10000));
   QCOMPARE(paneRows(w->pane1()), QStringList({"1:3", "2:0", "3:0"}));
   const QPoint r = charPoint(w->pane1(), 2, 0);
@@ -162,17 +162,17 @@ void TextEditingTest::blocksTakenBothWaysUntilEqualAndUndoneToTheStart() {
   QCOMPARE(w->findChild<QAction *>("NextDifference1")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Down));
 
   // Next, next: the second block (the added lines) is current.
-  w->NextDifference1Click();
-  w->NextDifference1Click();
+  w->goToNextDifference();
+  w->goToNextDifference();
   QCOMPARE(w->currentBlock(), 1);
-  w->PreviousDifference1Click();
+  w->goToPreviousDifference();
   QCOMPARE(w->currentBlock(), 0);
   // Alternate: the modified line to the right, the added lines to the left,
   // the deleted lines to the right, the last added line to the left.
   bool toRight = true;
   int taken = 0;
   while (w->blockCount() > 0) {
-    toRight ? w->TakeRight1Click() : w->TakeLeft1Click();
+    toRight ? w->takeLeftBlockIntoRight() : w->takeRightBlockIntoLeft();
     toRight = !toRight;
     ++taken;
     QCOMPARE(w->pane1()->lines().size(), w->pane2()->lines().size());
@@ -187,15 +187,15 @@ void TextEditingTest::blocksTakenBothWaysUntilEqualAndUndoneToTheStart() {
 
   // A block taken with the strip's arrow: redo and undo take the same way.
   for (int i = 0; i < 4; ++i)
-    w->Undo1Click();
+    w->undo();
   QCOMPARE(QByteArray::fromStdString(w->text(0)->bytes()), left);
   QCOMPARE(QByteArray::fromStdString(w->text(1)->bytes()), right);
   QVERIFY(!w->isModified(0) && !w->isModified(1));
   QCOMPARE(w->blockCount(), 4);
   emit w->strip()->takeRequested(2, false); // the right side's lack of foxtrot, golf taken left
   QCOMPARE(QByteArray::fromStdString(w->text(0)->bytes()), "alpha\nbravo\ncharlie\ndelta\necho\nhotel\n");
-  w->Undo1Click();
-  w->Redo1Click();
+  w->undo();
+  w->redo();
   QCOMPARE(w->blockCount(), 3);
   QCOMPARE(paneRows(w->pane1()), QStringList({"1:0", "2:3", "3:0", "0:1", "0:1", "4:0", "5:0", "6:0", "0:1"}));
 }
@@ -221,20 +221,20 @@ void TextEditingTest::typingAndSavingKeepTheFilesOwnBytes() {
   QTest::keyClick(pane, Qt::Key_Backspace);
   QCOMPARE(QByteArray::fromStdString(w->text(0)->bytes()), "first\r\nsecond \xff line\r\nthirdl\r\nnew\r\nlast");
   QCOMPARE(paneRows(pane), QStringList({"1:0", "2:3", "3:3", "4:2", "5:0"}));
-  w->Undo1Click();
-  w->Undo1Click();
-  w->Undo1Click();
+  w->undo();
+  w->undo();
+  w->undo();
   QCOMPARE(QByteArray::fromStdString(w->text(0)->bytes()), "first\r\nsecond \xff line\r\nthirdly\r\nlast");
-  w->Undo1Click();
+  w->undo();
   QCOMPARE(QByteArray::fromStdString(w->text(0)->bytes()), left);
-  w->Redo1Click();
+  w->redo();
 
   // The last line edited: it still ends without a break. Ctrl+S saves the
   // pane with the focus.
   pane->setFocus();
   pane->setCaret({3, 4});
   QTest::keyClicks(pane, "!");
-  w->Save1Click();
+  w->save();
   QCOMPARE(readBytes(dir() + "/left/bytes.txt"), "first\r\nsecond \xff line\r\nthirdly\r\nlast!");
   QVERIFY(!w->isModified(0));
   QVERIFY(w->findChild<QLabel *>("lblEdited")->text().isEmpty());
@@ -275,7 +275,7 @@ void TextEditingTest::savingKeepsLinksAndModesAndAFailureLosesNothing() {
   QTest::keyClicks(w->pane2(), "x");
   QDir().mkpath(dir() + "/folder");
   w->setReportFilePicker([&](QWidget *, const QString &, const QString &, const QString &) { return dir() + "/folder"; });
-  w->SaveAs1Click();
+  w->saveAs();
   QCOMPARE(sink_.messages.size(), 1);
   QVERIFY(sink_.messages[0].second.contains(dir() + "/folder could not be saved: Is a directory"));
   QVERIFY(w->isModified(1));
@@ -283,7 +283,7 @@ void TextEditingTest::savingKeepsLinksAndModesAndAFailureLosesNothing() {
   QCOMPARE(w->File2Path(), right);
   // A good name: the pane now stands for the new file.
   w->setReportFilePicker([&](QWidget *, const QString &, const QString &, const QString &) { return dir() + "/copy.txt"; });
-  w->SaveAs1Click();
+  w->saveAs();
   QCOMPARE(readBytes(dir() + "/copy.txt"), "a\ncx\n");
   QCOMPARE(w->File2Path(), (dir() + "/copy.txt").toStdString());
   QCOMPARE(w->findChild<QLabel *>("pnlFilename2")->text(), dir() + "/copy.txt");
@@ -300,7 +300,7 @@ void TextEditingTest::eightBitFilesStayEightBit() {
   // A character the code page lacks is refused, and the user is told.
   pane->insertText(QStringLiteral("\u20ac"), true);
   QVERIFY(w->statusBar()->currentMessage().contains("8-bit"));
-  w->Save1Click();
+  w->save();
   QCOMPARE(readBytes(dir() + "/left/latin1.txt"), "caf\xe9\xfc\n");
   pane->selectAll();
   QCOMPARE(pane->selectedText(), QStringLiteral("caf\u00e9\u00fc"));
@@ -323,7 +323,7 @@ void TextEditingTest::rowsFollowManyRandomEdits() {
     switch (random() % 6) {
     case 0: QTest::keyClick(pane, Qt::Key_Return); break;
     case 1: QTest::keyClick(pane, Qt::Key_Backspace); break;
-    case 2: w->Undo1Click(); break;
+    case 2: w->undo(); break;
     default: pane->insertText(QString::number(random() % 17), true); break;
     }
     QCOMPARE(paneRows(w->pane1()), expectedRows(w, 0));
@@ -371,11 +371,11 @@ void TextEditingTest::aHugeEditShowsAtOnceAndIsComparedProperlyOnTheWorker() {
   QCOMPARE(paneRows(w->pane1()), expectedRows(w, 0));
   QCOMPARE(paneRows(w->pane2()), expectedRows(w, 1));
   for (int i = 0; i < 4; ++i)
-    w->Undo1Click();
+    w->undo();
   QTRY_VERIFY_WITH_TIMEOUT(!w->isComparing(), 60000);
   QCOMPARE(QByteArray::fromStdString(w->text(0)->bytes()), other);
   // Undo gives the first text back, and no differences.
-  w->Undo1Click();
+  w->undo();
   QTRY_VERIFY_WITH_TIMEOUT(!w->isComparing(), 60000);
   QCOMPARE(w->blockCount(), 0);
   QCOMPARE(QByteArray::fromStdString(w->text(0)->bytes()), same);
@@ -397,10 +397,10 @@ void TextEditingTest::unsavedEditsAreAskedAboutOnClose() {
   TfrmCompare *w = open("close.txt", "one\ntwo\n", "one\nTWO\n");
   QVERIFY(w);
   QPointer<TfrmCompare> alive(w);
-  w->TakeRight1Click(); // nothing current yet: nothing happens
+  w->takeLeftBlockIntoRight(); // nothing current yet: nothing happens
   QVERIFY(!w->isModified(0));
-  w->NextDifference1Click();
-  w->TakeLeft1Click();
+  w->goToNextDifference();
+  w->takeRightBlockIntoLeft();
   QVERIFY(w->isModified(0));
   sink_.choice = choice;
   w->close();
@@ -420,33 +420,33 @@ void TextEditingTest::aFileChangedOnDiskWhileEditedIsTheUsersChoice() {
   // Not edited: an activation simply reads the files again.
   uitest::writeFile(dir() + "/right/disk.txt", "one\nTWO\nthree\n", uitest::kBase + 10);
   QSignalSpy done(w, &TfrmCompare::comparisonDone);
-  w->FormActivate();
+  w->arrangePanes();
   QVERIFY(done.wait(10000));
   QCOMPARE(w->pane2()->lines().size(), std::size_t(3));
 
-  w->NextDifference1Click();
-  w->TakeLeft1Click(); // left now "one\nTWO\n", unsaved
+  w->goToNextDifference();
+  w->takeRightBlockIntoLeft(); // left now "one\nTWO\n", unsaved
   uitest::writeFile(dir() + "/left/disk.txt", "changed elsewhere\n", uitest::kBase + 20);
   sink_.choice = 1; // keep my changes
-  w->FormActivate();
+  w->arrangePanes();
   QVERIFY(done.wait(10000)); // the right file, not edited, is read again
   QCOMPARE(sink_.messages.size(), 1);
   QVERIFY(sink_.messages[0].second.startsWith(dir() + "/left/disk.txt\nhas been changed on disk"));
   QCOMPARE(QByteArray::fromStdString(w->text(0)->bytes()), "one\nTWO\n");
   QVERIFY(w->isModified(0));
   // Asked once for that change, not again on every activation.
-  w->FormActivate();
+  w->arrangePanes();
   QVERIFY(done.wait(10000));
   QCOMPARE(sink_.messages.size(), 1);
   // Undo still works on the kept side.
-  w->Undo1Click();
+  w->undo();
   QCOMPARE(QByteArray::fromStdString(w->text(0)->bytes()), "one\ntwo\n");
-  w->Redo1Click();
+  w->redo();
 
   // Changed again; this time the disk wins.
   uitest::writeFile(dir() + "/left/disk.txt", "changed again\n", uitest::kBase + 30);
   sink_.choice = 0;
-  w->FormActivate();
+  w->arrangePanes();
   QVERIFY(done.wait(10000));
   QCOMPARE(sink_.messages.size(), 2);
   QCOMPARE(QByteArray::fromStdString(w->text(0)->bytes()), "changed again\n");
@@ -466,9 +466,9 @@ void TextEditingTest::patchOfTheWindowTurnsTheLeftFileIntoTheRight() {
     title = t, filter = f;
     return dir() + "/p.patch";
   });
-  w->mnuIgnoreCaseClick(); // the patch is exact whatever the window ignores
+  w->toggleIgnoreCase(); // the patch is exact whatever the window ignores
   QTRY_VERIFY(!w->isComparing());
-  w->SaveAsPatch1Click();
+  w->saveAsPatch();
   QCOMPARE(title, QStringLiteral("Save as Patch"));
   QVERIFY(filter.startsWith("Patch files (*.patch"));
   const QString work = dir() + "/work";
@@ -484,7 +484,7 @@ void TextEditingTest::patchOfTheWindowTurnsTheLeftFileIntoTheRight() {
   w = open("same.txt", "a\rb\r", "a\rb\r");
   QVERIFY(w);
   w->setReportFilePicker([&](QWidget *, const QString &, const QString &, const QString &) { return dir() + "/p.patch"; });
-  w->SaveAsPatch1Click();
+  w->saveAsPatch();
   QVERIFY(!QFile::exists(dir() + "/p.patch"));
   QCOMPARE(sink_.messages.size(), 1);
   QVERIFY(sink_.messages[0].second.contains("no difference to save as a patch"));
@@ -496,29 +496,29 @@ BRISVANE_UI_TEST_MAIN(TextEditingTest)
 void TextEditingTest::undoStepsOutliveASaveButNotOtherContentsReadFromDisk() {
   TfrmCompare *w = open("history.txt", "one\ntwo\n", "one\nTWO\n");
   QVERIFY(w);
-  w->NextDifference1Click();
-  w->TakeLeft1Click();
+  w->goToNextDifference();
+  w->takeRightBlockIntoLeft();
   w->pane1()->setFocus();
-  w->Save1Click();
+  w->save();
   QCOMPARE(readBytes(dir() + "/left/history.txt"), "one\nTWO\n");
   // The activation reads the saved file again: the same bytes, so the step
   // can still be undone (and the file is then edited again).
   QSignalSpy done(w, &TfrmCompare::comparisonDone);
-  w->FormActivate();
+  w->arrangePanes();
   QVERIFY(done.wait(10000));
   QAction *undo = w->findChild<QAction *>("Undo1");
   QVERIFY(undo->isEnabled());
-  w->Undo1Click();
+  w->undo();
   QCOMPARE(QByteArray::fromStdString(w->text(0)->bytes()), "one\ntwo\n");
   QVERIFY(w->isModified(0));
-  w->Redo1Click();
+  w->redo();
   QVERIFY(!w->isModified(0));
   QVERIFY(w->statusBar()->currentMessage().isEmpty());
 
   // Changed elsewhere after the save: the new contents replace the side,
   // whose steps belonged to the text that is gone; the user is told.
   uitest::writeFile(dir() + "/left/history.txt", "other\n", uitest::kBase + 40);
-  w->FormActivate();
+  w->arrangePanes();
   QVERIFY(done.wait(10000));
   QCOMPARE(QByteArray::fromStdString(w->text(0)->bytes()), "other\n");
   QVERIFY(!undo->isEnabled());
@@ -558,7 +558,7 @@ void TextEditingTest::wordMovesAndClicksSelectWordsAndLines() {
   pane->setCaret({0, 13});
   QTest::keyClick(pane, Qt::Key_Backspace, Qt::ControlModifier);
   QCOMPARE(QByteArray::fromStdString(w->text(0)->bytes()), "  int  = f(x);\nnext line\n");
-  w->Undo1Click();
+  w->undo();
 
   // A double click selects the word under the pointer, a third click soon
   // after at the same place the line with its break; a later click only
@@ -585,17 +585,17 @@ void TextEditingTest::undoingATakenBlockKeepsItInView() {
   }
   TfrmCompare *w = open("far.txt", left, right);
   QVERIFY(w);
-  w->NextDifference1Click();
+  w->goToNextDifference();
   const auto shows = [w](int row) {
     return row >= w->pane2()->topLine() && row < w->pane2()->topLine() + w->pane2()->visibleRows();
   };
   QVERIFY(shows(250));
-  w->TakeRight1Click();
-  w->Undo1Click();
+  w->takeLeftBlockIntoRight();
+  w->undo();
   QVERIFY(shows(250));
   QVERIFY(!w->pane2()->hasCaret());
   QCOMPARE(w->pane1()->topLine(), w->pane2()->topLine());
-  w->Redo1Click();
+  w->redo();
   QVERIFY(shows(250));
   QCOMPARE(QByteArray::fromStdString(w->text(1)->bytes()), left);
 }

@@ -146,7 +146,7 @@ void PlainNamesTest::gridHintsAndMessagesShowNamesAsTheyAre() {
   window.findChild<QComboBox *>(QStringLiteral("cboDir2"))->setEditText(right_);
   window.findChild<QCheckBox *>(QStringLiteral("chkSub"))->setChecked(true);
   QSignalSpy finished(&window, &TfrmMain::comparisonFinished);
-  window.RunComparison();
+  window.runCommands().RunComparison();
   if (window.isRunning())
     QVERIFY(finished.wait(20000));
   GridModel *model = window.gridModel();

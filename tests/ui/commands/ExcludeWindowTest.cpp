@@ -13,6 +13,7 @@
 #include "UiTestFiles.h"
 #include "UiTestMain.h"
 #include "engine/GridLayout.h"
+#include "ui/commands/SettingsCommands.h"
 #include "ui/main/GridModel.h"
 #include "ui/main/GridView.h"
 #include "ui/main/StatusPanels.h"
@@ -147,7 +148,7 @@ void ExcludeWindowTest::exclusionsAreRememberedAndSavedWithASetUp() {
   typeText("cboExclude", QStringLiteral("*.o"));
   child<QCheckBox>("chkGitignore")->setChecked(true);
   compare();
-  window_->SaveSpecification1Click();
+  window_->settingsCommands().saveSetUp();
   QCOMPARE(window_->specsTable().records().last().exclude, QStringLiteral("*.o"));
   QVERIFY(window_->specsTable().records().last().gitignore);
   QFile specs(SpecsTable::defaultPath());

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ui/commands/SettingsCommands.h"
 #include "ui/main/GridView.h"
 #include "ui/app/HelpViewer.h"
 #include "ui/settings/Preferences.h"
@@ -93,14 +94,19 @@ int main(int argc, char **argv) {
           view->setCurrentRow(4);
       });
       QTimer::singleShot(1200, &window, [&] { saveScreen(out, status, cropped ? QApplication::activeModalWidget() : nullptr); });
-      QTimer::singleShot(0, &window, [&] { window.SelectSkin1Click(); });
+      QTimer::singleShot(0, &window, [&] { window.settingsCommands().selectSkin(); });
       return;
     }
     if (show == QLatin1String("help"))
       brisvane::showHelpTopic(brisvane::help_topic::MainWindow);
     QTimer::singleShot(700, &window, [&] { saveScreen(out, status, cropped ? &window : nullptr); });
   });
-  QTimer::singleShot(300, &window, [&] { window.cmdCompareClick(); });
+  // The picture shows the chosen skin: the comparison starts once the skins are there.
+  const auto compareSoon = [&] { QTimer::singleShot(300, &window, [&] { window.runCommands().compare(); }); };
+  if (window.isInstallingSkins())
+    QObject::connect(&window, &brisvane::TfrmMain::skinsInstalled, &window, compareSoon);
+  else
+    compareSoon();
   QTimer::singleShot(30000, &app, &QApplication::quit);
   app.exec();
   return status;

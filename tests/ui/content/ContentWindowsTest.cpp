@@ -27,6 +27,7 @@
 #include "UiTestFiles.h"
 #include "UiTestMain.h"
 #include "engine/GridLayout.h"
+#include "ui/commands/ContentCommands.h"
 #include "ui/commands/ContentJobs.h"
 #include "ui/main/GridModel.h"
 #include "ui/main/GridView.h"
@@ -165,14 +166,14 @@ void ContentWindowsTest::initTestCase() {
   window_->findChild<QComboBox *>(QStringLiteral("cboDir1"))->setEditText(left_);
   window_->findChild<QComboBox *>(QStringLiteral("cboDir2"))->setEditText(right_);
   QSignalSpy finished(window_.get(), &TfrmMain::comparisonFinished);
-  window_->RunComparison();
+  window_->runCommands().RunComparison();
   if (window_->isRunning())
     QVERIFY(finished.wait(20000));
   QVERIFY(window_->gridModel()->rowCount() > 10);
 }
 
 void ContentWindowsTest::cleanup() {
-  QTRY_VERIFY(!window_->contentJobs().busy());
+  QTRY_VERIFY(!window_->contentCommands().contentJobs().busy());
   for (TfrmCompare *w : window_->findChildren<TfrmCompare *>())
     delete w;
   sink_.messages.clear();
@@ -191,7 +192,7 @@ void ContentWindowsTest::selectRow(const QString &name) {
 
 TfrmCompare *ContentWindowsTest::openCompare(const QString &name) {
   selectRow(name);
-  window_->TextFileCompare2Click();
+  window_->contentCommands().compareTextOfCurrentRow();
   TfrmCompare *compare = nullptr;
   const auto opened = [&] {
     for (TfrmCompare *w : window_->findChildren<TfrmCompare *>())
@@ -226,11 +227,11 @@ void ContentWindowsTest::checkContentTellsIdenticalDifferentOrUnreadable() {
   QFETCH(int, kind);
   QFETCH(QString, message);
   selectRow(name);
-  QSignalSpy done(&window_->contentJobs(), &ContentJobs::finished);
-  window_->CRCCheck2Click();
+  QSignalSpy done(&window_->contentCommands().contentJobs(), &ContentJobs::finished);
+  window_->contentCommands().checkContentOfCurrentRow();
   if (name != "lonely.exe") { // that one runs no job
-    QVERIFY(window_->contentJobs().busy());
-    window_->CRCCheck2Click(); // refused while the first one runs
+    QVERIFY(window_->contentCommands().contentJobs().busy());
+    window_->contentCommands().checkContentOfCurrentRow(); // refused while the first one runs
     QVERIFY(done.wait(10000));
   }
   QCOMPARE(sink_.messages.size(), 1);
@@ -250,8 +251,8 @@ void ContentWindowsTest::textCompareRefusesWithoutOpening() {
   QFETCH(QString, name);
   QFETCH(QString, message);
   selectRow(name);
-  QSignalSpy done(&window_->contentJobs(), &ContentJobs::finished);
-  window_->TextFileCompare2Click();
+  QSignalSpy done(&window_->contentCommands().contentJobs(), &ContentJobs::finished);
+  window_->contentCommands().compareTextOfCurrentRow();
   QVERIFY(done.wait(10000));
   QCOMPARE(sink_.messages.size(), 1);
   QCOMPARE(sink_.messages[0].second, message);
@@ -297,7 +298,7 @@ void ContentWindowsTest::differencesOnlyAndIgnoreOptionsCompareAgain() {
   TfrmCompare *w = openCompare("text.txt");
   QVERIFY(w);
   QSignalSpy done(w, &TfrmCompare::comparisonDone);
-  w->mnuShowDifferencesOnlyClick();
+  w->toggleDifferencesOnly();
   QVERIFY(done.wait(10000));
   QCOMPARE(paneRows(w->pane1()), QStringList({"2:3", "3:3", "4:3", "0:1", "0:1", "7:2"}));
   QCOMPARE(paneRows(w->pane2()), QStringList({"2:3", "3:3", "4:3", "6:1", "7:1", "0:2"}));
@@ -307,14 +308,14 @@ void ContentWindowsTest::differencesOnlyAndIgnoreOptionsCompareAgain() {
   QVERIFY(w);
   QSignalSpy again(w, &TfrmCompare::comparisonDone);
   QCOMPARE(paneRows(w->pane1()), QStringList({"1:3", "2:0"}));
-  w->mnuIgnoreCaseClick(); // the blanks still differ
+  w->toggleIgnoreCase(); // the blanks still differ
   QVERIFY(again.wait(10000));
   QCOMPARE(paneRows(w->pane1()), QStringList({"1:3", "2:0"}));
-  w->mnuIgnoreBlanksClick();
+  w->toggleIgnoreBlanks();
   QVERIFY(again.wait(10000));
   QCOMPARE(paneRows(w->pane1()), QStringList({"1:0", "2:0"}));
   QCOMPARE(paneRows(w->pane2()), QStringList({"1:0", "2:0"}));
-  w->mnuIgnoreCaseClick(); // the letter case differs again
+  w->toggleIgnoreCase(); // the letter case differs again
   QVERIFY(again.wait(10000));
   QCOMPARE(paneRows(w->pane2()), QStringList({"1:3", "2:0"}));
 }
@@ -328,9 +329,9 @@ void ContentWindowsTest::differenceReportIsWritten() {
     title = t, filter = f, proposed = p;
     return out;
   });
-  w->mnuShowDifferencesOnlyClick(); // the report ignores it
+  w->toggleDifferencesOnly(); // the report ignores it
   QTRY_VERIFY(!w->isComparing());
-  w->DifferenceReport1Click();
+  w->saveDifferenceReport();
   QCOMPARE(title, QStringLiteral("Save Difference Report As"));
   QCOMPARE(filter, QStringLiteral("Text files (*.txt)"));
   QCOMPARE(proposed, QStringLiteral("Difference Report for text.txt.txt"));
@@ -350,7 +351,7 @@ void ContentWindowsTest::differenceReportIsWritten() {
   w->setReportFilePicker([](QWidget *, const QString &, const QString &, const QString &) {
     return QDir::tempPath() + "/taken.txt";
   });
-  w->DifferenceReport1Click();
+  w->saveDifferenceReport();
   QCOMPARE(sink_.messages.size(), 1);
   QVERIFY(sink_.messages[0].second.contains("could not be written"));
 }
@@ -361,7 +362,7 @@ void ContentWindowsTest::activationReadsTheFilesAgain() {
   QCOMPARE(paneRows(w->pane2()), QStringList({"1:3"}));
   writeBytes(rightPath("formfeed.txt"), "page 1\fpage 2\nadded\n");
   QSignalSpy done(w, &TfrmCompare::comparisonDone);
-  w->FormActivate();
+  w->arrangePanes();
   QVERIFY(done.wait(10000));
   QCOMPARE(paneRows(w->pane2()), QStringList({"1:0", "2:1"}));
   writeBytes(rightPath("formfeed.txt"), "page 1\fpage 3\n");
@@ -372,7 +373,7 @@ void ContentWindowsTest::unreadableFileIsNamedAndPanesEmptied() {
   QVERIFY(w);
   QVERIFY(QFile::rename(rightPath("gone.txt"), rightPath("gone.moved")));
   QSignalSpy done(w, &TfrmCompare::comparisonDone);
-  w->FormActivate();
+  w->arrangePanes();
   QVERIFY(done.wait(10000));
   QCOMPARE(w->pane1()->lines().size(), std::size_t(0));
   QTRY_COMPARE(sink_.messages.size(), 1);
@@ -380,7 +381,7 @@ void ContentWindowsTest::unreadableFileIsNamedAndPanesEmptied() {
   QVERIFY(sink_.messages[0].second.contains(rightPath("gone.txt") + ": No such file or directory"));
   QVERIFY(!sink_.messages[0].second.contains(leftPath("gone.txt")));
   // The same failure on the next activation is not boxed again.
-  w->FormActivate();
+  w->arrangePanes();
   QVERIFY(done.wait(10000));
   QTest::qWait(50);
   QCOMPARE(sink_.messages.size(), 1);
@@ -389,8 +390,8 @@ void ContentWindowsTest::unreadableFileIsNamedAndPanesEmptied() {
   // Check Content on the same row says so too, never "identical".
   QVERIFY(QFile::rename(leftPath("gone.txt"), leftPath("gone.moved")));
   selectRow("gone.txt");
-  QSignalSpy checked(&window_->contentJobs(), &ContentJobs::finished);
-  window_->CRCCheck2Click();
+  QSignalSpy checked(&window_->contentCommands().contentJobs(), &ContentJobs::finished);
+  window_->contentCommands().checkContentOfCurrentRow();
   QVERIFY(checked.wait(10000));
   QCOMPARE(sink_.messages.last().second, "CRC Result: \r\nThe left file " + leftPath("gone.txt") +
                                              " could not be read: No such file or directory\r\nThe right file " +
@@ -454,10 +455,10 @@ void ContentWindowsTest::requestsDuringAComparisonWaitAndCloseCancels() {
   auto *w = new TfrmCompare(leftPath("slow.txt").toStdString(), rightPath("slow.txt").toStdString(), window_.get());
   w->setMessageSink(&sink_);
   QSignalSpy done(w, &TfrmCompare::comparisonDone);
-  w->FormActivate();
+  w->arrangePanes();
   QVERIFY(w->isComparing());
-  w->FormActivate();
-  w->mnuIgnoreCaseClick();
+  w->arrangePanes();
+  w->toggleIgnoreCase();
   QVERIFY(done.wait(60000));
   QCOMPARE(done.size(), 1); // all requests ended in one result
   QVERIFY(!w->isComparing());
@@ -465,7 +466,7 @@ void ContentWindowsTest::requestsDuringAComparisonWaitAndCloseCancels() {
   QCOMPARE(w->pane1()->lines().size(), w->pane2()->lines().size());
 
   QPointer<TfrmCompare> closing(w);
-  w->FormActivate();
+  w->arrangePanes();
   QVERIFY(w->isComparing());
   w->close(); // cancels and waits for the worker
   QTRY_VERIFY(closing.isNull());
@@ -500,7 +501,7 @@ void ContentWindowsTest::versionWindowShowsBothFiles() {
       QTest::keyClick(dialog, Qt::Key_Escape);
     });
     poll.start(5);
-    window_->VersionInfo2Click();
+    window_->contentCommands().showVersionsOfCurrentRow();
     QTRY_VERIFY(!title.isEmpty());
     QCOMPARE(title, QStringLiteral("Version Information"));
     QCOMPARE(shown, expected);
@@ -601,7 +602,7 @@ void ContentWindowsTest::imageViewerShowsQualifyingSides() {
     }
     QTest::keyClick(view, Qt::Key_Escape);
   });
-  window_->ViewImage1Click();
+  window_->contentCommands().viewImagesOfCurrentRow();
   QCoreApplication::processEvents(); // the check above runs now, when no window opened
   QCOMPARE(opened, left || right || name != "doc.tif");
   if (name == "doc.tif") {
@@ -638,7 +639,7 @@ void ContentWindowsTest::imageViewerNeverOpensAFifo() {
     hints << view->leftPane()->hint() << view->rightPane()->hint();
     QTest::keyClick(view, Qt::Key_Escape);
   });
-  window_->ViewImage1Click();
+  window_->contentCommands().viewImagesOfCurrentRow();
   finished = true;
   unblock.join();
   QVERIFY(openedAfter >= 0);

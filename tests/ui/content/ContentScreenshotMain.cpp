@@ -67,12 +67,12 @@ int main(int argc, char **argv) {
       // The first modified block, then taken to the right, then typing.
       QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
       QApplication::sendEvent(compare->pane1(), &up);
-      compare->NextDifference1Click();
+      compare->goToNextDifference();
       for (int i = 0; i < compare->blockCount() && compare->block(compare->currentBlock()).Kind != ChangeKind::Modify;
            ++i)
-        compare->NextDifference1Click();
+        compare->goToNextDifference();
       failures += !save(*compare, prefix + "-compare-modified.png");
-      compare->TakeRight1Click();
+      compare->takeLeftBlockIntoRight();
       failures += !save(*compare, prefix + "-compare-taken.png");
       compare->pane1()->setFocus();
       std::size_t row = static_cast<std::size_t>(compare->pane1()->topLine()) + 1;

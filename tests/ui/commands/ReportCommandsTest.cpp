@@ -19,6 +19,7 @@
 #include "UiTestFiles.h"
 #include "UiTestMain.h"
 #include "ui/widgets/MessageSink.h"
+#include "ui/commands/ReportCommands.h"
 #include "ui/commands/ReportDialogs.h"
 #include "ui/main/StatusPanels.h"
 #include "ui/main/TfrmMain.h"
@@ -243,11 +244,11 @@ private slots:
     window.findChild<QComboBox *>("cboDir1")->setEditText(root_ + "/left");
     window.findChild<QComboBox *>("cboDir2")->setEditText(root_ + "/right");
     QSignalSpy finished(&window, &TfrmMain::comparisonFinished);
-    window.RunComparison();
+    window.runCommands().RunComparison();
     if (window.isRunning())
       QVERIFY(finished.wait(20000));
     QSignalSpy exported(&window, &TfrmMain::reportFinished);
-    window.ExporttoCSVFile1Click();
+    window.reportCommands().exportToCsv();
     QVERIFY(exported.wait(20000));
 
     QProcess cli;

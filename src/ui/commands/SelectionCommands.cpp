@@ -1,0 +1,92 @@
+#include "ui/commands/SelectionCommands.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include "selection/ContentSelection.h"
+#include "ui/commands/ContentCheckRunner.h"
+#include "ui/main/GridModel.h"
+#include "ui/main/StatusPanels.h"
+#include "ui/commands/CommandHost.h"
+#include "ui/settings/TfrmSelectSpec.h"
+#include "engine/Comparison.h"
+#include "selection/WildcardMatch.h"
+
+namespace brisvane {
+
+namespace {
+
+// The hint of " k pairs could not be read": the files and why, up to a
+// screenful.
+QString unreadableHint(const std::vector<PairProblem> &problems) {
+  constexpr std::size_t kShown = 30;
+  QStringList lines;
+  for (std::size_t i = 0; i < problems.size() && i < kShown; ++i)
+    lines << QFile::decodeName(QByteArray::fromStdString(fileErrorText(problems[i].error)));
+  if (problems.size() > kShown)
+    lines << QStringLiteral("... and %1 more").arg(problems.size() - kShown);
+  return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+namespace {
+std::string bytesOf(const QString &text) { return QFile::encodeName(text).toStdString(); }
+} // namespace
+
+SelectionCommands::SelectionCommands(CommandHost &host, QObject *parent) : QObject(parent), host_(host) {}
+
+void SelectionCommands::selectByRule(SelectionCommand command) {
+  if (host_.isRunning())
+    return;
+  const Side side = host_.ActiveSide();
+  applySelection(host_.comparison().grid(), side, command, host_.gridModel()->format());
+  host_.gridModel()->checksChanged(side);
+}
+
+void SelectionCommands::selectByFileSpecification() {
+  if (host_.isRunning())
+    return;
+  TfrmSelectSpec dialog(host_.window());
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  const Side side = host_.ActiveSide();
+  selectByMasks(host_.comparison().grid(), side, splitSelectionMasks(bytesOf(dialog.fileSpecification())));
+  host_.gridModel()->checksChanged(side);
+}
+
+void SelectionCommands::selectDifferentContent() {
+  if (host_.isRunning() || host_.refusedOnOtherMachine())
+    return;
+  StatusPanels *status = host_.statusBarPanels();
+  const Comparison &comparison = host_.comparison();
+  if (!contentCheck_) {
+    contentCheck_ = new ContentCheckRunner(this);
+    connect(contentCheck_, &ContentCheckRunner::progressText, this, [this, status](const QString &text) {
+      if (contentCheck_->isRunning())
+        status->setPanelText(0, text);
+    });
+    connect(status, &StatusPanels::cancelPressed, contentCheck_, &ContentCheckRunner::cancel);
+  }
+  const Side side = host_.ActiveSide();
+  host_.setRunning(true);
+  status->setPanelText(1, QStringLiteral(" Cancel"));
+  contentCheck_->start(contentPairsOf(comparison.grid()), comparison.LeftRoot(), comparison.RightRoot(),
+                       host_.gridModel()->format(), [this, side, status](const ContentPairs &pairs, const Result<PairContentsResult> &result) {
+                         GridModel *model = host_.gridModel();
+                         status->setPanelText(1, QString());
+                         status->setPanelText(0, QString());
+                         if (result) { // a cancelled check changes no mark
+                           applyContentVerdicts(host_.comparison().grid(), side, pairs, result->verdicts);
+                           model->checksChanged(side);
+                           if (!result->problems.empty()) {
+                             status->setPanelText(
+                                 0, QString::fromStdString(unreadablePairsText(result->problems.size(), model->format())));
+                             status->setPanelHint(0, unreadableHint(result->problems));
+                           }
+                         }
+                         host_.setRunning(false);
+                       });
+}
+
+} // namespace brisvane
