@@ -15,6 +15,10 @@
 
 namespace brisvane::bench {
 
+namespace {
+constexpr double kReportedGapMs = 30;
+} // namespace
+
 WindowPrint printFromWindow(const std::string &left, const std::string &right, const std::string &pdf) {
   WindowPrint result;
   TfrmMain window;
@@ -42,7 +46,10 @@ WindowPrint printFromWindow(const std::string &left, const std::string &right, c
   QTimer tick;
   tick.setTimerType(Qt::PreciseTimer);
   QObject::connect(&tick, &QTimer::timeout, [&] {
-    result.longestFreezeMs = std::max(result.longestFreezeMs, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
+    const double gapMs = static_cast<double>(sinceTick.nsecsElapsed()) / 1e6;
+    result.longestFreezeMs = std::max(result.longestFreezeMs, gapMs);
+    if (gapMs > kReportedGapMs)
+      result.longGaps.push_back({static_cast<double>(total.nsecsElapsed()) / 1e6 - gapMs, gapMs});
     sinceTick.start();
   });
   total.start();

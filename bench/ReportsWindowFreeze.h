@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace brisvane::bench {
 
@@ -12,6 +13,11 @@ struct WindowPrint {
   double seconds = 0;      // from the Print command to the job's end
   double longestFreezeMs = 0;
   bool printed = false;
+  struct Gap {
+    double atMs;  // from the Print command to the gap's start
+    double longMs;
+  };
+  std::vector<Gap> longGaps; // the gaps over 30 ms, where the freeze is
 };
 
 // Needs a QApplication. Compares left and right in a TfrmMain, then prints.

@@ -187,6 +187,8 @@ int main(int argc, char **argv) {
         bench::printFromWindow(inputs.leftText, inputs.rightText, (out / "window.pdf").string());
     std::printf("window: printed %d rows in %.3f s (%.0f rows/s); longest freeze %.1f ms (goal <= 50)\n", window.rows,
                 window.seconds, window.rows / window.seconds, window.longestFreezeMs);
+    for (const bench::WindowPrint::Gap &gap : window.longGaps)
+      std::printf("        gap of %.1f ms at %.0f ms\n", gap.longMs, gap.atMs);
 #endif
   }
   return 0;

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
+#include <QRawFont>
 
 #include <cmath>
 
@@ -86,6 +87,7 @@ public:
         continue;
       printSide(row, Side::Left);
       printSide(row, Side::Right);
+      drawPlainCells();
       y_ += lineHeight_;
       if (y_ >= bottom_ && !newPage())
         return Ended::Refused;
@@ -163,10 +165,17 @@ private:
     cell(x - static_cast<int>(std::lround(shaped.width)), shaped);
   }
 
-  // A cell with its top at y_, on its background.
+  // A cell with its top at y_, on its background. Plain cells (black, not
+  // underlined) wait for the row's end and are drawn together: the PDF
+  // engine writes a text object, its colour and its font for every run.
   void cell(int x, ShapedText shaped) {
     if (shaped.runs.isEmpty())
       return;
+    if (foreground_ == Qt::black && !underline_ && background_ == Qt::white) {
+      for (const QGlyphRun &run : std::as_const(shaped.runs))
+        plainRunOf(run.rawFont()).add(run, QPointF(x, 0));
+      return;
+    }
     if (background_ != Qt::white)
       painter_.fillRect(QRect(x, y_, static_cast<int>(std::lround(shaped.width)), textHeight_), background_);
     if (foreground_ != Qt::black)
@@ -198,6 +207,42 @@ private:
     }
   }
 
+  // The row's plain cells, one run for each font, at the row's baseline.
+  struct PlainRun {
+    QRawFont font;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+
+    void add(const QGlyphRun &run, QPointF offset) {
+      glyphs.append(run.glyphIndexes());
+      for (const QPointF &p : run.positions())
+        positions.append(p + offset);
+    }
+  };
+
+  PlainRun &plainRunOf(const QRawFont &font) {
+    for (PlainRun &run : plainRuns_)
+      if (run.font == font)
+        return run;
+    plainRuns_.append(PlainRun{font, {}, {}});
+    return plainRuns_.back();
+  }
+
+  void drawPlainCells() {
+    const QPointF baseline(0, y_ + ascent_);
+    for (PlainRun &plain : plainRuns_) {
+      if (plain.glyphs.isEmpty())
+        continue;
+      QGlyphRun run;
+      run.setRawFont(plain.font);
+      run.setGlyphIndexes(plain.glyphs);
+      run.setPositions(plain.positions);
+      painter_.drawGlyphRun(baseline, run);
+      plain.glyphs.clear(); // keeps the capacity for the next row
+      plain.positions.clear();
+    }
+  }
+
   static QColor colour(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 
@@ -217,6 +262,7 @@ private:
   const PrintListingInput &in_;
   const PageReport &pageReport_;
   PrintedTexts texts_;
+  QList<PlainRun> plainRuns_;
   int hres_ = 0, vres_ = 0;
   int leftName_, leftSize_, leftDate_, leftTime_, leftAttr_;
   int rightName_, rightSize_, rightDate_, rightTime_, rightAttr_;

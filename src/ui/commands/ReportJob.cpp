@@ -3,17 +3,29 @@
 #include <QProgressDialog>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace brisvane {
 
 namespace {
 constexpr int kTickMs = 100;
 constexpr int kTicksBeforeShowing = 3; // short reports come and go without a dialog
+// The report's thread yields to the window's thread when both want a core:
+// on a busy machine the window otherwise waits behind the report for tens
+// of milliseconds at each repaint.
+constexpr int kWorkerNice = 5;
 } // namespace
 
 ReportJob *ReportJob::start(QWidget *window, const QString &title, std::size_t rowCount, Work work, Done done) {
   auto *job = new ReportJob(window, title, rowCount, std::move(done));
   connect(&job->watcher_, &QFutureWatcher<Result<void>>::finished, job, &ReportJob::end);
-  job->watcher_.setFuture(QtConcurrent::run([work = std::move(work), progress = &job->progress_]() -> Result<void> {
+  // A thread of the job's own: a raised nice value cannot be lowered again
+  // without privileges, so the thread ends with the job.
+  job->worker_.setMaxThreadCount(1);
+  job->worker_.setExpiryTimeout(0);
+  job->watcher_.setFuture(QtConcurrent::run(&job->worker_, [work = std::move(work), progress = &job->progress_]() -> Result<void> {
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWorkerNice); // the thread's own nice value (Linux)
     // Nothing unwinds out of the worker: whatever escapes the report is its error.
     try {
       return work(*progress);

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstddef>
@@ -46,6 +47,7 @@ private:
   std::size_t rowCount_;
   Done done_;
   ReportProgress progress_;
+  QThreadPool worker_; // one thread, at a lower priority than the window's
   QFutureWatcher<Result<void>> watcher_;
   QTimer timer_;
   QPointer<QProgressDialog> dialog_;

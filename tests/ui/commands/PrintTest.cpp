@@ -8,9 +8,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextLayout>
 
 #include "UiTestMain.h"
 #include "reports/ListingPrinter.h"
+#include "reports/PrintedTexts.h"
 #include "texts/PrintStatusText.h"
 #include "support/GridBuilder.h"
 
@@ -282,6 +284,62 @@ private slots:
     QCOMPARE(QDir(pdf("kept")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("target")});
     QVERIFY(QFileInfo::exists(pdf("kept/target/inside")));
+  }
+
+  // Texts put together from the character table come out as the font's own
+  // shaping lays them out: kerned pairs, ligatures, cut names, other scripts.
+  void printedTextsMatchFullShaping_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("width"); // inches; 0 = not cut
+    const QStringList texts = {"7:11:26am",    "12:04:04pm",   "1,234,567",   "09/13/20",    "RHSA",
+                               "AVATAR To. Wy", "office files", "affluent.txt", "d0/sub7/file_123.dat",
+                               "x",             "two  spaces",  "trailing ",    "na\u00efve.txt"};
+    for (const QString &text : texts) {
+      QTest::newRow(qPrintable(text)) << text << 0.0;
+      QTest::newRow(qPrintable(text + " cut")) << text << 0.3;
+    }
+    QTest::newRow("right to left") << QStringLiteral(u"\u0645\u0644\u0641.txt") << 0.0;
+  }
+  void printedTextsMatchFullShaping() {
+    QFETCH(QString, text);
+    QFETCH(double, width);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9);
+    PrintedTexts texts(font, &printer);
+    const qreal limit = width > 0 ? width * printer.logicalDpiX() : 1e9;
+
+    // Qt's layout of the whole line, cut after the last character that starts within the limit.
+    QTextLayout layout(text, font, &printer);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    int kept = static_cast<int>(text.size());
+    while (kept > 0 && (line.cursorToX(kept) > limit || (kept < text.size() && text[kept - 1].isHighSurrogate())))
+      --kept;
+    const bool cut = line.horizontalAdvance() > limit;
+    QList<quint32> wantGlyphs;
+    QList<QPointF> wantPositions;
+    if (kept > 0)
+      for (const QGlyphRun &run : line.glyphRuns(0, cut ? kept : -1)) {
+        wantGlyphs += run.glyphIndexes();
+        for (const QPointF &p : run.positions())
+          wantPositions << p - QPointF(0, line.ascent());
+      }
+    const ShapedText got = width > 0 ? texts.cutToWidth(text, limit) : texts.shape(text);
+    QList<quint32> gotGlyphs;
+    QList<QPointF> gotPositions;
+    for (const QGlyphRun &run : got.runs) {
+      gotGlyphs += run.glyphIndexes();
+      gotPositions += run.positions();
+    }
+    QCOMPARE(gotGlyphs, wantGlyphs);
+    QCOMPARE(gotPositions, wantPositions);
+    QCOMPARE(got.width, cut ? line.cursorToX(kept) : line.horizontalAdvance());
   }
 
   void totalsLineOfPanelText() {
