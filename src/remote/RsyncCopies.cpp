@@ -170,11 +170,31 @@ Result<fileops::TransferSummary> copyWithRsync(SshFolders &folders, const std::s
   };
   // -s: names reach the other side's rsync as data, never through its shell.
   const std::vector<std::string> common{"rsync", "-s", "-t", "-p", "--copy-links", "-e", shell};
+  // rsync names each file it writes on a line of its own (it escapes a
+  // newline in a name), which is how the progress counts them.
+  std::size_t arrived = 0;
+  bool stopped = false;
   auto runRsync = [&](std::vector<std::string> words) -> Result<ProcessResult> {
+    words.insert(words.begin() + 1, "--out-format=%n");
     Result<Subprocess> process = Subprocess::start(words, ssh->environment());
     if (!process)
       return std::move(process).error();
-    return process->finish({});
+    std::string line;
+    ProcessResult done = process->finish(
+        [&](std::string_view chunk) {
+          for (char c : chunk) {
+            if (c != '\n') {
+              line += c;
+              continue;
+            }
+            if (!line.empty() && line.back() != '/' && options.arrived)
+              options.arrived(++arrived);
+            line.clear();
+          }
+        },
+        options.cancelled);
+    stopped = stopped || done.stopped;
+    return done;
   };
   auto checkTool = [&](const ProcessResult &r) -> std::optional<Error> {
     if (r.errors.find("rsync: command not found") != std::string::npos ||
@@ -196,17 +216,19 @@ Result<fileops::TransferSummary> copyWithRsync(SshFolders &folders, const std::s
     ::unlink(list->c_str());
     if (!done)
       return std::move(done).error();
-    if (std::optional<Error> e = checkTool(*done))
+    if (std::optional<Error> e = checkTool(*done); e && !done->stopped)
       return *e;
     rsyncReason = lastLine(done->errors);
   }
   for (const RsyncCopy *c : renamed) {
+    if (stopped || (options.cancelled && options.cancelled()))
+      break;
     std::vector<std::string> words = common;
     words.insert(words.end(), {"--", side(*source, c->name), side(*target, c->targetName)});
     Result<ProcessResult> done = runRsync(words);
     if (!done)
       return std::move(done).error();
-    if (std::optional<Error> e = checkTool(*done))
+    if (std::optional<Error> e = checkTool(*done); e && !done->stopped)
       return *e;
     if (done->exitCode != 0)
       rsyncReason = lastLine(done->errors);
@@ -236,11 +258,16 @@ Result<fileops::TransferSummary> copyWithRsync(SshFolders &folders, const std::s
   Result<std::map<std::string, FileState>> toStates = statesOf(*target, targetNames);
   if (!toStates)
     return std::move(toStates).error();
+  summary.cancelled = stopped || (options.cancelled && options.cancelled());
   for (const RsyncCopy *c : sent) {
     const FileState &a = (*fromStates)[c->name];
     const FileState &b = (*toStates)[c->targetName];
-    if (a.exists && a == b)
+    if (a.exists && a == b) {
       ++summary.done;
+      if (options.verified)
+        options.verified(*c);
+    } else if (summary.cancelled)
+      ++summary.notTried;
     else
       fail(*c, Error(Errc::TransferFailed, sourceRoot + c->name, rsyncReason));
   }
