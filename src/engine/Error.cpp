@@ -43,8 +43,6 @@ public:
     case Errc::ConnectionLost: return "connection lost";
     case Errc::RemoteToolMissing: return "a program is missing on the host";
     case Errc::TransferFailed: return "the file was not transferred";
-    case Errc::RemoteRefused: return "the host could not do it";
-    case Errc::TargetExists: return "a file of that name exists already";
     }
     return "unknown error";
   }

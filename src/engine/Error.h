@@ -58,8 +58,6 @@ enum class Errc {
   ConnectionLost,     // subject: the host
   RemoteToolMissing,  // subject: the host; detail: what it lacks
   TransferFailed,     // rsync did not write the file; subject: the file; detail: rsync's last words
-  RemoteRefused,      // a command on the host failed for one file; subject: the file; detail: the host's words
-  TargetExists,       // a rename would replace an existing file; subject: that file
 };
 
 const std::error_category &brisvaneCategory() noexcept;

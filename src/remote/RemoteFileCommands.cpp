@@ -18,6 +18,7 @@ constexpr const char *kSplit = "nl='\n'; ";
 //   M        no such file
 //   N        no trash can take it
 //   X        the target exists
+//   D        a folder, where a file was meant
 //   F<text>  failed, with what the host said
 constexpr const char *kTrashScript = R"sh(t="${XDG_DATA_HOME:-$HOME/.local/share}/Trash"
 test -d "$t" || mkdir -p -m 700 "$t" 2>/dev/null
@@ -45,7 +46,7 @@ done
 
 constexpr const char *kEraseScript = R"sh(for p; do
   if ! test -e "$p" && ! test -L "$p"; then printf 'M\0'
-  elif test -d "$p" && ! test -L "$p"; then printf 'Fa folder\0'
+  elif test -d "$p" && ! test -L "$p"; then printf 'D\0'
   elif m=$(rm -f -- "$p" 2>&1); then printf 'T\0'
   else printf 'F%s\0' "$m"; fi
 done
@@ -106,13 +107,11 @@ Result<void> outcomeOf(const std::string &record, const std::string &path) {
   case 'T': return {};
   case 'M': return Error::fromErrno(ENOENT, path);
   case 'N': return Error(Errc::NoTrash, path);
-  case 'X': return Error(Errc::TargetExists, path);
+  case 'X': return Error::fromErrno(EEXIST, path);
+  case 'D': return Error::fromErrno(EISDIR, path);
   default: break;
   }
-  std::string words = record.size() > 1 ? record.substr(1) : std::string();
-  while (!words.empty() && (words.back() == '\n' || words.back() == ' '))
-    words.pop_back();
-  return Error(Errc::RemoteRefused, path, words);
+  return hostError(record.size() > 1 ? record.substr(1) : std::string(), path);
 }
 
 Result<RemoteOutcomes> outcomes(Result<std::vector<std::string>> records, const std::vector<std::string> &paths) {
@@ -125,6 +124,28 @@ Result<RemoteOutcomes> outcomes(Result<std::vector<std::string>> records, const 
 }
 
 } // namespace
+
+Error hostError(const std::string &said, const std::string &path) {
+  std::string words = said;
+  while (!words.empty() && (words.back() == '\n' || words.back() == ' '))
+    words.pop_back();
+  static const std::pair<const char *, int> reasons[] = {
+      {"Permission denied", EACCES},          {"No such file or directory", ENOENT},
+      {"Operation not permitted", EPERM},     {"Is a directory", EISDIR},
+      {"Not a directory", ENOTDIR},           {"File exists", EEXIST},
+      {"No space left on device", ENOSPC},    {"Read-only file system", EROFS},
+      {"Directory not empty", ENOTEMPTY},     {"Disk quota exceeded", EDQUOT},
+      {"Invalid cross-device link", EXDEV},   {"File name too long", ENAMETOOLONG}};
+  int code = EIO;
+  for (const auto &[text, value] : reasons)
+    if (words.find(text) != std::string::npos) {
+      code = value;
+      break;
+    }
+  Error error = Error::fromErrno(code, path);
+  error.detail = words;
+  return error;
+}
 
 std::string perNameCommand(const std::string &script) {
   return "LC_ALL=C; export LC_ALL; " +
@@ -153,8 +174,8 @@ Result<void> renameOnHost(const SshSession &ssh, const std::string &from, const 
   if (!records)
     return std::move(records).error();
   Result<void> outcome = outcomeOf(records->front(), from);
-  if (!outcome && outcome.error().is(Errc::TargetExists))
-    return Error(Errc::TargetExists, to);
+  if (!outcome && outcome.error().code == std::errc::file_exists)
+    return Error::fromErrno(EEXIST, to);
   return outcome;
 }
 

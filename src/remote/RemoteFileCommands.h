@@ -28,12 +28,13 @@ using RemoteOutcomes = std::vector<Result<void>>;
 Result<RemoteOutcomes> trashOnHost(const SshSession &ssh, const std::vector<std::string> &paths,
                                    const std::function<bool()> &stop = {});
 
-// Deletes the files for good (files and links only, never a folder's tree).
+// Deletes the files for good (files and links only, never a folder's tree:
+// EISDIR).
 Result<RemoteOutcomes> eraseOnHost(const SshSession &ssh, const std::vector<std::string> &paths,
                                    const std::function<bool()> &stop = {});
 
 // Renames `from` to `to` (both absolute, on the host); an existing `to` is
-// never replaced (Errc::TargetExists).
+// never replaced (EEXIST).
 Result<void> renameOnHost(const SshSession &ssh, const std::string &from, const std::string &to);
 
 // Sets each file's modification time (links followed, as the listing reads
@@ -47,5 +48,10 @@ Result<RemoteOutcomes> setTimesOnHost(const SshSession &ssh, const std::vector<R
 // The command line that runs `script` by sh with the NUL-separated words of
 // standard input as its arguments ("$@"), in as few runs as xargs needs.
 std::string perNameCommand(const std::string &script);
+
+// The Error for what a program on the host said about one file: the system
+// reason its words name (EACCES, ENOENT, ...; EIO when none), with the words
+// as the detail.
+Error hostError(const std::string &words, const std::string &path);
 
 } // namespace brisvane

@@ -114,8 +114,8 @@ TransferSummary runRemoteTransfers(SshFolders &folders, const std::vector<std::s
     if (observer.starting)
       observer.starting(indices.front());
     if (sourceRoot.empty() || FolderLocation::isSshText(sourceRoot) == FolderLocation::isSshText(targetRoot)) {
-      const Error why(Errc::RemoteRefused, sourceRoot.empty() ? transfers[indices.front()].source : sourceRoot,
-                      "copies go between a local folder and one on another machine");
+      Error why = Error::fromErrno(ENOTSUP, sourceRoot.empty() ? transfers[indices.front()].source : sourceRoot);
+      why.detail = "copies go between a local folder and one on another machine";
       for (std::size_t i : indices)
         fail(i, why);
       continue;

@@ -18,7 +18,7 @@ bool touchesOtherMachine(const std::vector<fileops::Transfer> &transfers);
 // comparison's roots). A move removes each source once its copy arrived
 // whole: into the host's trash when it is remote (deleted there if the host
 // has no trash: the copy is safe), deleted when it is local. Transfers
-// between two other machines fail with Errc::RemoteRefused.
+// between two other machines fail (ENOTSUP, with the reason as detail).
 fileops::TransferSummary runRemoteTransfers(SshFolders &folders, const std::vector<std::string> &sourceRoots,
                                             const std::vector<fileops::Transfer> &transfers,
                                             fileops::TransferKind kind, const fileops::TransferObserver &observer,

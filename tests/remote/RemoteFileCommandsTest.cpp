@@ -112,7 +112,7 @@ TEST(RemoteFileCommands, WithoutAUsableTrashNothingMovesAndEraseDeletesForGood) 
   EXPECT_TRUE((*erased)[0]);
   EXPECT_TRUE((*erased)[1]);
   ASSERT_FALSE((*erased)[2]); // a folder's tree is never deleted this way
-  EXPECT_EQ((*erased)[2].error().code, Errc::RemoteRefused);
+  EXPECT_EQ((*erased)[2].error().code, std::errc::is_a_directory);
   EXPECT_FALSE(fs::exists(paths[0]));
   EXPECT_FALSE(fs::exists(paths[1]));
   EXPECT_TRUE(fs::is_directory(there.tree.path("folder")));
@@ -136,7 +136,7 @@ TEST(RemoteFileCommands, RenameTakesHostileNamesAndNeverReplaces) {
   there.tree.text("taken.txt", "second");
   const Result<void> refused = renameOnHost(ssh, there.tree.path(current), there.tree.path("taken.txt"));
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().code, Errc::TargetExists);
+  EXPECT_EQ(refused.error().code, std::errc::file_exists);
   EXPECT_EQ(contents(there.tree.path("taken.txt")), "second");
   EXPECT_EQ(contents(there.tree.path(current)), "first");
   EXPECT_FALSE(fs::exists(there.witness()));

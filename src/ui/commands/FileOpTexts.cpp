@@ -25,7 +25,9 @@ QString reasonText(const Error &error) {
   if (error.is(Errc::Cancelled))
     return QStringLiteral("not deleted, as you answered");
   // What the other machine or rsync said is the reason.
-  if ((error.is(Errc::RemoteRefused) || error.is(Errc::TransferFailed)) && !error.detail.empty())
+  if ((error.code.category() == std::generic_category() || error.code.category() == std::system_category() ||
+       error.is(Errc::TransferFailed)) &&
+      !error.detail.empty())
     return shownPath(error.detail) + QStringLiteral(" (") + subject + QLatin1Char(')');
   if (error.is(Errc::ConnectionLost))
     return QStringLiteral("the connection to %1 was lost").arg(subject);

@@ -36,6 +36,7 @@
 #include "fileops/TransferFiles.h"
 #include "ui/commands/FileOpTexts.h"
 #include "ui/commands/FileWorkProgress.h"
+#include "ui/commands/RemoteFileWork.h"
 #include "ui/main/GridModel.h"
 #include "ui/main/GridView.h"
 #include "ui/widgets/MessageSink.h"
@@ -199,7 +200,7 @@ TransferSummary TfrmMain::runTransfersWithStatus(const std::vector<Transfer> &tr
     TransferOptions options;
     options.trashReplaced = prefs_.trashReplaced;
     options.cancelled = [&] { return state.cancel.load(); };
-    summary = runTransfers(transfers, kind, context, observer, options);
+    summary = transferFiles(comparison_, transfers, kind, context, observer, options);
   });
   relay_->showNow(0, endStatus(pastForm, {summary.done, summary.failed - summary.changed, summary.changed, summary.notTried}));
   if (!failures.empty())
@@ -278,7 +279,7 @@ QString pastFormOf(TransferKind kind) {
 } // namespace
 
 void TfrmMain::CopyMoveSelected(TransferKind kind) {
-  if (commandsBlocked() || refusedOnOtherMachine() || nothingSelected())
+  if (commandsBlocked() || nothingSelected())
     return;
   const QString verb = verbOf(kind);
   const std::string source = rootOf(activeSide_), target = rootOf(otherSide(activeSide_));
@@ -310,7 +311,7 @@ void TfrmMain::CopyMoveSelected(TransferKind kind) {
 }
 
 void TfrmMain::CopyMoveAnywhere(TransferKind kind) {
-  if (commandsBlocked() || refusedOnOtherMachine() || nothingSelected())
+  if (commandsBlocked() || nothingSelected())
     return;
   const bool move = kind == TransferKind::Move;
   TfrmAnywhere dialog(this);
@@ -346,7 +347,7 @@ void TfrmMain::CopyMoveAnywhere(TransferKind kind) {
 }
 
 void TfrmMain::CopyMoveCurrent(TransferKind kind) {
-  if (commandsBlocked() || refusedOnOtherMachine())
+  if (commandsBlocked())
     return;
   const int row = currentGridRow();
   if (activeName(row).empty())
@@ -363,7 +364,7 @@ void TfrmMain::CopyMoveCurrent(TransferKind kind) {
                 observer.failed = [&](const Transfer &, const Error &error) { failure = error; };
                 TransferOptions options;
                 options.trashReplaced = prefs_.trashReplaced;
-                static_cast<void>(runTransfers(transfers, kind, context, observer, options));
+                static_cast<void>(transferFiles(comparison_, transfers, kind, context, observer, options));
               });
   // The grid shows the disk as it is now, whatever happened.
   rereadAndWait();
@@ -397,6 +398,10 @@ std::vector<FailedItem> TfrmMain::deleteFiles(const std::vector<std::string> &pa
   std::vector<FailedItem> failures;
   deleted = 0;
   runFileWork(QStringLiteral("Deleting files"), [&](FileOpContext &context, FileWorkState &state) {
+    if (!paths.empty() && onOtherMachine(paths.front())) {
+      failures = deleteOnOtherMachine(paths, context, state, deleted);
+      return;
+    }
     state.total = paths.size();
     for (const std::string &path : paths) {
       if (state.cancel)
@@ -413,7 +418,7 @@ std::vector<FailedItem> TfrmMain::deleteFiles(const std::vector<std::string> &pa
 }
 
 void TfrmMain::DeleteSelected() {
-  if (commandsBlocked() || refusedOnOtherMachine() || nothingSelected())
+  if (commandsBlocked() || nothingSelected())
     return;
   const std::string root = rootOf(activeSide_);
   const int count = comparison_.totals().side(activeSide_).selectedCount;
@@ -446,7 +451,7 @@ void TfrmMain::DeleteSelected() {
 }
 
 void TfrmMain::Delete2Click() {
-  if (commandsBlocked() || refusedOnOtherMachine())
+  if (commandsBlocked())
     return;
   const int row = currentGridRow();
   const std::string name = activeName(row);
@@ -487,7 +492,12 @@ bool TfrmMain::renameCurrentTo(const std::string &oldPath, const std::string &fo
   const std::string name = bytesOf(typed);
   bool ok = !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
             name.find('\0') == std::string::npos;
-  if (ok) {
+  if (ok && onOtherMachine(oldPath)) {
+    if (Result<void> renamed = renameOnOtherMachine(oldPath, folder + name); !renamed) {
+      messages_->show(MessageKind::Error, QStringLiteral("Unable to rename file\n\n") + reasonText(renamed.error()));
+      return false;
+    }
+  } else if (ok) {
     FileOpContext context;
     ok = ShellFileOperation(std::vector<std::string>{oldPath}, folder + name, FO_RENAME, 0, context);
   }
@@ -497,7 +507,7 @@ bool TfrmMain::renameCurrentTo(const std::string &oldPath, const std::string &fo
 }
 
 void TfrmMain::RenameCurrentFile() {
-  if (commandsBlocked() || refusedOnOtherMachine())
+  if (commandsBlocked())
     return;
   const std::string name = activeName(currentGridRow());
   if (name.empty())
@@ -530,13 +540,13 @@ void TfrmMain::Properties2Click() {
 // ---- date and time -------------------------------------------------------
 
 void TfrmMain::ChangeDateTime1Click() {
-  if (commandsBlocked() || refusedOnOtherMachine() || nothingSelected())
+  if (commandsBlocked() || nothingSelected())
     return;
   ChangeDateTime(false);
 }
 
 void TfrmMain::ChangeDateTime(bool currentOnly) {
-  if (commandsBlocked() || refusedOnOtherMachine())
+  if (commandsBlocked())
     return;
   const ComparisonGrid &grid = comparison_.grid();
   const int current = currentGridRow();
@@ -568,6 +578,7 @@ void TfrmMain::ChangeDateTime(bool currentOnly) {
     return;
   }
   std::vector<FailedItem> failures;
+  std::vector<StampedFile> stamped;
   for (std::size_t r : rows) {
     const FileRecord *mine = grid.file(r, activeSide_);
     const FileRecord *match = grid.file(r, other);
@@ -578,9 +589,11 @@ void TfrmMain::ChangeDateTime(bool currentOnly) {
     const std::string path = root + std::string(mine->fileName());
     if (stamp == 0)
       failures.push_back({path, Error(Errc::DateOutOfRange)});
-    else if (Result<void> set = setFileTimeFromDos(path, stamp); !set)
-      failures.push_back({path, set.error()});
+    else
+      stamped.push_back({path, stamp});
   }
+  for (FailedItem &failure : setFileTimes(stamped))
+    failures.push_back(std::move(failure));
   rereadAndWait();
   if (failures.size() == 1)
     messages_->show(MessageKind::Error, QStringLiteral("Unable to set date/time for file ") + shown(failures.front().path) +
@@ -592,7 +605,7 @@ void TfrmMain::ChangeDateTime(bool currentOnly) {
 // ---- synchronize ---------------------------------------------------------
 
 void TfrmMain::SynchronizeFolders() {
-  if (commandsBlocked() || refusedOnOtherMachine())
+  if (commandsBlocked())
     return;
   if (displayFilterBox->currentIndex() != 0) {
     messages_->show(MessageKind::Information,

@@ -1,5 +1,6 @@
 #include "ui/main/TfrmMain.h"
 #include "ui/commands/FileWorkProgress.h"
+#include "ui/commands/RemoteFileWork.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -110,15 +111,7 @@ TfrmMain::TfrmMain(const QString &storePath, QWidget *parent)
   store_.load();
   restoreWindowState();
 
-  // Folders on other machines: ssh asks for a password or passphrase
-  // through the small askpass companion's window.
-  SshSettings ssh;
-  ssh.batch = false;
-  ssh.askpass = companionProgram(QCoreApplication::applicationDirPath(), QStringLiteral("brisvane-askpass"))
-                    .toStdString();
-  if (!QFileInfo(QString::fromStdString(ssh.askpass)).isExecutable())
-    ssh = SshSettings{}; // no window to ask in: ssh fails rather than wait
-  comparison_.setFolderAccess(std::make_shared<SshFolders>(ssh));
+  comparison_.setFolderAccess(windowSshFolders());
   sideReader_ = comparison_.sideReader();
 
   // Creation steps.
