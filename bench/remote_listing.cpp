@@ -88,7 +88,7 @@ int main(int argc, char **argv) {
   long files = 200000, syncFiles = 20000;
   int runs = 3;
   const char *tmp = std::getenv("TMPDIR");
-  fs::path dir = fs::path(tmp ? tmp : "/tmp") / "brisvane-bench";
+  fs::path dir;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--files") == 0)
       files = std::atol(argv[i + 1]);
@@ -99,6 +99,9 @@ int main(int argc, char **argv) {
     else if (std::strcmp(argv[i], "--sync-files") == 0)
       syncFiles = std::atol(argv[i + 1]);
   }
+  // Trees of another size are generated in a folder of their own.
+  if (dir.empty())
+    dir = fs::path(tmp ? tmp : "/tmp") / ("brisvane-bench-" + std::to_string(files));
   bench::TreeShape shape;
   shape.files = files;
   bench::ensureTrees(dir, shape);

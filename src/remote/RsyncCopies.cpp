@@ -31,18 +31,29 @@ Result<std::map<std::string, FileState>> remoteStates(SshSession &ssh, const std
     states[name] = FileState{};
   if (names.empty())
     return states;
-  // "./": a name may begin with '-'. A missing file is only named on
-  // standard error; it keeps the state of a file that does not exist.
-  std::string command = shellCommand({"cd", root}) + " && LC_ALL=C find -L";
-  for (const std::string &name : names)
-    command += " " + shellQuote("./" + name);
-  command += " -maxdepth 0 -printf 'E%y\\0%s\\0%T@\\0%m\\0%p\\0'; printf 'Z0\\000'";
+  // The names go as data on standard input (any number of them: a command
+  // line has a short limit), each with "./" (a name may begin with '-'). A
+  // missing file is only named on standard error; it keeps the state of a
+  // file that does not exist.
+  std::string input;
+  for (const std::string &name : names) {
+    input += "./" + name;
+    input += '\0';
+  }
+  const std::string command =
+      shellCommand({"cd", root}) + " && LC_ALL=C " +
+      shellCommand({"xargs", "-0", "-r", "sh", "-c", "find -L \"$@\" -maxdepth 0 -printf 'E%y\\0%s\\0%T@\\0%m\\0%p\\0'",
+                    "sh"}) +
+      "; printf 'Z0\\000'";
   ListingStream stream;
   bool received = false;
-  Result<ProcessResult> done = ssh.run(command, [&](std::string_view chunk) {
-    received = true;
-    stream.feed(chunk);
-  });
+  Result<ProcessResult> done = ssh.run(
+      command,
+      [&](std::string_view chunk) {
+        received = true;
+        stream.feed(chunk);
+      },
+      {}, input);
   if (!done)
     return std::move(done).error();
   if (done->exitCode == 255)
