@@ -1,5 +1,6 @@
 #include "remote/PairDigests.h"
 
+#include <functional>
 #include <optional>
 
 #include "remote/FolderLocation.h"
@@ -23,7 +24,8 @@ struct Digest {
 };
 using Digests = std::vector<Digest>;
 
-Result<Digests> digestsOf(SshFolders &folders, const std::string &root, const std::vector<std::string> &names) {
+Result<Digests> digestsOf(SshFolders &folders, const std::string &root, const std::vector<std::string> &names,
+                          const std::function<bool()> &stop) {
   Result<FolderLocation> location = FolderLocation::parse(root);
   if (!location)
     return std::move(location).error();
@@ -37,9 +39,11 @@ Result<Digests> digestsOf(SshFolders &folders, const std::string &root, const st
   if (location->isRemote()) {
     const std::shared_ptr<SshSession> ssh = folders.session(location->target());
     Result<ProcessResult> ran = ssh->run(perNameCommand(kDigestScript), [&](std::string_view c) { output.append(c); },
-                                         {}, input);
+                                         stop, input);
     if (!ran)
       return std::move(ran).error();
+    if (ran->stopped)
+      return Error(Errc::Cancelled);
     if (ran->exitCode == 255)
       return ssh->failure(*ran, !output.empty());
     done = *ran;
@@ -48,7 +52,9 @@ Result<Digests> digestsOf(SshFolders &folders, const std::string &root, const st
         Subprocess::start({"xargs", "-0", "-r", "sh", "-c", std::string("LC_ALL=C\n") + kDigestScript, "sh"}, {}, input);
     if (!process)
       return std::move(process).error();
-    done = process->finish([&](std::string_view c) { output.append(c); });
+    done = process->finish([&](std::string_view c) { output.append(c); }, stop);
+    if (done.stopped)
+      return Error(Errc::Cancelled);
   }
   Digests digests;
   std::size_t start = 0;
@@ -73,7 +79,9 @@ Result<Digests> digestsOf(SshFolders &folders, const std::string &root, const st
 } // namespace
 
 Result<PairContentsResult> comparePairDigests(SshFolders &folders, const std::string &leftRoot,
-                                              const std::string &rightRoot, const std::vector<FilePair> &pairs) {
+                                              const std::string &rightRoot, const std::vector<FilePair> &pairs,
+                                              const std::atomic<bool> *cancel) {
+  const std::function<bool()> stop = [cancel] { return cancel && cancel->load(); };
   PairContentsResult result;
   result.verdicts.assign(pairs.size(), PairContent::Different);
   // Pairs whose sizes differ are different without reading.
@@ -89,10 +97,10 @@ Result<PairContentsResult> comparePairDigests(SshFolders &folders, const std::st
   }
   if (read.empty())
     return result;
-  Result<Digests> left = digestsOf(folders, leftRoot, leftNames);
+  Result<Digests> left = digestsOf(folders, leftRoot, leftNames, stop);
   if (!left)
     return std::move(left).error();
-  Result<Digests> right = digestsOf(folders, rightRoot, rightNames);
+  Result<Digests> right = digestsOf(folders, rightRoot, rightNames, stop);
   if (!right)
     return std::move(right).error();
   for (std::size_t k = 0; k < read.size(); ++k) {

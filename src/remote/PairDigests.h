@@ -4,6 +4,7 @@
 // the names as NUL-separated data; nothing is copied over the network.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,10 @@
 namespace brisvane {
 
 // The same answer as ComparePairContents: a verdict per pair and the
-// unreadable files. A failure of the connection is the whole Result's Error.
+// unreadable files. A failure of the connection is the whole Result's Error;
+// Errc::Cancelled when `cancel` became true.
 Result<PairContentsResult> comparePairDigests(SshFolders &folders, const std::string &leftRoot,
-                                              const std::string &rightRoot, const std::vector<FilePair> &pairs);
+                                              const std::string &rightRoot, const std::vector<FilePair> &pairs,
+                                              const std::atomic<bool> *cancel = nullptr);
 
 } // namespace brisvane

@@ -106,6 +106,12 @@ void RemoteFolderTest::comparesAndActsOnTheHost() {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
+  // Select Different Content: digests on the host; a.txt differs.
+  window.SelectDifferentContent1Click();
+  QTRY_VERIFY_WITH_TIMEOUT(!window.isRunning(), 30000);
+  QVERIFY(window.comparison().grid().row(static_cast<std::size_t>(rowOf(window, QStringLiteral("a.txt"))))
+              .checked(Side::Left));
+
   // The text comparison reads a private copy of the remote file; the window
   // says so, and the copy goes when the window closes.
   pick(window, QStringLiteral("a.txt"), false);

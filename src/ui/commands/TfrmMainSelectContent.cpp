@@ -29,7 +29,7 @@ QString unreadableHint(const std::vector<PairProblem> &problems) {
 } // namespace
 
 void TfrmMain::SelectDifferentContent1Click() {
-  if (running_ || refusedOnOtherMachine())
+  if (running_)
     return;
   if (!contentCheck_) {
     contentCheck_ = new ContentCheckRunner(this);
