@@ -11,8 +11,4 @@ std::shared_ptr<SshFolders> cliFolderAccess() {
   return std::make_shared<SshFolders>(settings);
 }
 
-bool namesOtherMachine(const ComparisonInputs &inputs) {
-  return FolderLocation::isSshText(inputs.leftText) || FolderLocation::isSshText(inputs.rightText);
-}
-
 } // namespace brisvane

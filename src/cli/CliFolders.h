@@ -12,7 +12,4 @@ namespace brisvane {
 
 std::shared_ptr<SshFolders> cliFolderAccess();
 
-// Whether either folder text names a folder on another machine.
-bool namesOtherMachine(const ComparisonInputs &inputs);
-
 } // namespace brisvane

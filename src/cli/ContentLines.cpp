@@ -3,7 +3,11 @@
 #include <cstdio>
 #include <ostream>
 
+#include "cli/CliFolders.h"
 #include "engine/RegularFile.h"
+#include "remote/FolderLocation.h"
+#include "remote/PairDigests.h"
+#include "texts/ComparisonErrorText.h"
 #include "selection/ContentSelection.h"
 
 namespace brisvane {
@@ -19,11 +23,15 @@ int writeContentLines(std::ostream &out, const ComparisonGrid &grid, const std::
     request.progress = [&](const PairProgress &p) {
       std::fprintf(stderr, "%s\r", contentProgressText(p, format).c_str());
     };
-  const Result<PairContentsResult> checked = ComparePairContents(request);
+  // A folder on another machine: digests where the files are.
+  const bool remote = FolderLocation::isSshText(leftRoot) || FolderLocation::isSshText(rightRoot);
+  const Result<PairContentsResult> checked = remote ? comparePairDigests(*cliFolderAccess(), leftRoot, rightRoot, pairs.pairs)
+                                                    : ComparePairContents(request);
   if (!quiet)
     std::fputs("\n", stderr);
   if (!checked) { // not cancelled (no flag is given); kept for any later failure
-    std::fprintf(stderr, "brisvane-cli: %s\n", describe(checked.error()).c_str());
+    std::fprintf(stderr, "brisvane-cli: %s\n",
+                 (remote ? comparisonErrorText(checked.error()) : describe(checked.error())).c_str());
     return kContentTrouble;
   }
   const PairContentsResult &result = *checked;

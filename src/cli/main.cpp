@@ -191,10 +191,6 @@ int main(int argc, char **argv) {
     std::fputs("brisvane-cli: --content writes no report; leave out --csv, --html and --pdf\n", stderr);
     return 2;
   }
-  if (content && namesOtherMachine(inputs)) {
-    std::fputs("brisvane-cli: --content compares local folders only\n", stderr);
-    return 2;
-  }
   if (sync.requested || sync.optionGiven)
     return runSyncCommand(inputs, sync, {quiet, filterGiven, reports.any() || content});
 

@@ -29,9 +29,9 @@ LocalDateTime fromDosDateTime(std::uint32_t stamp) {
   return t;
 }
 
-Result<void> setFileTimeFromDos(const std::string &path, std::uint32_t stamp) {
+std::optional<std::time_t> secondsOfDosStamp(std::uint32_t stamp) {
   if (stamp == 0)
-    return Error::fromErrno(EINVAL, path);
+    return std::nullopt;
   const LocalDateTime t = fromDosDateTime(stamp);
   std::tm local {};
   local.tm_year = t.year - 1900;
@@ -43,12 +43,19 @@ Result<void> setFileTimeFromDos(const std::string &path, std::uint32_t stamp) {
   local.tm_isdst = -1;
   const std::time_t seconds = std::mktime(&local);
   if (seconds == static_cast<std::time_t>(-1))
+    return std::nullopt;
+  return seconds;
+}
+
+Result<void> setFileTimeFromDos(const std::string &path, std::uint32_t stamp) {
+  const std::optional<std::time_t> seconds = secondsOfDosStamp(stamp);
+  if (!seconds)
     return Error::fromErrno(EINVAL, path);
   // O_NONBLOCK: a FIFO without a reader fails instead of waiting for ever.
   const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0)
     return Error::fromErrno(errno, path);
-  const struct timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {*seconds, 0}};
   const int setError = ::futimens(fd, times) == 0 ? 0 : errno;
   const int closeError = ::close(fd) == 0 ? 0 : errno;
   if (setError != 0 || closeError != 0)

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <optional>
 #include <string>
 
 #include "engine/LocalDateTime.h"
@@ -14,6 +16,9 @@ namespace brisvane::fileops {
 // 16 bits, seconds halved (odd seconds drop to even). 0 outside 1980..2107.
 std::uint32_t dosDateTime(const LocalDateTime &time);
 LocalDateTime fromDosDateTime(std::uint32_t stamp);
+
+// The stamp as seconds since the epoch, read as local time (none for 0).
+std::optional<std::time_t> secondsOfDosStamp(std::uint32_t stamp);
 
 // Opens the file for writing (so a read-only file fails, as it does for the
 // user) and sets its last-write time to the stamp as local time; the access

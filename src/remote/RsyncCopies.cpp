@@ -31,18 +31,29 @@ Result<std::map<std::string, FileState>> remoteStates(SshSession &ssh, const std
     states[name] = FileState{};
   if (names.empty())
     return states;
-  // "./": a name may begin with '-'. A missing file is only named on
-  // standard error; it keeps the state of a file that does not exist.
-  std::string command = shellCommand({"cd", root}) + " && LC_ALL=C find -L";
-  for (const std::string &name : names)
-    command += " " + shellQuote("./" + name);
-  command += " -maxdepth 0 -printf 'E%y\\0%s\\0%T@\\0%m\\0%p\\0'; printf 'Z0\\000'";
+  // The names go as data on standard input (any number of them: a command
+  // line has a short limit), each with "./" (a name may begin with '-'). A
+  // missing file is only named on standard error; it keeps the state of a
+  // file that does not exist.
+  std::string input;
+  for (const std::string &name : names) {
+    input += "./" + name;
+    input += '\0';
+  }
+  const std::string command =
+      shellCommand({"cd", root}) + " && LC_ALL=C " +
+      shellCommand({"xargs", "-0", "-r", "sh", "-c", "find -L \"$@\" -maxdepth 0 -printf 'E%y\\0%s\\0%T@\\0%m\\0%p\\0'",
+                    "sh"}) +
+      "; printf 'Z0\\000'";
   ListingStream stream;
   bool received = false;
-  Result<ProcessResult> done = ssh.run(command, [&](std::string_view chunk) {
-    received = true;
-    stream.feed(chunk);
-  });
+  Result<ProcessResult> done = ssh.run(
+      command,
+      [&](std::string_view chunk) {
+        received = true;
+        stream.feed(chunk);
+      },
+      {}, input);
   if (!done)
     return std::move(done).error();
   if (done->exitCode == 255)
@@ -170,11 +181,31 @@ Result<fileops::TransferSummary> copyWithRsync(SshFolders &folders, const std::s
   };
   // -s: names reach the other side's rsync as data, never through its shell.
   const std::vector<std::string> common{"rsync", "-s", "-t", "-p", "--copy-links", "-e", shell};
+  // rsync names each file it writes on a line of its own (it escapes a
+  // newline in a name), which is how the progress counts them.
+  std::size_t arrived = 0;
+  bool stopped = false;
   auto runRsync = [&](std::vector<std::string> words) -> Result<ProcessResult> {
+    words.insert(words.begin() + 1, "--out-format=%n");
     Result<Subprocess> process = Subprocess::start(words, ssh->environment());
     if (!process)
       return std::move(process).error();
-    return process->finish({});
+    std::string line;
+    ProcessResult done = process->finish(
+        [&](std::string_view chunk) {
+          for (char c : chunk) {
+            if (c != '\n') {
+              line += c;
+              continue;
+            }
+            if (!line.empty() && line.back() != '/' && options.arrived)
+              options.arrived(++arrived);
+            line.clear();
+          }
+        },
+        options.cancelled);
+    stopped = stopped || done.stopped;
+    return done;
   };
   auto checkTool = [&](const ProcessResult &r) -> std::optional<Error> {
     if (r.errors.find("rsync: command not found") != std::string::npos ||
@@ -196,17 +227,19 @@ Result<fileops::TransferSummary> copyWithRsync(SshFolders &folders, const std::s
     ::unlink(list->c_str());
     if (!done)
       return std::move(done).error();
-    if (std::optional<Error> e = checkTool(*done))
+    if (std::optional<Error> e = checkTool(*done); e && !done->stopped)
       return *e;
     rsyncReason = lastLine(done->errors);
   }
   for (const RsyncCopy *c : renamed) {
+    if (stopped || (options.cancelled && options.cancelled()))
+      break;
     std::vector<std::string> words = common;
     words.insert(words.end(), {"--", side(*source, c->name), side(*target, c->targetName)});
     Result<ProcessResult> done = runRsync(words);
     if (!done)
       return std::move(done).error();
-    if (std::optional<Error> e = checkTool(*done))
+    if (std::optional<Error> e = checkTool(*done); e && !done->stopped)
       return *e;
     if (done->exitCode != 0)
       rsyncReason = lastLine(done->errors);
@@ -236,11 +269,16 @@ Result<fileops::TransferSummary> copyWithRsync(SshFolders &folders, const std::s
   Result<std::map<std::string, FileState>> toStates = statesOf(*target, targetNames);
   if (!toStates)
     return std::move(toStates).error();
+  summary.cancelled = stopped || (options.cancelled && options.cancelled());
   for (const RsyncCopy *c : sent) {
     const FileState &a = (*fromStates)[c->name];
     const FileState &b = (*toStates)[c->targetName];
-    if (a.exists && a == b)
+    if (a.exists && a == b) {
       ++summary.done;
+      if (options.verified)
+        options.verified(*c);
+    } else if (summary.cancelled)
+      ++summary.notTried;
     else
       fail(*c, Error(Errc::TransferFailed, sourceRoot + c->name, rsyncReason));
   }

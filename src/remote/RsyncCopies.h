@@ -25,6 +25,13 @@ struct RsyncCopy {
 struct RsyncCopyOptions {
   bool trashReplaced = true; // local targets only; remote targets are replaced in place
   std::function<void(const RsyncCopy &, const Error &)> failed;
+  // Asked often; true ends the copying (rsync drops its unfinished file).
+  // What had not arrived then counts as not tried.
+  std::function<bool()> cancelled;
+  // Each file that arrived whole (its target now as its source), at the end.
+  std::function<void(const RsyncCopy &)> verified;
+  // The number of files rsync has written so far, as they arrive.
+  std::function<void(std::size_t)> arrived;
 };
 
 // sourceRoot and targetRoot are canonical roots (ending in '/'); exactly one

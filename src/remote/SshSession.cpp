@@ -99,12 +99,12 @@ Subprocess::Environment SshSession::environment() const {
 }
 
 Result<ProcessResult> SshSession::run(const std::string &command, const Subprocess::OutputHandler &onOutput,
-                                      const std::function<bool()> &stop) const {
+                                      const std::function<bool()> &stop, std::string_view input) const {
   Result<std::vector<std::string>> words = clientWords();
   if (!words)
     return std::move(words).error();
   words->push_back(command);
-  Result<Subprocess> process = Subprocess::start(*words, environment());
+  Result<Subprocess> process = Subprocess::start(*words, environment(), input);
   if (!process)
     return std::move(process).error();
   return process->finish(onOutput, stop);

@@ -39,9 +39,10 @@ public:
   // The ssh client's words up to and including the destination.
   Result<std::vector<std::string>> clientWords() const;
   // Runs one command line on the host (words already quoted for its shell),
-  // streaming its standard output to `onOutput`.
+  // streaming its standard output to `onOutput`; `input` is its standard
+  // input (how names travel as data).
   Result<ProcessResult> run(const std::string &command, const Subprocess::OutputHandler &onOutput,
-                            const std::function<bool()> &stop = {}) const;
+                            const std::function<bool()> &stop = {}, std::string_view input = {}) const;
   // The environment the ssh client gets (the askpass program, if any).
   Subprocess::Environment environment() const;
 

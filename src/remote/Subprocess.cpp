@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,9 +51,46 @@ int decode(int status) {
   return 255;
 }
 
+// A file in memory holding `input`, read from its start: the program reads
+// it at its own pace while this side reads its output, so neither waits for
+// the other and no pipe can break under a writer.
+Result<int> inputFile(std::string_view input) {
+  const int fd = ::memfd_create("brisvane-input", MFD_CLOEXEC);
+  if (fd < 0)
+    return Error::fromErrno(errno, "memfd");
+  for (std::size_t at = 0; at < input.size();) {
+    const ssize_t n = ::write(fd, input.data() + at, input.size() - at);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0) {
+      const int e = errno;
+      ::close(fd);
+      return Error::fromErrno(e, "memfd");
+    }
+    at += static_cast<std::size_t>(n);
+  }
+  ::lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
 } // namespace
 
-Result<Subprocess> Subprocess::start(const std::vector<std::string> &argv, const Environment &extra) {
+Result<Subprocess> Subprocess::start(const std::vector<std::string> &argv, const Environment &extra,
+                                     std::string_view input) {
+  int in = -1;
+  if (!input.empty()) {
+    Result<int> file = inputFile(input);
+    if (!file)
+      return std::move(file).error();
+    in = *file;
+  }
+  struct InputCloser {
+    int fd;
+    ~InputCloser() {
+      if (fd >= 0)
+        ::close(fd);
+    }
+  } closeInput{in};
   int out[2], err[2];
   if (::pipe2(out, O_CLOEXEC) != 0)
     return Error::fromErrno(errno, argv.front());
@@ -64,7 +102,10 @@ Result<Subprocess> Subprocess::start(const std::vector<std::string> &argv, const
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (in >= 0)
+    posix_spawn_file_actions_adddup2(&actions, in, 0);
+  else
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
   // The program gets default signal handling, whatever this process set.

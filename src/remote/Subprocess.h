@@ -27,9 +27,11 @@ public:
   using Environment = std::vector<std::string>;
   using OutputHandler = std::function<void(std::string_view chunk)>;
 
-  // Starts argv[0] (looked up in PATH) with standard input from /dev/null.
-  // Errc::ProgramMissing with the program's name when it is not found.
-  static Result<Subprocess> start(const std::vector<std::string> &argv, const Environment &extra = {});
+  // Starts argv[0] (looked up in PATH) with `input` as its standard input
+  // (empty: nothing, as from /dev/null). Errc::ProgramMissing with the
+  // program's name when it is not found.
+  static Result<Subprocess> start(const std::vector<std::string> &argv, const Environment &extra = {},
+                                  std::string_view input = {});
 
   Subprocess(Subprocess &&other) noexcept;
   Subprocess &operator=(Subprocess &&) = delete;

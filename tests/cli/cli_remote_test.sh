@@ -32,7 +32,16 @@ check "missing remote folder" "The directory ssh://$host$work/missing does not e
 msg=$("$cli" --quiet --left "ssh://$host" --right "$R" 2>&1); code=$?
 check "address without a path" \
   "The folder address ssh://$host has no absolute path after the host (ssh://[user@]host[:port]/path) 1" "$msg $code"
-"$cli" --quiet --content --left "ssh://$host$L" --right "$R" >/dev/null 2>&1; check "--content refuses remote folders" 2 $?
+# Contents: digests on the host, the same lines and status as locally.
+C=$work/C D=$work/D
+mk "$C/same.txt" 4 "2024-01-01 00:00:00"; mk "$D/same.txt" 4 "2024-01-01 00:00:00"
+printf 'abcd' > "$C/diff \$(touch $work/pwned).txt"; printf 'abce' > "$D/diff \$(touch $work/pwned).txt"
+printf 'x' > "$C/-n"; printf 'x' > "$D/-n"
+check "--content with a remote side" "$("$cli" --quiet --content --left "$C" --right "$D"; echo $?)" \
+  "$("$cli" --quiet --content --left "ssh://$host$C" --right "$D"; echo $?)"
+check "--content with both sides remote" "$("$cli" --quiet --content --left "$C" --right "$D"; echo $?)" \
+  "$("$cli" --quiet --content --left "ssh://$host$C" --right "ssh://$host$D"; echo $?)"
+check "no name ran" "" "$(ls "$work" | grep pwned)"
 
 # Synchronize both ways through rsync: afterwards both trees hold the same bytes.
 S=$work/S T=$work/T

@@ -116,3 +116,51 @@ TEST(RsyncCopies, AHostWithoutRsyncIsNamedAsSuch) {
   EXPECT_EQ(done.error().code, Errc::RemoteToolMissing);
   EXPECT_NE(done.error().detail.find("rsync"), std::string::npos);
 }
+
+TEST(RsyncCopies, ACancelledCopyCountsTheRestAsNotTriedAndLeavesNoPartFile) {
+  START_TEST_SSHD(sshd);
+  TempTree here, there;
+  std::vector<RsyncCopy> copies;
+  for (int i = 0; i < 50; ++i) {
+    const std::string name = "f" + std::to_string(i) + ".bin";
+    here.file(name, 256 * 1024, static_cast<char>('a' + i % 26));
+    copies.push_back({name, name, fileops::FileState{}});
+  }
+  SshFolders folders{SshSettings{}};
+  RsyncCopyOptions options;
+  options.cancelled = [] { return true; }; // Cancel pressed before rsync got far
+  std::size_t failures = 0;
+  options.failed = [&](const RsyncCopy &, const Error &) { ++failures; };
+  const Result<fileops::TransferSummary> done =
+      copyWithRsync(folders, here.path(), sshd.url(there.path()), copies, options);
+  ASSERT_TRUE(done) << describe(done.error());
+  EXPECT_TRUE(done->cancelled);
+  EXPECT_EQ(failures, 0u);
+  EXPECT_EQ(done->done + done->notTried, copies.size());
+  // What is there arrived whole; rsync's temporary files are gone.
+  for (const fs::directory_entry &e : fs::directory_iterator(there.root())) {
+    const std::string name = e.path().filename().string();
+    ASSERT_EQ(name.front(), 'f') << name;
+    EXPECT_EQ(contents(e.path()), contents(here.path(name))) << name;
+  }
+}
+
+TEST(RsyncCopies, NamesBeyondWhatOneCommandLineHoldsAreCheckedAndCopied) {
+  START_TEST_SSHD(sshd);
+  TempTree here, there;
+  // 800 names of 200 bytes: more than the 128 KiB one argument of a command
+  // line may hold (the remote shell gets its command as one).
+  std::vector<RsyncCopy> copies;
+  for (int i = 0; i < 800; ++i) {
+    const std::string name = std::to_string(i) + std::string(200, 'n');
+    here.text(name, std::to_string(i));
+    copies.push_back({name, name, fileops::FileState{}});
+  }
+  SshFolders folders{SshSettings{}};
+  const Result<fileops::TransferSummary> done =
+      copyWithRsync(folders, here.path(), sshd.url(there.path()), copies, {});
+  ASSERT_TRUE(done) << describe(done.error());
+  EXPECT_EQ(done->done, copies.size());
+  EXPECT_EQ(done->failed, 0u);
+  EXPECT_EQ(contents(there.path(copies.back().name)), "799");
+}

@@ -10,7 +10,8 @@
 #
 # After start: DIR/bin holds the wrapper (put it first in PATH), DIR/port
 # the port, DIR/sshd.pid the server. SESSION_PATH becomes PATH for the
-# commands the server runs (to leave programs out on the remote side).
+# commands the server runs (to leave programs out on the remote side);
+# XDG_DATA_HOME is DIR/data there (the remote trash).
 set -euo pipefail
 cmd=$1 dir=$2
 sshd=/usr/sbin/sshd
@@ -63,7 +64,8 @@ for attempt in 1 2 3 4 5 6 7 8; do
     echo "PermitRootLogin prohibit-password"
     echo "MaxStartups 100"
     echo "Subsystem sftp internal-sftp"
-    if [ -n "${3:-}" ]; then echo "SetEnv PATH=$3"; fi
+    # The remote trash and other data of the sessions stay in DIR/data.
+    if [ -n "${3:-}" ]; then echo "SetEnv PATH=$3 XDG_DATA_HOME=$dir/data"; else echo "SetEnv XDG_DATA_HOME=$dir/data"; fi
   } > "$dir/sshd_config"
   {
     echo "Host *"

@@ -4,6 +4,9 @@
 
 #include <utility>
 
+#include "remote/PairDigests.h"
+#include "ui/commands/RemoteFileWork.h"
+
 namespace brisvane {
 
 ContentCheckRunner::ContentCheckRunner(QObject *parent) : QObject(parent) {
@@ -45,6 +48,9 @@ void ContentCheckRunner::start(ContentPairs pairs, const std::string &leftRoot, 
       const QString text = QString::fromStdString(contentProgressText(p, format));
       QMetaObject::invokeMethod(this, [this, text] { emit progressText(text); }, Qt::QueuedConnection);
     };
+    // A folder on another machine: digests where the files are.
+    if (onOtherMachine(leftRoot) || onOtherMachine(rightRoot))
+      return comparePairDigests(*windowSshFolders(), leftRoot, rightRoot, pairs->pairs, &cancel_);
     return ComparePairContents(request);
   }));
 }

@@ -10,6 +10,7 @@
 #include "tools/TextFile.h"
 #include "tools/Version.h"
 #include "ui/commands/ContentJobs.h"
+#include "ui/commands/RemoteFileWork.h"
 #include "ui/main/GridView.h"
 #include "ui/widgets/MessageSink.h"
 #include "ui/commands/TextCompareStep.h"
@@ -71,7 +72,16 @@ struct TextPairCheck {
   }
 };
 
-TextPairCheck checkTextPair(const std::string &leftPath, const std::string &rightPath) {
+TextPairCheck checkTextPair(const LocalPair &files) {
+  if (files.leftError || files.rightError) {
+    TextPairCheck failed{ContentCheck{std::uint32_t{0}, std::uint32_t{0}}};
+    if (files.leftError)
+      failed.Content.Left = *files.leftError;
+    if (files.rightError)
+      failed.Content.Right = *files.rightError;
+    return failed;
+  }
+  const std::string &leftPath = files.left, &rightPath = files.right;
   TextPairCheck check{CheckContent(leftPath, rightPath)};
   if (check.Content.identical() || !check.Content.bothRead())
     return check;
@@ -95,8 +105,6 @@ ContentJobs &ContentCommands::contentJobs() {
 }
 
 void ContentCommands::checkContentOfCurrentRow() {
-  if (host_.refusedOnOtherMachine())
-    return;
   const std::optional<RowFiles> row = filesOfRow(comparison_, grid_->currentIndex());
   if (!row)
     return;
@@ -107,7 +115,9 @@ void ContentCommands::checkContentOfCurrentRow() {
     messages().show(MessageKind::Error, qs(CrcOneSidedText(left ? row->LeftName : row->RightName, left)));
     return;
   }
-  contentJobs().run<ContentCheck>([l = row->LeftPath, r = row->RightPath] { return CheckContent(l, r); },
+  contentJobs().run<ContentCheck>([l = row->LeftPath, r = row->RightPath] {
+                                    return checkContentAnywhere(l, r);
+                                  },
                                   [this, leftName = row->LeftName](ContentCheck check) {
                                     messages().show(check.bothRead() ? MessageKind::Information : MessageKind::Error,
                                                     qs(CrcResultText(leftName, check)));
@@ -115,14 +125,19 @@ void ContentCommands::checkContentOfCurrentRow() {
 }
 
 void ContentCommands::compareTextOfCurrentRow() {
-  if (host_.refusedOnOtherMachine())
-    return;
   const std::optional<RowFiles> row = filesOfRow(comparison_, grid_->currentIndex());
   if (!row)
     return;
-  contentJobs().run<TextPairCheck>(
-      [l = row->LeftPath, r = row->RightPath] { return checkTextPair(l, r); },
-      [this, files = *row](TextPairCheck check) {
+  // A file on another machine is compared as a private copy.
+  using Checked = std::pair<TextPairCheck, LocalPair>;
+  contentJobs().run<Checked>(
+      [l = row->LeftPath, r = row->RightPath] {
+        LocalPair local = localPairFor(l, r);
+        return Checked{checkTextPair(local), std::move(local)};
+      },
+      [this, files = *row](Checked checked) {
+        const TextPairCheck &check = checked.first;
+        const LocalPair &local = checked.second;
         if (const std::vector<Error> unreadable = check.unreadable(); !unreadable.empty()) {
           messages().show(MessageKind::Error, qs(cannotCompareText(unreadable)));
           return;
@@ -135,21 +150,38 @@ void ContentCommands::compareTextOfCurrentRow() {
           messages().show(MessageKind::Error, QStringLiteral("Files are binary - text file comparison cannot be done"));
           return;
         }
-        auto *window = new TfrmCompare(files.LeftPath, files.RightPath, host_.window());
+        auto *window = new TfrmCompare(local.left, local.right, host_.window());
         window->setMessageSink(&messages());
+        if (local.anyCopy) {
+          window->markCopies(local.left != files.LeftPath ? files.LeftPath : std::string(),
+                             local.right != files.RightPath ? files.RightPath : std::string());
+          // The copies stay while the window is open.
+          connect(window, &QObject::destroyed, this, [copies = local.copies] {});
+        }
         window->show();
       });
 }
 
 void ContentCommands::showVersionsOfCurrentRow() {
-  if (host_.refusedOnOtherMachine())
-    return;
   const std::optional<RowFiles> row = filesOfRow(comparison_, grid_->currentIndex());
   if (!row)
     return;
   contentJobs().run<std::string>(
       [leftRoot = comparison_.LeftRoot(), left = row->LeftName, rightRoot = comparison_.RightRoot(),
-       right = row->RightName] { return ComposeVersionText(leftRoot, left, rightRoot, right); },
+       right = row->RightName] {
+        // A file on another machine is read from a private copy, under its own name.
+        const LocalPair local = localPairFor(leftRoot + left, rightRoot + right);
+        auto split = [](const std::string &original, const std::string &root, const std::string &name,
+                        const std::string &copy) -> std::pair<std::string, std::string> {
+          if (copy == original)
+            return {root, name};
+          const std::size_t slash = copy.rfind('/');
+          return {copy.substr(0, slash + 1), copy.substr(slash + 1)};
+        };
+        const auto [l1, l2] = split(leftRoot + left, leftRoot, left, local.left);
+        const auto [r1, r2] = split(rightRoot + right, rightRoot, right, local.right);
+        return ComposeVersionText(l1, l2, r1, r2);
+      },
       [this](std::string text) {
         TfrmVersion window(qs(text), host_.window());
         window.exec();
@@ -157,8 +189,6 @@ void ContentCommands::showVersionsOfCurrentRow() {
 }
 
 void ContentCommands::viewImagesOfCurrentRow() {
-  if (host_.refusedOnOtherMachine())
-    return;
   const std::optional<RowFiles> row = filesOfRow(comparison_, grid_->currentIndex());
   if (!row)
     return;
@@ -168,8 +198,26 @@ void ContentCommands::viewImagesOfCurrentRow() {
     messages().show(MessageKind::Error, QStringLiteral("File is not in a supported image format"));
     return;
   }
-  TfrmImageView window(left ? qs(row->LeftPath) : QString(), right ? qs(row->RightPath) : QString(), host_.window());
-  window.exec();
+  const QString leftPath = left ? qs(row->LeftPath) : QString(), rightPath = right ? qs(row->RightPath) : QString();
+  if (!onOtherMachine(row->LeftPath) && !onOtherMachine(row->RightPath)) {
+    TfrmImageView window(leftPath, rightPath, host_.window());
+    window.exec();
+    return;
+  }
+  // A file on another machine is shown from a private copy.
+  contentJobs().run<LocalPair>(
+      [l = left ? row->LeftPath : std::string(), r = right ? row->RightPath : std::string()] {
+        return localPairFor(l, r);
+      },
+      [this](LocalPair local) {
+        if (local.leftError || local.rightError) {
+          messages().show(MessageKind::Error, QStringLiteral("The image could not be copied from the other machine: ") +
+                                                  reasonText(local.leftError ? *local.leftError : *local.rightError));
+          return;
+        }
+        TfrmImageView window(qs(local.left), qs(local.right), host_.window());
+        window.exec();
+      });
 }
 
 } // namespace brisvane

@@ -31,6 +31,7 @@
 #include "fileops/TransferFiles.h"
 #include "ui/commands/FileOpTexts.h"
 #include "ui/commands/FileWorkProgress.h"
+#include "ui/commands/RemoteFileWork.h"
 #include "ui/main/GridModel.h"
 #include "ui/main/GridView.h"
 #include "ui/widgets/MessageSink.h"
@@ -158,7 +159,8 @@ void FileCommands::runTransfersWithStatus(std::vector<Transfer> list, TransferKi
   StatusRelay *relay = relay_;
   runFileWork(
       title,
-      [run, kind, trashReplaced, relay, past = bytesOf(pastForm)](FileOpContext &context, FileWorkState &state) {
+      [run, kind, trashReplaced, relay, past = bytesOf(pastForm),
+       comparison = &comparison_](FileOpContext &context, FileWorkState &state) {
         const std::vector<Transfer> &transfers = run->transfers;
         const std::vector<std::uint64_t> &sizes = run->sizes;
         std::vector<FailedItem> &failures = run->failures;
@@ -195,7 +197,7 @@ void FileCommands::runTransfersWithStatus(std::vector<Transfer> list, TransferKi
         TransferOptions options;
         options.trashReplaced = trashReplaced;
         options.cancelled = [&] { return state.cancel.load(); };
-        run->summary = runTransfers(transfers, kind, context, observer, options);
+        run->summary = transferFiles(*comparison, transfers, kind, context, observer, options);
         context.progress = nullptr; // it refers to this frame
       },
       [this, run, pastForm, verb, then = std::move(then)] {
@@ -274,7 +276,7 @@ QString pastFormOf(TransferKind kind) {
 } // namespace
 
 void FileCommands::CopyMoveSelected(TransferKind kind) {
-  if (host_.commandsBlocked() || host_.refusedOnOtherMachine() || nothingSelected())
+  if (host_.commandsBlocked() || nothingSelected())
     return;
   const QString verb = verbOf(kind);
   const std::string source = rootOf(activeSide()), target = rootOf(otherSide(activeSide()));
@@ -306,7 +308,7 @@ void FileCommands::CopyMoveSelected(TransferKind kind) {
 }
 
 void FileCommands::CopyMoveAnywhere(TransferKind kind) {
-  if (host_.commandsBlocked() || host_.refusedOnOtherMachine() || nothingSelected())
+  if (host_.commandsBlocked() || nothingSelected())
     return;
   const bool move = kind == TransferKind::Move;
   TfrmAnywhere dialog(host_.window());
@@ -346,7 +348,7 @@ void FileCommands::CopyMoveAnywhere(TransferKind kind) {
 }
 
 void FileCommands::CopyMoveCurrent(TransferKind kind) {
-  if (host_.commandsBlocked() || host_.refusedOnOtherMachine())
+  if (host_.commandsBlocked())
     return;
   const int row = host_.currentGridRow();
   if (activeName(row).empty())
@@ -358,12 +360,13 @@ void FileCommands::CopyMoveCurrent(TransferKind kind) {
                                                             comparison_.LeftRoot(), comparison_.RightRoot())};
   auto failure = std::make_shared<std::optional<Error>>();
   runFileWork(move ? QStringLiteral("Moving a file") : QStringLiteral("Copying a file"),
-              [transfers, kind, failure, trashReplaced = prefs_.trashReplaced](FileOpContext &context, FileWorkState &) {
+              [transfers, kind, failure, trashReplaced = prefs_.trashReplaced,
+               comparison = &comparison_](FileOpContext &context, FileWorkState &) {
                 TransferObserver observer;
                 observer.failed = [&](const Transfer &, const Error &error) { *failure = error; };
                 TransferOptions options;
                 options.trashReplaced = trashReplaced;
-                static_cast<void>(runTransfers(transfers, kind, context, observer, options));
+                static_cast<void>(transferFiles(*comparison, transfers, kind, context, observer, options));
               },
               [this, failure, move] {
                 // The grid shows the disk as it is now, whatever happened.
@@ -409,6 +412,10 @@ void FileCommands::deleteFiles(std::vector<std::string> paths,
   runFileWork(
       QStringLiteral("Deleting files"),
       [run](FileOpContext &context, FileWorkState &state) {
+        if (!run->paths.empty() && onOtherMachine(run->paths.front())) {
+          run->failures = deleteOnOtherMachine(run->paths, context, state, run->deleted);
+          return;
+        }
         state.total = run->paths.size();
         for (const std::string &path : run->paths) {
           if (state.cancel)
@@ -425,7 +432,7 @@ void FileCommands::deleteFiles(std::vector<std::string> paths,
 }
 
 void FileCommands::DeleteSelected() {
-  if (host_.commandsBlocked() || host_.refusedOnOtherMachine() || nothingSelected())
+  if (host_.commandsBlocked() || nothingSelected())
     return;
   const std::string root = rootOf(activeSide());
   const int count = comparison_.totals().side(activeSide()).selectedCount;
@@ -460,7 +467,7 @@ void FileCommands::DeleteSelected() {
 }
 
 void FileCommands::deleteCurrentFile() {
-  if (host_.commandsBlocked() || host_.refusedOnOtherMachine())
+  if (host_.commandsBlocked())
     return;
   const int row = host_.currentGridRow();
   const std::string name = activeName(row);
@@ -502,7 +509,12 @@ bool FileCommands::renameCurrentTo(const std::string &oldPath, const std::string
   const std::string name = bytesOf(typed);
   bool ok = !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
             name.find('\0') == std::string::npos;
-  if (ok) {
+  if (ok && onOtherMachine(oldPath)) {
+    if (Result<void> renamed = renameOnOtherMachine(oldPath, folder + name); !renamed) {
+      messages().show(MessageKind::Error, QStringLiteral("Unable to rename file\n\n") + reasonText(renamed.error()));
+      return false;
+    }
+  } else if (ok) {
     FileOpContext context;
     ok = ShellFileOperation(std::vector<std::string>{oldPath}, folder + name, FO_RENAME, 0, context);
   }
@@ -512,7 +524,7 @@ bool FileCommands::renameCurrentTo(const std::string &oldPath, const std::string
 }
 
 void FileCommands::RenameCurrentFile() {
-  if (host_.commandsBlocked() || host_.refusedOnOtherMachine())
+  if (host_.commandsBlocked())
     return;
   const std::string name = activeName(host_.currentGridRow());
   if (name.empty())
@@ -545,13 +557,13 @@ void FileCommands::showPropertiesOfCurrentFile() {
 // ---- date and time -------------------------------------------------------
 
 void FileCommands::changeDateTimeOfChecked() {
-  if (host_.commandsBlocked() || host_.refusedOnOtherMachine() || nothingSelected())
+  if (host_.commandsBlocked() || nothingSelected())
     return;
   ChangeDateTime(FileScope::CheckedRows);
 }
 
 void FileCommands::ChangeDateTime(FileScope fileScope) {
-  if (host_.commandsBlocked() || host_.refusedOnOtherMachine())
+  if (host_.commandsBlocked())
     return;
   const bool currentOnly = fileScope == FileScope::CurrentRow;
   const ComparisonGrid &grid = comparison_.grid();
@@ -584,6 +596,7 @@ void FileCommands::ChangeDateTime(FileScope fileScope) {
     return;
   }
   std::vector<FailedItem> failures;
+  std::vector<StampedFile> stamped;
   for (std::size_t r : rows) {
     const FileRecord *mine = grid.file(r, activeSide());
     const FileRecord *match = grid.file(r, other);
@@ -594,9 +607,11 @@ void FileCommands::ChangeDateTime(FileScope fileScope) {
     const std::string path = root + std::string(mine->fileName());
     if (stamp == 0)
       failures.push_back({path, Error(Errc::DateOutOfRange)});
-    else if (Result<void> set = setFileTimeFromDos(path, stamp); !set)
-      failures.push_back({path, set.error()});
+    else
+      stamped.push_back({path, stamp});
   }
+  for (FailedItem &failure : setFileTimes(stamped))
+    failures.push_back(std::move(failure));
   rereadThen([this, failures] {
     if (failures.size() == 1)
       messages().show(MessageKind::Error, QStringLiteral("Unable to set date/time for file ") +
@@ -610,7 +625,7 @@ void FileCommands::ChangeDateTime(FileScope fileScope) {
 // ---- synchronize ---------------------------------------------------------
 
 void FileCommands::SynchronizeFolders() {
-  if (host_.commandsBlocked() || host_.refusedOnOtherMachine())
+  if (host_.commandsBlocked())
     return;
   if (options_.displayFilterBox->currentIndex() != 0) {
     messages().show(MessageKind::Information,

@@ -1,5 +1,7 @@
 #include "ui/commands/FileOpTexts.h"
 
+#include "texts/ComparisonErrorText.h"
+
 #include <QFile>
 
 namespace brisvane {
@@ -22,6 +24,17 @@ QString reasonText(const Error &error) {
     return QStringLiteral("the date lies outside 1980 to 2107");
   if (error.is(Errc::Cancelled))
     return QStringLiteral("not deleted, as you answered");
+  // What the other machine or rsync said is the reason.
+  if ((error.code.category() == std::generic_category() || error.code.category() == std::system_category() ||
+       error.is(Errc::TransferFailed)) &&
+      !error.detail.empty())
+    return shownPath(error.detail) + QStringLiteral(" (") + subject + QLatin1Char(')');
+  if (error.is(Errc::ConnectionLost))
+    return QStringLiteral("the connection to %1 was lost").arg(subject);
+  // Other failures of the connection read as when comparing.
+  if (error.code.category() == brisvaneCategory() && error.code.value() >= static_cast<int>(Errc::ProgramMissing) &&
+      error.code.value() <= static_cast<int>(Errc::RemoteToolMissing))
+    return QString::fromStdString(comparisonErrorText(error));
   const QString reason = QString::fromLocal8Bit(error.code.message());
   return subject.isEmpty() ? reason : reason + QStringLiteral(" (") + subject + QLatin1Char(')');
 }

@@ -56,7 +56,7 @@ void SelectionCommands::selectByFileSpecification() {
 }
 
 void SelectionCommands::selectDifferentContent() {
-  if (host_.isRunning() || host_.refusedOnOtherMachine())
+  if (host_.isRunning())
     return;
   StatusPanels *status = host_.statusBarPanels();
   const Comparison &comparison = host_.comparison();

@@ -284,8 +284,8 @@ void TfrmCompare::arrangePanes() {
   const int width = splitter_->width() - strip_->width();
   splitter_->setSizes({width / 2, strip_->width(), width - width / 2});
   SetKindColours();
-  pnlFilename1->setText(displayPath(file1Path_));
-  pnlFilename2->setText(displayPath(file2Path_));
+  pnlFilename1->setText(shownName(0));
+  pnlFilename2->setText(shownName(1));
   // A file with unsaved edits is kept, unless it changed on disk and the
   // user would rather have that; every other file is read again.
   std::array<bool, 2> keep{isModified(0), isModified(1)};
@@ -826,10 +826,29 @@ TfrmCompare::DiskStamp TfrmCompare::stampOf(const std::string &path) {
   return {st.st_dev, st.st_ino, st.st_size, static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
+void TfrmCompare::markCopies(const std::string &left, const std::string &right) {
+  copyOf_ = {left, right};
+  pnlFilename1->setText(shownName(0));
+  pnlFilename2->setText(shownName(1));
+  setWindowTitle(QStringLiteral(" Text File Comparison - copies of files on another machine"));
+}
+
+QString TfrmCompare::shownName(int side) {
+  const std::string &copyOf = copyOf_[static_cast<std::size_t>(side)];
+  return copyOf.empty() ? displayPath(path(side)) : displayPath(copyOf) + QStringLiteral(" (a copy)");
+}
+
 bool TfrmCompare::saveSide(int side, const std::string &target) {
   const auto s = static_cast<std::size_t>(side);
   if (!docs_[s])
     return false;
+  if (!copyOf_[s].empty() && target == path(side)) {
+    messages_->show(MessageKind::Error,
+                    QStringLiteral("%1 is on another machine and is shown from a copy: saving it back is not "
+                                   "available. Use Save As to keep your edits in a file of your own")
+                        .arg(displayPath(copyOf_[s])));
+    return false;
+  }
   if (const Result<void> written = writeWholeFile(target, docs_[s]->bytes()); !written) {
     messages_->show(MessageKind::Error, QStringLiteral("%1 could not be saved: %2")
                                             .arg(displayPath(target), QString::fromStdString(written.error().code.message())));
@@ -837,6 +856,7 @@ bool TfrmCompare::saveSide(int side, const std::string &target) {
   }
   if (target != path(side)) {
     path(side) = target;
+    copyOf_[s].clear();
     (side == 0 ? pnlFilename1 : pnlFilename2)->setText(displayPath(target));
   }
   savedStep_[s] = currentStepId(side);

@@ -61,6 +61,11 @@ public:
 
   void setMessageSink(MessageSink *sink) { messages_ = sink; }
   void setReportFilePicker(ReportFilePicker picker) { savePicker_ = std::move(picker); }
+  // The sides whose files are private copies of files on another machine
+  // (their addresses; empty: the side's file is its own). The title and the
+  // name boxes say so, and saving into a copy is refused: it would never
+  // reach the other machine.
+  void markCopies(const std::string &left, const std::string &right);
 
   const std::string &File1Path() const { return file1Path_; }
   const std::string &File2Path() const { return file2Path_; }
@@ -97,6 +102,8 @@ public:
   void takeBlock(int block, bool toRight);
   // Saves side 0 or 1 to `path`; false (after telling the user) on failure.
   bool saveSide(int side, const std::string &path);
+  // The name box's text: the file's path, or the address it is a copy of.
+  QString shownName(int side);
 
 signals:
   // A request has been carried out and nothing else is waiting.
@@ -178,6 +185,7 @@ private:
   std::size_t stepsDone_ = 0; // steps_[0, stepsDone_) are applied
   std::uint64_t nextStepId_ = 1;
   std::array<std::uint64_t, 2> savedStep_{0, 0};
+  std::array<std::string, 2> copyOf_; // the address a side's file is a copy of
   std::array<DiskStamp, 2> loadedStamp_, askedStamp_;
   int lastSide_ = 0;
   bool asking_ = false;

@@ -1,4 +1,5 @@
 #include "ui/main/TfrmMain.h"
+#include "ui/commands/RemoteFileWork.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -115,13 +116,7 @@ TfrmMain::TfrmMain(const QString &storePath, QWidget *parent)
 
   // Folders on other machines: ssh asks for a password or passphrase
   // through the small askpass companion's window.
-  SshSettings ssh;
-  ssh.batch = false;
-  ssh.askpass = companionProgram(QCoreApplication::applicationDirPath(), QStringLiteral("brisvane-askpass"))
-                    .toStdString();
-  if (!QFileInfo(QString::fromStdString(ssh.askpass)).isExecutable())
-    ssh = SshSettings{}; // no window to ask in: ssh fails rather than wait
-  comparison_.setFolderAccess(std::make_shared<SshFolders>(ssh));
+  comparison_.setFolderAccess(windowSshFolders());
   run_->setSideReader(comparison_.sideReader());
 
   // Creation steps.

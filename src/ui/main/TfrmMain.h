@@ -194,7 +194,7 @@ private:
   QMenu *gridMenu = nullptr;
   QAction *Open2 = nullptr, *Copy2 = nullptr, *Move2 = nullptr, *Delete2 = nullptr, *Rename2 = nullptr,
           *ChangeDateTime2 = nullptr, *Properties2 = nullptr;
-  // The content tools' items, wired by TfrmMainContent.cpp.
+  // The content tools' items, wired by ContentCommands.
   QAction *VersionInfo2 = nullptr, *CRCCheck2 = nullptr, *TextFileCompare2 = nullptr, *ViewImage1 = nullptr;
   QAction *compareAction = nullptr, *findFileAction = nullptr, *preferencesAction = nullptr, *exitAction = nullptr,
           *contentsAction = nullptr, *aboutAction = nullptr, *saveSpecAction = nullptr, *retrieveSpecAction = nullptr,

@@ -45,8 +45,9 @@ bool TfrmMain::refusedOnOtherMachine() {
   if (!FolderLocation::isSshText(comparison_.LeftRoot()) && !FolderLocation::isSshText(comparison_.RightRoot()))
     return false;
   messages_->show(MessageKind::Warning,
-                  QStringLiteral("Files in a folder on another machine cannot be changed, opened or examined "
-                                 "from the window yet; compare, sort, filter and export work as usual"));
+                  QStringLiteral("Files in a folder on another machine cannot be opened, shown in Properties or "
+                                 "searched for empty folders from the window; copy, move, delete, rename, "
+                                 "synchronize, date/time and the content tools work as usual"));
   return true;
 }
 

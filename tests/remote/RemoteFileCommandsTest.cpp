@@ -1,0 +1,208 @@
+// The file commands on another machine against a real sshd: the trash in
+// the freedesktop layout, deleting for good, renaming without replacing,
+// setting times, and moves both ways; every name of the hostile table is
+// data (the witness file never appears) and no file changes its bytes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "TestSshd.h"
+#include "fileops/Trash.h"
+#include "remote/FolderLocation.h"
+#include "remote/RemoteFileCommands.h"
+#include "remote/RemoteTransfers.h"
+#include "support/TempTree.h"
+
+using namespace brisvane;
+using testsupport::TempTree;
+namespace fs = std::filesystem;
+
+#define START_TEST_SSHD(name, ...)                                                                         \
+  testsupport::TestSshd name{__VA_ARGS__};                                                                 \
+  if (!name.running()) {                                                                                   \
+    ASSERT_TRUE(name.failure().empty()) << name.failure();                                                 \
+    GTEST_SKIP() << name.skipReason();                                                                     \
+  }
+
+namespace {
+
+std::string contents(const fs::path &p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Names that would run something, or be taken as options or split, if
+// they ever reached a shell as code. Each would touch the witness.
+const std::vector<std::string> kHostileNames{
+    "plain name.txt", "it's \"quoted\".txt", "$(touch WITNESS)", "`touch WITNESS`", "-rf",
+    "new\nline.txt",  "back\\slash; touch WITNESS", std::string("\xff\xfe invalid.bin", 14)};
+
+struct RemoteTree {
+  TempTree tree;
+  std::string witness() const { return tree.path("WITNESS"); }
+};
+
+SshSession sessionFor(const testsupport::TestSshd &sshd) {
+  return SshSession(FolderLocation::parse(sshd.url("/")).value().target(), SshSettings{});
+}
+
+} // namespace
+
+TEST(RemoteFileCommands, TrashTakesHostileNamesIntoTheFreedesktopLayout) {
+  START_TEST_SSHD(sshd);
+  RemoteTree there;
+  std::vector<std::string> paths;
+  for (std::size_t i = 0; i < kHostileNames.size(); ++i) {
+    there.tree.text(kHostileNames[i], "body " + std::to_string(i));
+    paths.push_back(there.tree.path(kHostileNames[i]));
+  }
+  // A second file of the same name gets a name of its own in the trash.
+  there.tree.text("sub/plain name.txt", "the other one");
+  paths.push_back(there.tree.path("sub/plain name.txt"));
+  paths.push_back(there.tree.path("gone.txt")); // no such file
+
+  const Result<RemoteOutcomes> done = trashOnHost(sessionFor(sshd), paths);
+  ASSERT_TRUE(done) << describe(done.error());
+  ASSERT_EQ(done->size(), paths.size());
+  const fs::path trash = sshd.dir() / "data/Trash";
+  for (std::size_t i = 0; i < kHostileNames.size(); ++i) {
+    SCOPED_TRACE(kHostileNames[i]);
+    EXPECT_TRUE((*done)[i]);
+    EXPECT_FALSE(fs::exists(paths[i]));
+    EXPECT_EQ(contents(trash / "files" / kHostileNames[i]), "body " + std::to_string(i));
+    const std::string info = contents(trash / "info" / (kHostileNames[i] + ".trashinfo"));
+    EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + fileops::encodeTrashPath(paths[i]) + "\nDeletionDate=", 0), 0u);
+  }
+  EXPECT_TRUE((*done)[kHostileNames.size()]);
+  EXPECT_EQ(contents(trash / "files/plain name.txt.2"), "the other one");
+  EXPECT_NE(contents(trash / "info/plain name.txt.2.trashinfo").find(fileops::encodeTrashPath(paths[8])),
+            std::string::npos);
+  ASSERT_FALSE(done->back());
+  EXPECT_EQ(done->back().error().code, std::errc::no_such_file_or_directory);
+  EXPECT_FALSE(fs::exists(there.witness()));
+  EXPECT_EQ(fs::status(trash).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+TEST(RemoteFileCommands, WithoutAUsableTrashNothingMovesAndEraseDeletesForGood) {
+  START_TEST_SSHD(sshd);
+  RemoteTree there;
+  there.tree.text("$(touch WITNESS)", "keep me");
+  there.tree.text("-rf", "and me");
+  there.tree.dir("folder");
+  // The trash cannot be made: its place is taken by a file.
+  fs::create_directories(sshd.dir());
+  std::ofstream(sshd.dir() / "data") << "not a folder";
+  const std::vector<std::string> paths{there.tree.path("$(touch WITNESS)"), there.tree.path("-rf")};
+  const SshSession ssh = sessionFor(sshd);
+
+  const Result<RemoteOutcomes> trashed = trashOnHost(ssh, paths);
+  ASSERT_TRUE(trashed) << describe(trashed.error());
+  for (const Result<void> &r : *trashed) {
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().code, Errc::NoTrash);
+  }
+  EXPECT_EQ(contents(paths[0]), "keep me");
+
+  std::vector<std::string> erase = paths;
+  erase.push_back(there.tree.path("folder"));
+  const Result<RemoteOutcomes> erased = eraseOnHost(ssh, erase);
+  ASSERT_TRUE(erased) << describe(erased.error());
+  EXPECT_TRUE((*erased)[0]);
+  EXPECT_TRUE((*erased)[1]);
+  ASSERT_FALSE((*erased)[2]); // a folder's tree is never deleted this way
+  EXPECT_EQ((*erased)[2].error().code, std::errc::is_a_directory);
+  EXPECT_FALSE(fs::exists(paths[0]));
+  EXPECT_FALSE(fs::exists(paths[1]));
+  EXPECT_TRUE(fs::is_directory(there.tree.path("folder")));
+  EXPECT_FALSE(fs::exists(there.witness()));
+}
+
+TEST(RemoteFileCommands, RenameTakesHostileNamesAndNeverReplaces) {
+  START_TEST_SSHD(sshd);
+  RemoteTree there;
+  const SshSession ssh = sessionFor(sshd);
+  there.tree.text("a.txt", "first");
+  std::string current = "a.txt";
+  for (const std::string &name : kHostileNames) {
+    SCOPED_TRACE(name);
+    const Result<void> renamed = renameOnHost(ssh, there.tree.path(current), there.tree.path(name));
+    ASSERT_TRUE(renamed) << describe(renamed.error());
+    EXPECT_EQ(contents(there.tree.path(name)), "first");
+    EXPECT_FALSE(fs::exists(there.tree.path(current)));
+    current = name;
+  }
+  there.tree.text("taken.txt", "second");
+  const Result<void> refused = renameOnHost(ssh, there.tree.path(current), there.tree.path("taken.txt"));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().code, std::errc::file_exists);
+  EXPECT_EQ(contents(there.tree.path("taken.txt")), "second");
+  EXPECT_EQ(contents(there.tree.path(current)), "first");
+  EXPECT_FALSE(fs::exists(there.witness()));
+}
+
+TEST(RemoteFileCommands, TimesAreSetOnHostileNamesAndAMissingFileIsNamed) {
+  START_TEST_SSHD(sshd);
+  RemoteTree there;
+  std::vector<RemoteTime> files;
+  for (std::size_t i = 0; i < kHostileNames.size(); ++i) {
+    there.tree.text(kHostileNames[i], "same bytes");
+    files.push_back({there.tree.path(kHostileNames[i]), 1600000000 + static_cast<std::time_t>(i) * 2});
+  }
+  files.push_back({there.tree.path("gone.txt"), 1600000000});
+  const Result<RemoteOutcomes> done = setTimesOnHost(sessionFor(sshd), files);
+  ASSERT_TRUE(done) << describe(done.error());
+  for (std::size_t i = 0; i < kHostileNames.size(); ++i) {
+    SCOPED_TRACE(kHostileNames[i]);
+    EXPECT_TRUE((*done)[i]);
+    struct stat st {};
+    ASSERT_EQ(::stat(files[i].path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, files[i].seconds);
+    EXPECT_EQ(contents(files[i].path), "same bytes");
+  }
+  ASSERT_FALSE(done->back());
+  EXPECT_EQ(done->back().error().code, std::errc::no_such_file_or_directory);
+  EXPECT_FALSE(fs::exists(there.tree.path("gone.txt")));
+  EXPECT_FALSE(fs::exists(there.witness()));
+}
+
+TEST(RemoteTransfers, MovesBothWaysRemoveTheSourceOnlyOnceItArrived) {
+  START_TEST_SSHD(sshd);
+  TempTree here, there;
+  here.text("up/$(touch WITNESS).txt", "going up");
+  there.text("down/-rf", "coming down");
+  there.text("down/kept.txt", "stays: its target changed");
+  here.text("down/kept.txt", "written meanwhile");
+  const std::string remoteRoot = sshd.url(there.path());
+  SshFolders folders{SshSettings{}};
+  auto move = [&](const std::string &sourceRoot, const std::string &targetRoot, const std::string &name,
+                  std::optional<fileops::FileState> expected) {
+    return fileops::Transfer{sourceRoot + name, targetRoot, name, expected};
+  };
+  const std::vector<fileops::Transfer> transfers{
+      move(here.path(), remoteRoot, "up/$(touch WITNESS).txt", fileops::FileState{}),
+      move(remoteRoot, here.path(), "down/-rf", fileops::FileState{}),
+      move(remoteRoot, here.path(), "down/kept.txt", fileops::FileState{})}; // the comparison saw none there
+  ASSERT_TRUE(touchesOtherMachine(transfers));
+  std::vector<Error> failures;
+  fileops::TransferObserver observer;
+  observer.failed = [&](const fileops::Transfer &, const Error &e) { failures.push_back(e); };
+  const fileops::TransferSummary summary = runRemoteTransfers(
+      folders, {here.path(), remoteRoot}, transfers, fileops::TransferKind::Move, observer, {});
+  EXPECT_EQ(summary.done, 2u);
+  EXPECT_EQ(summary.changed, 1u);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].code, Errc::TargetChanged);
+
+  EXPECT_EQ(contents(there.path("up/$(touch WITNESS).txt")), "going up");
+  EXPECT_FALSE(fs::exists(here.path("up/$(touch WITNESS).txt")));
+  EXPECT_EQ(contents(here.path("down/-rf")), "coming down");
+  EXPECT_FALSE(fs::exists(there.path("down/-rf")));
+  // The remote source went to that host's trash, not away.
+  EXPECT_EQ(contents(sshd.dir() / "data/Trash/files/-rf"), "coming down");
+  EXPECT_EQ(contents(there.path("down/kept.txt")), "stays: its target changed");
+  EXPECT_EQ(contents(here.path("down/kept.txt")), "written meanwhile");
+  EXPECT_FALSE(fs::exists(here.path("up/WITNESS")));
+  EXPECT_FALSE(fs::exists(there.path("up/WITNESS")));
+}
