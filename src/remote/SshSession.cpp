@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "remote/PrivateFolder.h"
+
 namespace brisvane {
 
 namespace {
@@ -14,17 +16,6 @@ namespace {
 // %C (a hash of the connection's host, port and user) is 40 characters, and
 // the master binds first to that name with 17 more before renaming it.
 constexpr std::size_t kSocketNameLength = 1 + 40 + 17;
-
-Result<std::string> privateFolder(const std::string &path) {
-  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-    return Error::fromErrno(errno, path);
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0)
-    return Error::fromErrno(errno, path);
-  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
-    return Error(Errc::NotPrivate, path);
-  return path;
-}
 
 bool usableBase(const char *base) {
   if (!base || base[0] != '/')

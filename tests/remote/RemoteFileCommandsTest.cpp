@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "TestSshd.h"
+#include "StartTestSshd.h"
 #include "fileops/Trash.h"
 #include "remote/FolderLocation.h"
 #include "remote/RemoteFileCommands.h"
@@ -18,13 +18,6 @@
 using namespace brisvane;
 using testsupport::TempTree;
 namespace fs = std::filesystem;
-
-#define START_TEST_SSHD(name, ...)                                                                         \
-  testsupport::TestSshd name{__VA_ARGS__};                                                                 \
-  if (!name.running()) {                                                                                   \
-    ASSERT_TRUE(name.failure().empty()) << name.failure();                                                 \
-    GTEST_SKIP() << name.skipReason();                                                                     \
-  }
 
 namespace {
 

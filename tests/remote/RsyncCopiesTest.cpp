@@ -9,20 +9,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "TestSshd.h"
+#include "StartTestSshd.h"
 #include "remote/RsyncCopies.h"
 #include "support/TempTree.h"
 
 using namespace brisvane;
 using testsupport::TempTree;
 namespace fs = std::filesystem;
-
-#define START_TEST_SSHD(name, ...)                                                                         \
-  testsupport::TestSshd name{__VA_ARGS__};                                                                 \
-  if (!name.running()) {                                                                                   \
-    ASSERT_TRUE(name.failure().empty()) << name.failure();                                                 \
-    GTEST_SKIP() << name.skipReason();                                                                     \
-  }
 
 namespace {
 

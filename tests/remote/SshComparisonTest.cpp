@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "TestSshd.h"
+#include "StartTestSshd.h"
 #include "engine/Comparison.h"
 #include "remote/SshFolders.h"
 #include "support/CsvExportOf.h"
@@ -18,13 +18,6 @@ using namespace brisvane;
 
 // Starts a server for the test, or skips it with the reason when this
 // machine has no sshd.
-#define START_TEST_SSHD(name, ...)                                                                         \
-  testsupport::TestSshd name{__VA_ARGS__};                                                                 \
-  if (!name.running()) {                                                                                   \
-    ASSERT_TRUE(name.failure().empty()) << name.failure();                                                 \
-    GTEST_SKIP() << name.skipReason();                                                                     \
-  }
-
 using testsupport::TempTree;
 namespace fs = std::filesystem;
 
