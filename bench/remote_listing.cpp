@@ -70,16 +70,7 @@ ComparisonGrid compareGrid(const std::string &left, const std::string &right, co
 }
 
 std::size_t compare(const std::string &left, const std::string &right, const SideReader &reader) {
-  std::atomic<bool> cancel{false};
-  ReadOptions options;
-  options.subfolders = true;
-  Result<ComparisonResult> built =
-      Comparison::buildComparison(left, right, options, DisplayFilter::AllFiles, cancel, {}, true, reader);
-  if (!built) {
-    std::fprintf(stderr, "comparison failed: %s\n", describe(built.error()).c_str());
-    std::exit(1);
-  }
-  return built->grid.rowCount();
+  return compareGrid(left, right, reader).rowCount();
 }
 
 } // namespace

@@ -16,15 +16,11 @@
 #include "support/TempTree.h"
 
 using namespace brisvane;
+using testsupport::fileContents;
 using testsupport::TempTree;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string contents(const fs::path &p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Names that would run something, or be taken as options or split, if
 // they ever reached a shell as code. Each would touch the witness.
@@ -64,13 +60,13 @@ TEST(RemoteFileCommands, TrashTakesHostileNamesIntoTheFreedesktopLayout) {
     SCOPED_TRACE(kHostileNames[i]);
     EXPECT_TRUE((*done)[i]);
     EXPECT_FALSE(fs::exists(paths[i]));
-    EXPECT_EQ(contents(trash / "files" / kHostileNames[i]), "body " + std::to_string(i));
-    const std::string info = contents(trash / "info" / (kHostileNames[i] + ".trashinfo"));
+    EXPECT_EQ(fileContents(trash / "files" / kHostileNames[i]), "body " + std::to_string(i));
+    const std::string info = fileContents(trash / "info" / (kHostileNames[i] + ".trashinfo"));
     EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + fileops::encodeTrashPath(paths[i]) + "\nDeletionDate=", 0), 0u);
   }
   EXPECT_TRUE((*done)[kHostileNames.size()]);
-  EXPECT_EQ(contents(trash / "files/plain name.txt.2"), "the other one");
-  EXPECT_NE(contents(trash / "info/plain name.txt.2.trashinfo").find(fileops::encodeTrashPath(paths[8])),
+  EXPECT_EQ(fileContents(trash / "files/plain name.txt.2"), "the other one");
+  EXPECT_NE(fileContents(trash / "info/plain name.txt.2.trashinfo").find(fileops::encodeTrashPath(paths[8])),
             std::string::npos);
   ASSERT_FALSE(done->back());
   EXPECT_EQ(done->back().error().code, std::errc::no_such_file_or_directory);
@@ -96,7 +92,7 @@ TEST(RemoteFileCommands, WithoutAUsableTrashNothingMovesAndEraseDeletesForGood) 
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().code, Errc::NoTrash);
   }
-  EXPECT_EQ(contents(paths[0]), "keep me");
+  EXPECT_EQ(fileContents(paths[0]), "keep me");
 
   std::vector<std::string> erase = paths;
   erase.push_back(there.tree.path("folder"));
@@ -122,7 +118,7 @@ TEST(RemoteFileCommands, RenameTakesHostileNamesAndNeverReplaces) {
     SCOPED_TRACE(name);
     const Result<void> renamed = renameOnHost(ssh, there.tree.path(current), there.tree.path(name));
     ASSERT_TRUE(renamed) << describe(renamed.error());
-    EXPECT_EQ(contents(there.tree.path(name)), "first");
+    EXPECT_EQ(fileContents(there.tree.path(name)), "first");
     EXPECT_FALSE(fs::exists(there.tree.path(current)));
     current = name;
   }
@@ -130,8 +126,8 @@ TEST(RemoteFileCommands, RenameTakesHostileNamesAndNeverReplaces) {
   const Result<void> refused = renameOnHost(ssh, there.tree.path(current), there.tree.path("taken.txt"));
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().code, std::errc::file_exists);
-  EXPECT_EQ(contents(there.tree.path("taken.txt")), "second");
-  EXPECT_EQ(contents(there.tree.path(current)), "first");
+  EXPECT_EQ(fileContents(there.tree.path("taken.txt")), "second");
+  EXPECT_EQ(fileContents(there.tree.path(current)), "first");
   EXPECT_FALSE(fs::exists(there.witness()));
 }
 
@@ -152,7 +148,7 @@ TEST(RemoteFileCommands, TimesAreSetOnHostileNamesAndAMissingFileIsNamed) {
     struct stat st {};
     ASSERT_EQ(::stat(files[i].path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mtime, files[i].seconds);
-    EXPECT_EQ(contents(files[i].path), "same bytes");
+    EXPECT_EQ(fileContents(files[i].path), "same bytes");
   }
   ASSERT_FALSE(done->back());
   EXPECT_EQ(done->back().error().code, std::errc::no_such_file_or_directory);
@@ -188,14 +184,14 @@ TEST(RemoteTransfers, MovesBothWaysRemoveTheSourceOnlyOnceItArrived) {
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_EQ(failures[0].code, Errc::TargetChanged);
 
-  EXPECT_EQ(contents(there.path("up/$(touch WITNESS).txt")), "going up");
+  EXPECT_EQ(fileContents(there.path("up/$(touch WITNESS).txt")), "going up");
   EXPECT_FALSE(fs::exists(here.path("up/$(touch WITNESS).txt")));
-  EXPECT_EQ(contents(here.path("down/-rf")), "coming down");
+  EXPECT_EQ(fileContents(here.path("down/-rf")), "coming down");
   EXPECT_FALSE(fs::exists(there.path("down/-rf")));
   // The remote source went to that host's trash, not away.
-  EXPECT_EQ(contents(sshd.dir() / "data/Trash/files/-rf"), "coming down");
-  EXPECT_EQ(contents(there.path("down/kept.txt")), "stays: its target changed");
-  EXPECT_EQ(contents(here.path("down/kept.txt")), "written meanwhile");
+  EXPECT_EQ(fileContents(sshd.dir() / "data/Trash/files/-rf"), "coming down");
+  EXPECT_EQ(fileContents(there.path("down/kept.txt")), "stays: its target changed");
+  EXPECT_EQ(fileContents(here.path("down/kept.txt")), "written meanwhile");
   EXPECT_FALSE(fs::exists(here.path("up/WITNESS")));
   EXPECT_FALSE(fs::exists(there.path("up/WITNESS")));
 }

@@ -14,15 +14,11 @@
 #include "support/TempTree.h"
 
 using namespace brisvane;
+using testsupport::fileContents;
 using testsupport::TempTree;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string contents(const fs::path &p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<RsyncCopy> sameNames(std::initializer_list<std::string> names) {
   std::vector<RsyncCopy> copies;
@@ -55,7 +51,7 @@ TEST(RsyncCopies, BothWaysKeepBytesTimesAndModesOfHostileNames) {
   EXPECT_EQ(up->failed, 0u);
   for (const std::string &n : names) {
     SCOPED_TRACE(n);
-    EXPECT_EQ(contents(there.path(n)), contents(here.path(n)));
+    EXPECT_EQ(fileContents(there.path(n)), fileContents(here.path(n)));
     EXPECT_EQ(fs::last_write_time(there.path(n)), fs::last_write_time(here.path(n)));
   }
   EXPECT_EQ(fs::status(there.path("-rf")).permissions(), fs::status(here.path("-rf")).permissions());
@@ -66,7 +62,7 @@ TEST(RsyncCopies, BothWaysKeepBytesTimesAndModesOfHostileNames) {
   ASSERT_TRUE(down) << describe(down.error());
   EXPECT_EQ(down->done, names.size());
   for (const std::string &n : names)
-    EXPECT_EQ(contents(back.path(n)), contents(here.path(n))) << n;
+    EXPECT_EQ(fileContents(back.path(n)), fileContents(here.path(n))) << n;
 }
 
 TEST(RsyncCopies, ATargetThatChangedSinceTheComparisonIsLeftAlone) {
@@ -90,8 +86,8 @@ TEST(RsyncCopies, ATargetThatChangedSinceTheComparisonIsLeftAlone) {
   EXPECT_EQ(done->changed, 1u);
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_EQ(failures[0].code, Errc::TargetChanged);
-  EXPECT_EQ(contents(there.path("a.txt")), "changed meanwhile");
-  EXPECT_EQ(contents(there.path("b.txt")), "upper"); // replaced under its own name
+  EXPECT_EQ(fileContents(there.path("a.txt")), "changed meanwhile");
+  EXPECT_EQ(fileContents(there.path("b.txt")), "upper"); // replaced under its own name
   EXPECT_FALSE(fs::exists(there.path("B.TXT")));
 }
 
@@ -134,7 +130,7 @@ TEST(RsyncCopies, ACancelledCopyCountsTheRestAsNotTriedAndLeavesNoPartFile) {
   for (const fs::directory_entry &e : fs::directory_iterator(there.root())) {
     const std::string name = e.path().filename().string();
     ASSERT_EQ(name.front(), 'f') << name;
-    EXPECT_EQ(contents(e.path()), contents(here.path(name))) << name;
+    EXPECT_EQ(fileContents(e.path()), fileContents(here.path(name))) << name;
   }
 }
 
@@ -155,5 +151,5 @@ TEST(RsyncCopies, NamesBeyondWhatOneCommandLineHoldsAreCheckedAndCopied) {
   ASSERT_TRUE(done) << describe(done.error());
   EXPECT_EQ(done->done, copies.size());
   EXPECT_EQ(done->failed, 0u);
-  EXPECT_EQ(contents(there.path(copies.back().name)), "799");
+  EXPECT_EQ(fileContents(there.path(copies.back().name)), "799");
 }

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,11 @@
 namespace fs = std::filesystem;
 
 namespace testsupport {
+
+std::string fileContents(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 fs::path makeTempDir(const std::string &prefix) {
   const char *tmp = std::getenv("TMPDIR");

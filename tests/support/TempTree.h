@@ -14,6 +14,9 @@ std::filesystem::path makeTempDir(const std::string &prefix);
 // leave trees that cannot be removed).
 void makeWritable(const std::filesystem::path &root);
 
+// The whole contents of a file, as bytes (empty when it cannot be read).
+std::string fileContents(const std::filesystem::path &path);
+
 // A temporary folder that is removed with everything in it when the object dies.
 class TempTree {
 public:
