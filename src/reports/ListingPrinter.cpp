@@ -8,6 +8,9 @@
 
 #include <cmath>
 
+#include "engine/WholeFileWriter.h"
+#include "reports/ListingCanvas.h"
+#include "reports/PdfDocument.h"
 #include "reports/PrintToFile.h"
 #include "reports/PrintedTexts.h"
 
@@ -32,11 +35,11 @@ namespace {
 
 QString qs(const std::string &text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// One print job: the painter, the layout in device units and the page state.
+// One print job: the canvas, the layout in device units and the page state.
 class ListingJob {
 public:
-  ListingJob(QPrinter &printer, QPainter &painter, const PrintListingInput &in, const PageReport &pages)
-      : printer_(printer), painter_(painter), in_(in), pageReport_(pages), texts_(rowFont(), &printer) {
+  ListingJob(QPrinter &printer, ListingCanvas &canvas, const PrintListingInput &in, const PageReport &pages)
+      : printer_(printer), canvas_(canvas), in_(in), pageReport_(pages), texts_(rowFont(), &printer) {
     const PrintLayout inches = PrintLayout::forOrientation(printer.pageLayout().orientation() == QPageLayout::Landscape);
     hres_ = printer.logicalDpiX();
     vres_ = printer.logicalDpiY();
@@ -59,8 +62,7 @@ public:
     plain_ = rowFont();
     bold_ = plain_;
     bold_.setBold(true);
-    painter_.setPen(QPen(Qt::black, 1, Qt::SolidLine));
-    painter_.setFont(plain_);
+    font_ = plain_;
     const QFontMetrics metrics(plain_, &printer_);
     lineHeight_ = static_cast<int>(std::lround(metrics.height() * 1.4));
     ascent_ = metrics.ascent();
@@ -99,7 +101,7 @@ public:
       y_ += lineHeight_;
     }
     setStyle(false, CellMark::None);
-    painter_.setFont(plain_);
+    font_ = plain_;
     text(leftName_, qs(totalsLine(in_.leftTotals)));
     text(rightName_, qs(totalsLine(in_.rightTotals)));
     return Ended::Printed;
@@ -107,7 +109,7 @@ public:
 
 private:
   bool newPage() {
-    if (!printer_.newPage())
+    if (!canvas_.newPage())
       return false;
     pageHeader();
     return true;
@@ -120,21 +122,20 @@ private:
     if (pageReport_)
       pageReport_(pages_);
     y_ = static_cast<int>(std::lround(0.3 * vres_));
-    painter_.setFont(bold_);
-    painter_.setPen(Qt::black);
+    font_ = bold_;
     const std::string exclude = in_.excludeText.empty() ? std::string() : "     Exclude: " + in_.excludeText;
     text(leftName_, qs("File Specs: " + in_.filespecText + exclude + "     Filter: " + in_.filterText +
                        "     Sort: " + in_.sortText));
     text(headerDate_, qs(formatDateTime(in_.format.datePattern + "  h:mmam/pm", in_.now, in_.format)));
     text(headerPage_, QStringLiteral("Page %1").arg(pages_));
-    painter_.setFont(plain_);
+    font_ = plain_;
     y_ += static_cast<int>(std::lround(1.5 * lineHeight_));
     text(leftName_, qs(in_.leftRoot));
     text(rightName_, qs(in_.rightRoot));
     y_ += static_cast<int>(std::lround(1.5 * lineHeight_));
-    painter_.drawLine(divider_, y_ - 2 * lineHeight_, divider_, bottom_);
+    canvas_.line(QPoint(divider_, y_ - 2 * lineHeight_), QPoint(divider_, bottom_));
     const int rule = y_ - static_cast<int>(std::lround(lineHeight_ / 2.0));
-    painter_.drawLine(leftName_, rule, rightAttr_, rule);
+    canvas_.line(QPoint(leftName_, rule), QPoint(rightAttr_, rule));
   }
 
   static QFont rowFont() {
@@ -166,8 +167,8 @@ private:
   }
 
   // A cell with its top at y_, on its background. Plain cells (black, not
-  // underlined) wait for the row's end and are drawn together: the PDF
-  // engine writes a text object, its colour and its font for every run.
+  // underlined) wait for the row's end and are drawn together: a PDF
+  // file gets a text object, its colour and its font for every run.
   void cell(int x, ShapedText shaped) {
     if (shaped.runs.isEmpty())
       return;
@@ -177,16 +178,12 @@ private:
       return;
     }
     if (background_ != Qt::white)
-      painter_.fillRect(QRect(x, y_, static_cast<int>(std::lround(shaped.width)), textHeight_), background_);
-    if (foreground_ != Qt::black)
-      painter_.setPen(QPen(foreground_, 1));
+      canvas_.fillRect(QRect(x, y_, static_cast<int>(std::lround(shaped.width)), textHeight_), background_);
     const QPointF baseline(x, y_ + ascent_);
     for (QGlyphRun &run : shaped.runs) {
       run.setUnderline(underline_);
-      painter_.drawGlyphRun(baseline, run);
+      canvas_.glyphRun(baseline, run, foreground_);
     }
-    if (foreground_ != Qt::black)
-      painter_.setPen(QPen(Qt::black, 1));
   }
 
   // Colour printing shows a mark's colours; monochrome underlines a differing cell.
@@ -237,7 +234,7 @@ private:
       run.setRawFont(plain.font);
       run.setGlyphIndexes(plain.glyphs);
       run.setPositions(plain.positions);
-      painter_.drawGlyphRun(baseline, run);
+      canvas_.glyphRun(baseline, run, Qt::black);
       plain.glyphs.clear(); // keeps the capacity for the next row
       plain.positions.clear();
     }
@@ -251,14 +248,12 @@ private:
     if (s.isEmpty())
       return;
     if (background_ != Qt::white)
-      painter_.fillRect(QRect(x, y_, painter_.fontMetrics().horizontalAdvance(s), textHeight_), background_);
-    painter_.setPen(QPen(foreground_, 1));
-    painter_.drawText(x, y_ + ascent_, s);
-    painter_.setPen(QPen(Qt::black, 1));
+      canvas_.fillRect(QRect(x, y_, QFontMetrics(font_, &printer_).horizontalAdvance(s), textHeight_), background_);
+    canvas_.text(QPoint(x, y_ + ascent_), s, font_, foreground_);
   }
 
   QPrinter &printer_;
-  QPainter &painter_;
+  ListingCanvas &canvas_;
   const PrintListingInput &in_;
   const PageReport &pageReport_;
   PrintedTexts texts_;
@@ -268,21 +263,55 @@ private:
   int rightName_, rightSize_, rightDate_, rightTime_, rightAttr_;
   double nameWidth_;
   int headerDate_, headerPage_, divider_;
-  QFont plain_, bold_;
+  QFont plain_, bold_, font_;
   bool underline_ = false;
   QColor foreground_ = Qt::black, background_ = Qt::white;
   int lineHeight_ = 0, ascent_ = 0, textHeight_ = 0, bottom_ = 0, y_ = 0, pages_ = 0;
 };
 
+// The job onto our own PDF file, written whole (WholeFileWriter.h) on the
+// paper and margins the printer is set up with.
+Result<void> printOwnPdf(QPrinter &printer, const PrintListingInput &input, const PageReport &pages) {
+  const std::string path = QFile::encodeName(printer.outputFileName()).toStdString();
+  Result<WholeFileWriter> writer = WholeFileWriter::open(path);
+  if (!writer)
+    return writer.error();
+  const QPageLayout layout = printer.pageLayout();
+  const int resolution = printer.resolution();
+  const double pointsPerUnit = 72.0 / resolution;
+  PdfDocument document(*writer, {QSizeF(layout.fullRectPoints().size()), pointsPerUnit,
+                                 QPointF(layout.paintRectPixels(resolution).topLeft()) * pointsPerUnit},
+                       "Brisvane");
+  PdfCanvas canvas(document, &printer);
+  ListingJob job(printer, canvas, input, pages);
+  const ListingJob::Ended ended = job.run();
+  if (pages)
+    pages(0);
+  if (ended == ListingJob::Ended::Cancelled)
+    return Errc::Cancelled; // the earlier file stays
+  const bool lastPage = ended == ListingJob::Ended::Printed && document.endPage();
+  Result<void> written = document.finish();
+  if (pages)
+    pages(0);
+  if (!written)
+    return written;
+  if (!lastPage)
+    return Errc::PrinterRefused;
+  return writer->commit();
+}
+
 } // namespace
 
 Result<void> printListing(QPrinter &printer, const PrintListingInput &input, const PageReport &pages) {
   printer.setDocName(QStringLiteral("Brisvane"));
+  if (input.ownPdfWriter && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+    return printOwnPdf(printer, input, pages);
   return printThroughFileWriter(printer, [&]() -> Result<void> {
     QPainter painter;
     if (!painter.begin(&printer))
       return Errc::PrinterRefused;
-    ListingJob job(printer, painter, input, pages);
+    PainterCanvas canvas(painter, [&printer] { return printer.newPage(); });
+    ListingJob job(printer, canvas, input, pages);
     const ListingJob::Ended ended = job.run();
     if (pages)
       pages(0);

@@ -17,6 +17,7 @@
 #include "support/GridBuilder.h"
 
 using namespace brisvane;
+using namespace Qt::StringLiterals;
 using testsupport::FakeFile;
 
 namespace {
@@ -99,6 +100,58 @@ Picture render(const QString &pdf, const QString &prefix) {
   const qsizetype offset = head.value(0).size() + head.value(1).size() + head.value(2).size() + 3;
   pic.rgb = data.mid(offset);
   return pic;
+}
+
+// Ink (dark pixels) of `a` with no ink of `b` within a pixel: a glyph or a
+// line that moved, went missing or came in addition. A hairline that one
+// renderer draws grey counts as ink for the other's black one.
+int strayInk(const Picture &a, const Picture &b) {
+  if (a.width != b.width || a.height != b.height)
+    return -1;
+  auto level = [](const Picture &p, int x, int y) {
+    const int i = 3 * (y * p.width + x);
+    return (static_cast<unsigned char>(p.rgb[i]) + static_cast<unsigned char>(p.rgb[i + 1]) +
+            static_cast<unsigned char>(p.rgb[i + 2])) / 3;
+  };
+  int n = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      if (level(a, x, y) >= 128)
+        continue;
+      bool near = false;
+      for (int v = std::max(0, y - 1); v <= std::min(a.height - 1, y + 1) && !near; ++v)
+        for (int u = std::max(0, x - 1); u <= std::min(a.width - 1, x + 1) && !near; ++u)
+          near = level(b, u, v) < 240;
+      n += !near;
+    }
+  return n;
+}
+
+// What is wrong with the file's cross-reference table, or nothing: each
+// object it lists starts where it says, and the trailer counts them all.
+QString xrefFault(const QString &pdf) {
+  QFile file(pdf);
+  if (!file.open(QIODevice::ReadOnly))
+    return "unreadable";
+  const QByteArray data = file.readAll();
+  const qsizetype start = data.lastIndexOf("startxref\n");
+  if (start < 0 || !data.endsWith("%%EOF\n"))
+    return "no startxref";
+  const qsizetype xref = data.mid(start + 10).split('\n').value(0).toLongLong();
+  if (!data.mid(xref).startsWith("xref\n0 "))
+    return "startxref does not point at the table";
+  const QList<QByteArray> lines = data.mid(xref).split('\n');
+  const int count = lines.value(1).split(' ').value(1).toInt();
+  for (int object = 1; object < count; ++object) {
+    const QByteArray entry = lines.value(2 + object);
+    const qsizetype offset = entry.left(10).toLongLong();
+    if (entry.size() != 19 || !entry.endsWith(" n ") ||
+        !data.mid(offset).startsWith(QByteArray::number(object) + " 0 obj\n"))
+      return QString("object %1 is not at %2").arg(object).arg(offset);
+  }
+  if (!data.mid(xref).contains("trailer\n<< /Size " + QByteArray::number(count) + " "))
+    return "the trailer's size";
+  return {};
 }
 
 // Rows of pixels holding a dark horizontal run of at least `length` pixels.
@@ -340,6 +393,96 @@ private slots:
     QCOMPARE(gotGlyphs, wantGlyphs);
     QCOMPARE(gotPositions, wantPositions);
     QCOMPARE(got.width, cut ? line.cursorToX(kept) : line.horizontalAdvance());
+  }
+
+  // Our own PDF writer against Qt's engine: the same words in the same
+  // places, in colour and underlined, on the first and the last page, for
+  // names in every script the fonts have; each file's objects are where its
+  // cross-reference table says; fonts are embedded, with text to copy.
+  void ownPdfReadsAsQtsEngine_data() {
+    QTest::addColumn<bool>("colour");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<int>("fillers");
+    QTest::newRow("colour, three pages") << true << false << 140;
+    QTest::newRow("underlined, landscape") << false << true << 0;
+    QTest::newRow("empty listing") << true << false << -1;
+  }
+  void ownPdfReadsAsQtsEngine() {
+    QFETCH(bool, colour);
+    QFETCH(bool, landscape);
+    QFETCH(int, fillers);
+    std::vector<FakeFile> files;
+    const QStringList names = {"report.txt",
+                               "AVATAR To. Wy.txt",                        // kerned pairs
+                               "office affluent.txt",                      // ligatures
+                               u"na\u00efve caf\u00e9 r\u00e9sum\u00e9.txt"_s, // accents
+                               u"\u4e2d\u6587\u6587\u4ef6\u540d.txt"_s,        // a fallback face
+                               u"\u0645\u0644\u0641 \u0639\u0631\u0628\u064a.txt"_s, // right to left
+                               u"\U0001F600 smile \u263A.txt"_s,           // emoji, a symbol
+                               "a-very-long-file-name-that-does-not-fit-the-name-column-at-all.txt"};
+    for (int i = 0; fillers >= 0 && i < names.size(); ++i) {
+      const std::string name = names[i].toStdString();
+      files.push_back({1, name, 1000 + i, kTen});
+      files.push_back({2, name, i % 2 ? 1000 + i : 2000, i % 3 ? kTen : kNine});
+    }
+    for (int i = 0; i < fillers; ++i)
+      files.push_back({1 + i % 2, "filler" + std::to_string(100 + i) + ".dat", 10 * i, kTen});
+    auto grid = testsupport::buildGrid(files);
+    grid.applyDisplayFilter(DisplayFilter::AllFiles);
+    PrintListingInput in = inputFor(grid);
+    in.colour = colour;
+    in.ownPdfWriter = false;
+    const QString tag = QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "-");
+    const QString theirs = print(in, tag + "-qt.pdf", landscape);
+    in.ownPdfWriter = true;
+    const QString ours = print(in, tag + "-own.pdf", landscape);
+
+    QCOMPARE(xrefFault(ours), QString());
+    const QStringList want = pagesOf(theirs), got = pagesOf(ours);
+    QVERIFY(!want.isEmpty());
+    QCOMPARE(got.size(), want.size());
+    // The same lines, except that ours gives back a character beyond the
+    // basic plane (the emoji) where Qt's engine leaves a gap.
+    const QString emoji = u"\U0001F600"_s;
+    for (int p = 0; p < want.size(); ++p) {
+      const QStringList wantLines = want[p].split('\n'), gotLines = got[p].split('\n');
+      QCOMPARE(gotLines.size(), wantLines.size());
+      for (int l = 0; l < wantLines.size(); ++l)
+        if (gotLines[l].contains(emoji))
+          QCOMPARE(QString(gotLines[l]).remove(emoji).simplified(), wantLines[l].simplified());
+        else
+          QCOMPARE(gotLines[l], wantLines[l]);
+    }
+    if (fillers >= 0)
+      QVERIFY(got.join(' ').contains(names[4]));
+    for (const int page : {1, int(want.size())}) {
+      const QString p = QString::number(page);
+      run("pdftoppm", {"-r", "100", "-f", p, "-l", p, "-singlefile", theirs, pdf(tag + "-qt-" + p)});
+      run("pdftoppm", {"-r", "100", "-f", p, "-l", p, "-singlefile", ours, pdf(tag + "-own-" + p)});
+      auto picture = [](const QString &name) {
+        QFile file(name + ".ppm");
+        Picture pic;
+        if (!file.open(QIODevice::ReadOnly))
+          return pic;
+        const QByteArray data = file.readAll();
+        const QList<QByteArray> head = data.left(64).split('\n');
+        pic.width = head.value(1).split(' ').value(0).toInt();
+        pic.height = head.value(1).split(' ').value(1).toInt();
+        pic.rgb = data.mid(head.value(0).size() + head.value(1).size() + head.value(2).size() + 3);
+        return pic;
+      };
+      const Picture a = picture(pdf(tag + "-qt-" + p)), b = picture(pdf(tag + "-own-" + p));
+      QVERIFY(a.width > 0);
+      const int stray = std::max(strayInk(a, b), strayInk(b, a));
+      QVERIFY2(stray >= 0 && stray <= 20, qPrintable(QString("page %1: %2 pixels").arg(page).arg(stray)));
+      QVERIFY2(std::abs(a.coloured() - b.coloured()) <= a.coloured() / 50 + 20,
+               qPrintable(QString("page %1: %2 against %3 coloured").arg(page).arg(b.coloured()).arg(a.coloured())));
+    }
+    // Every face is embedded with a map back to the characters.
+    const QStringList fonts = run("pdffonts", {ours}).split('\n').mid(2).filter(QRegularExpression("\\S"));
+    QVERIFY(!fonts.isEmpty());
+    for (const QString &font : fonts)
+      QVERIFY2(font.contains(QRegularExpression("CID TrueType +Identity-H +yes +yes +yes")), qPrintable(font));
   }
 
   void totalsLineOfPanelText() {
