@@ -159,10 +159,16 @@ QByteArray PdfFont::subsetFile() const {
   head[8] = head[9] = head[10] = head[11] = 0; // the file's checksum adjustment
 
   std::map<std::uint32_t, QByteArray> tables; // in tag order, as the directory wants
-  for (const char *name : {"cvt ", "fpgm", "hhea", "hmtx", "maxp", "prep", "OS/2", "name", "post"}) {
+  for (const char *name : {"cvt ", "fpgm", "hhea", "hmtx", "maxp", "prep", "OS/2"}) {
     const QByteArray table = font_.fontTable(name);
     if (!table.isEmpty())
       tables[tag(name)] = table;
+  }
+  // Glyph names are not needed to draw: a 'post' table without them.
+  QByteArray post = font_.fontTable("post").left(32);
+  if (post.size() == 32) {
+    post[0] = 0, post[1] = 3, post[2] = 0, post[3] = 0;
+    tables[tag("post")] = post;
   }
   tables[tag("head")] = head;
   tables[tag("glyf")] = newGlyf;

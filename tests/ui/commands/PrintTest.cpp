@@ -4,6 +4,10 @@
 // colour against underlined marks.
 #include <QtTest>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -11,7 +15,9 @@
 #include <QTextLayout>
 
 #include "UiTestMain.h"
+#include "engine/WholeFileWriter.h"
 #include "reports/ListingPrinter.h"
+#include "reports/PdfDocument.h"
 #include "reports/PrintedTexts.h"
 #include "texts/PrintStatusText.h"
 #include "support/GridBuilder.h"
@@ -337,6 +343,68 @@ private slots:
     QCOMPARE(QDir(pdf("kept")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("target")});
     QVERIFY(QFileInfo::exists(pdf("kept/target/inside")));
+  }
+
+  // A write that fails part way through a long listing (here: a file size
+  // limit) ends the job with the system's reason and the path, and the
+  // earlier file stays as it was.
+  void failedWriteMidwayKeepsTheEarlierFile() {
+    std::vector<FakeFile> files;
+    for (int i = 0; i < 15000; ++i) // more than a megabyte
+      files.push_back({1 + i % 2, "midway" + std::to_string(10000 + i) + ".txt", i, kTen});
+    const auto grid = testsupport::buildGrid(files);
+    const QString path = pdf("midway.pdf");
+    {
+      QFile earlier(path);
+      QVERIFY(earlier.open(QIODevice::WriteOnly));
+      earlier.write("earlier");
+    }
+    rlimit limit{}, was{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &was), 0);
+    limit = was;
+    limit.rlim_cur = 256 * 1024;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const Result<void> printed = printListingToPdf(path.toStdString(), inputFor(grid));
+    setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, oldHandler);
+    QVERIFY(!printed);
+    QVERIFY(printed.error().code == std::errc::file_too_large);
+    QCOMPARE(printed.error().subject, path.toStdString());
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+    QCOMPARE(QDir(dir_->path()).entryList({"midway*"}, QDir::Files | QDir::Hidden), QStringList{"midway.pdf"});
+  }
+
+  // A face without TrueType outlines to embed (a CFF face) is drawn as the
+  // outlines of its glyphs: the ink is there, no font is.
+  void faceWithoutTrueTypeOutlinesIsDrawn() {
+    const QString cff = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+    if (!QFileInfo::exists(cff))
+      QSKIP("no CFF face installed");
+    const QRawFont face(cff, 150);
+    QVERIFY(face.isValid());
+    const QString path = pdf("outlines.pdf");
+    {
+      Result<WholeFileWriter> out = WholeFileWriter::open(path.toStdString());
+      QVERIFY(out.ok());
+      PdfDocument document(*out, {QSizeF(200, 100), 72.0 / 1200, QPointF(10, 10)}, "test");
+      document.beginPage();
+      const QList<quint32> glyphs = face.glyphIndexesForString("HH");
+      document.glyphs(face, glyphs, {QPointF(0, 0), QPointF(150, 0)}, QPointF(100, 600), Qt::black);
+      QVERIFY(document.endPage());
+      QVERIFY(document.finish().ok());
+      QVERIFY(out->commit().ok());
+    }
+    QCOMPARE(xrefFault(path), QString());
+    QCOMPARE(run("pdffonts", {path}).split('\n').filter(QRegularExpression("\\S")).size(), 2); // the heading only
+    const Picture page = render(path, pdf("outlines"));
+    int ink = 0;
+    for (int y = 0; y < page.height; ++y)
+      for (int x = 0; x < page.width; ++x)
+        ink += page.dark(x, y);
+    QVERIFY2(ink > 20, qPrintable(QString::number(ink)));
   }
 
   // Texts put together from the character table come out as the font's own
