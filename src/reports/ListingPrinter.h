@@ -47,8 +47,10 @@ using PageReport = std::function<void(int page)>;
 // Prints onto a printer that has been set up (printer or PDF file,
 // orientation, paper). Errc::PrinterRefused when the printing system
 // refused the job; Errc::Cancelled when input.progress asked to stop (the
-// job is aborted); a PDF file is written whole (PrintToFile.h), and a
-// failure to write it carries the system's reason and the path. Any thread.
+// job is aborted). A PDF file is drawn by our own writer (PdfDocument.h)
+// on the printer's paper and margins and written whole (WholeFileWriter.h);
+// a failure to write it carries the system's reason and the path. Any
+// thread.
 Result<void> printListing(QPrinter &printer, const PrintListingInput &input, const PageReport &pages = {});
 
 // Prints to a PDF file, written whole: a failed job leaves an earlier file
