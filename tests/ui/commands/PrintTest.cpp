@@ -1,7 +1,8 @@
 // Prints listings to PDF through the real printing code and reads them back
 // with poppler's pdftotext and pdftoppm: header block on every page, page
-// numbers, cut names, totals and where they go, landscape positions, and
-// colour against underlined marks.
+// numbers, cut names, totals and where they go, landscape positions,
+// colour against underlined marks; our own PDF writer against Qt's engine,
+// and jobs that end early.
 #include <QtTest>
 
 #include <sys/resource.h>
@@ -346,9 +347,10 @@ private slots:
   }
 
   // A write that fails part way through a long listing (here: a file size
-  // limit) ends the job with the system's reason and the path, and the
-  // earlier file stays as it was.
-  void failedWriteMidwayKeepsTheEarlierFile() {
+  // limit) ends the job with the system's reason and the path; a job
+  // cancelled on its third page ends as cancelled. Either way the earlier
+  // file stays as it was and nothing is left beside it.
+  void jobEndingEarlyKeepsTheEarlierFile() {
     std::vector<FakeFile> files;
     for (int i = 0; i < 15000; ++i) // more than a megabyte
       files.push_back({1 + i % 2, "midway" + std::to_string(10000 + i) + ".txt", i, kTen});
@@ -371,10 +373,26 @@ private slots:
     QVERIFY(!printed);
     QVERIFY(printed.error().code == std::errc::file_too_large);
     QCOMPARE(printed.error().subject, path.toStdString());
-    QFile earlier(path);
-    QVERIFY(earlier.open(QIODevice::ReadOnly));
-    QCOMPARE(earlier.readAll(), QByteArray("earlier"));
-    QCOMPARE(QDir(dir_->path()).entryList({"midway*"}, QDir::Files | QDir::Hidden), QStringList{"midway.pdf"});
+    auto earlierKept = [&] {
+      QFile earlier(path);
+      return earlier.open(QIODevice::ReadOnly) && earlier.readAll() == "earlier" &&
+             QDir(dir_->path()).entryList({"*midway*"}, QDir::Files | QDir::Hidden) == QStringList{"midway.pdf"};
+    };
+    QVERIFY(earlierKept());
+
+    ReportProgress progress;
+    PrintListingInput in = inputFor(grid);
+    in.progress = &progress;
+    int lastPage = 0;
+    const Result<void> cancelled = printListingToPdf(path.toStdString(), in, false, [&](int page) {
+      lastPage = std::max(lastPage, page);
+      if (page == 3)
+        progress.cancel = true;
+    });
+    QVERIFY(!cancelled);
+    QVERIFY(cancelled.error().is(Errc::Cancelled));
+    QVERIFY(lastPage >= 3 && lastPage < 10);
+    QVERIFY(earlierKept());
   }
 
   // A face without TrueType outlines to embed (a CFF face) is drawn as the
