@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QRawFont>
-#include <QTextLayout>
 
 #include <cmath>
 
@@ -27,14 +26,7 @@ void PainterCanvas::glyphRun(QPointF baseline, const QGlyphRun &run, const QColo
     painter_.setPen(QPen(Qt::black, 1));
 }
 
-void PainterCanvas::text(QPoint baseline, const QString &text, const QFont &font, const QColor &colour) {
-  painter_.setFont(font);
-  painter_.setPen(QPen(colour, 1));
-  painter_.drawText(baseline, text);
-  painter_.setPen(QPen(Qt::black, 1));
-}
-
-PdfCanvas::PdfCanvas(PdfDocument &document, const QPaintDevice *device) : document_(document), device_(device) {
+PdfCanvas::PdfCanvas(PdfDocument &document) : document_(document) {
   document_.beginPage();
 }
 
@@ -66,19 +58,6 @@ void PdfCanvas::glyphRun(QPointF baseline, const QGlyphRun &run, const QColor &c
   const double thickness = std::max(1.0, font.lineThickness());
   const double y = baseline.y() + positions.front().y() + std::ceil(font.underlinePosition());
   document_.fillRect(QRectF(from, y - thickness / 2, to - from, thickness), colour);
-}
-
-void PdfCanvas::text(QPoint baseline, const QString &text, const QFont &font, const QColor &colour) {
-  QTextLayout layout(text, font, device_);
-  QTextOption option;
-  option.setWrapMode(QTextOption::NoWrap);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  const QTextLine line = layout.createLine();
-  layout.endLayout();
-  const QPointF origin(baseline.x(), baseline.y() - line.ascent());
-  for (const QGlyphRun &run : line.glyphRuns())
-    glyphRun(origin, run, colour);
 }
 
 } // namespace brisvane

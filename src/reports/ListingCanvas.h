@@ -5,16 +5,13 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
 #include <QGlyphRun>
 #include <QPoint>
 #include <QRect>
-#include <QString>
 
 #include <functional>
 
 class QPainter;
-class QPaintDevice;
 
 namespace brisvane {
 
@@ -29,7 +26,6 @@ public:
   virtual void line(QPoint from, QPoint to) = 0; // black, one unit wide
   // Underlined when the run says so.
   virtual void glyphRun(QPointF baseline, const QGlyphRun &run, const QColor &colour) = 0;
-  virtual void text(QPoint baseline, const QString &text, const QFont &font, const QColor &colour) = 0;
 };
 
 class PainterCanvas final : public ListingCanvas {
@@ -40,26 +36,22 @@ public:
   void fillRect(const QRect &rect, const QColor &colour) override;
   void line(QPoint from, QPoint to) override;
   void glyphRun(QPointF baseline, const QGlyphRun &run, const QColor &colour) override;
-  void text(QPoint baseline, const QString &text, const QFont &font, const QColor &colour) override;
 
 private:
   QPainter &painter_;
   std::function<bool()> newPage_;
 };
 
-// Texts are laid out for `device` (the printer), as a painter on it would.
 class PdfCanvas final : public ListingCanvas {
 public:
-  PdfCanvas(PdfDocument &document, const QPaintDevice *device);
+  explicit PdfCanvas(PdfDocument &document);
   bool newPage() override;
   void fillRect(const QRect &rect, const QColor &colour) override;
   void line(QPoint from, QPoint to) override;
   void glyphRun(QPointF baseline, const QGlyphRun &run, const QColor &colour) override;
-  void text(QPoint baseline, const QString &text, const QFont &font, const QColor &colour) override;
 
 private:
   PdfDocument &document_;
-  const QPaintDevice *device_;
 };
 
 } // namespace brisvane

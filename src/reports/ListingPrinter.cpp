@@ -39,7 +39,7 @@ QString qs(const std::string &text) { return QString::fromUtf8(text.data(), stat
 class ListingJob {
 public:
   ListingJob(QPrinter &printer, ListingCanvas &canvas, const PrintListingInput &in, const PageReport &pages)
-      : printer_(printer), canvas_(canvas), in_(in), pageReport_(pages), texts_(rowFont(), &printer) {
+      : printer_(printer), canvas_(canvas), in_(in), pageReport_(pages), texts_(rowFont(), &printer), boldTexts_(boldFont(), &printer) {
     const PrintLayout inches = PrintLayout::forOrientation(printer.pageLayout().orientation() == QPageLayout::Landscape);
     hres_ = printer.logicalDpiX();
     vres_ = printer.logicalDpiY();
@@ -60,9 +60,7 @@ public:
     divider_ = x((inches.leftAttr + inches.rightName) / 2);
 
     plain_ = rowFont();
-    bold_ = plain_;
-    bold_.setBold(true);
-    font_ = plain_;
+    headerTexts_ = &texts_;
     const QFontMetrics metrics(plain_, &printer_);
     lineHeight_ = static_cast<int>(std::lround(metrics.height() * 1.4));
     ascent_ = metrics.ascent();
@@ -101,7 +99,7 @@ public:
       y_ += lineHeight_;
     }
     setStyle(false, CellMark::None);
-    font_ = plain_;
+    headerTexts_ = &texts_;
     text(leftName_, qs(totalsLine(in_.leftTotals)));
     text(rightName_, qs(totalsLine(in_.rightTotals)));
     return Ended::Printed;
@@ -122,13 +120,13 @@ private:
     if (pageReport_)
       pageReport_(pages_);
     y_ = static_cast<int>(std::lround(0.3 * vres_));
-    font_ = bold_;
+    headerTexts_ = &boldTexts_;
     const std::string exclude = in_.excludeText.empty() ? std::string() : "     Exclude: " + in_.excludeText;
     text(leftName_, qs("File Specs: " + in_.filespecText + exclude + "     Filter: " + in_.filterText +
                        "     Sort: " + in_.sortText));
     text(headerDate_, qs(formatDateTime(in_.format.datePattern + "  h:mmam/pm", in_.now, in_.format)));
     text(headerPage_, QStringLiteral("Page %1").arg(pages_));
-    font_ = plain_;
+    headerTexts_ = &texts_;
     y_ += static_cast<int>(std::lround(1.5 * lineHeight_));
     text(leftName_, qs(in_.leftRoot));
     text(rightName_, qs(in_.rightRoot));
@@ -141,6 +139,11 @@ private:
   static QFont rowFont() {
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(9);
+    return font;
+  }
+  static QFont boldFont() {
+    QFont font = rowFont();
+    font.setBold(true);
     return font;
   }
 
@@ -243,27 +246,34 @@ private:
   static QColor colour(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 
-  // Text with its top at y_, on its background.
+  // Text of the header or the totals with its top at y_, on its
+  // background. Laid out as the rows are, so a page's header costs no
+  // shaping: shaping takes the font database's lock, which the window's
+  // thread needs to paint.
   void text(int x, const QString &s) {
     if (s.isEmpty())
       return;
+    const ShapedText shaped = headerTexts_->shape(s);
     if (background_ != Qt::white)
-      canvas_.fillRect(QRect(x, y_, QFontMetrics(font_, &printer_).horizontalAdvance(s), textHeight_), background_);
-    canvas_.text(QPoint(x, y_ + ascent_), s, font_, foreground_);
+      canvas_.fillRect(QRect(x, y_, static_cast<int>(std::lround(shaped.width)), textHeight_), background_);
+    const QPointF baseline(x, y_ + ascent_);
+    for (const QGlyphRun &run : shaped.runs)
+      canvas_.glyphRun(baseline, run, foreground_);
   }
 
   QPrinter &printer_;
   ListingCanvas &canvas_;
   const PrintListingInput &in_;
   const PageReport &pageReport_;
-  PrintedTexts texts_;
+  PrintedTexts texts_, boldTexts_;
+  PrintedTexts *headerTexts_ = nullptr; // the header's or the rows' font
   QList<PlainRun> plainRuns_;
   int hres_ = 0, vres_ = 0;
   int leftName_, leftSize_, leftDate_, leftTime_, leftAttr_;
   int rightName_, rightSize_, rightDate_, rightTime_, rightAttr_;
   double nameWidth_;
   int headerDate_, headerPage_, divider_;
-  QFont plain_, bold_, font_;
+  QFont plain_;
   bool underline_ = false;
   QColor foreground_ = Qt::black, background_ = Qt::white;
   int lineHeight_ = 0, ascent_ = 0, textHeight_ = 0, bottom_ = 0, y_ = 0, pages_ = 0;
@@ -282,7 +292,7 @@ Result<void> printOwnPdf(QPrinter &printer, const PrintListingInput &input, cons
   PdfDocument document(*writer, {QSizeF(layout.fullRectPoints().size()), pointsPerUnit,
                                  QPointF(layout.paintRectPixels(resolution).topLeft()) * pointsPerUnit},
                        "Brisvane");
-  PdfCanvas canvas(document, &printer);
+  PdfCanvas canvas(document);
   ListingJob job(printer, canvas, input, pages);
   const ListingJob::Ended ended = job.run();
   if (pages)
