@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -35,7 +36,7 @@ std::uint32_t tag(const char *t) {
 
 std::string number(double v) {
   char text[32];
-  const int n = std::snprintf(text, sizeof text, "%.3f", v);
+  const int n = std::snprintf(text, sizeof text, "%.4f", v);
   std::string s(text, static_cast<std::size_t>(n));
   while (!s.empty() && s.back() == '0')
     s.pop_back();
@@ -107,6 +108,15 @@ PdfFont::PdfFont(const QRawFont &font) : font_(font) {
   used_.assign(glyphs, 0);
   for (std::uint32_t g = 0; g < glyphs; ++g)
     advances_[g] = be16(hmtx, 4 * std::min(g, metrics - 1)) * scale;
+  // The advances layout gave the glyphs at this size (in 64ths of a device
+  // unit), so that runs need numbers in their TJ arrays only for kerning.
+  QList<quint32> all(static_cast<qsizetype>(glyphs));
+  for (std::uint32_t g = 0; g < glyphs; ++g)
+    all[g] = g;
+  const QList<QPointF> laidOut = font.advancesForGlyphIndexes(all);
+  if (laidOut.size() == all.size() && font.pixelSize() > 0)
+    for (std::uint32_t g = 0; g < glyphs; ++g)
+      advances_[g] = std::round(laidOut[g].x() * 1000 / font.pixelSize() * 1e4) / 1e4; // as /W writes it
   if (!used_.empty())
     used_[0] = 1; // .notdef
 }

@@ -21,7 +21,8 @@ public:
 
   explicit PdfFont(const QRawFont &font);
 
-  // Glyph advances in thousandths of the em, as the /W array gives them.
+  // Glyph advances in thousandths of the em, as the /W array gives them:
+  // those of the face at the size it was first drawn in.
   double advance(std::uint32_t glyph) const {
     return glyph < advances_.size() ? advances_[glyph] : 0;
   }
