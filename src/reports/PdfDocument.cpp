@@ -286,10 +286,30 @@ void PdfDocument::write(std::string_view bytes) {
 }
 
 // The writing thread: each page's content compressed at zlib's fastest
-// level, then the page itself, in the order they came.
+// level, then the page itself, in the order they came. Whatever ends it
+// early (out of memory) is the file's error, and drawing stops.
 void PdfDocument::writePages() {
-  z_stream z{};
-  deflateInit(&z, Z_BEST_SPEED);
+  try {
+    writeQueuedPages();
+  } catch (...) {
+    const std::lock_guard lock(mutex_);
+    if (failed_)
+      failed_ = errorFromException(std::current_exception());
+    failedFlag_ = true;
+  }
+  changed_.notify_all();
+}
+
+void PdfDocument::writeQueuedPages() {
+  struct Deflater {
+    z_stream z{};
+    Deflater() {
+      if (deflateInit(&z, Z_BEST_SPEED) != Z_OK)
+        throw std::bad_alloc();
+    }
+    ~Deflater() { deflateEnd(&z); }
+  } deflater;
+  z_stream &z = deflater.z;
   std::string packed;
   const std::string paper = "[0 0 " + std::to_string(std::lround(geometry_.paper.width())) + ' ' +
                             std::to_string(std::lround(geometry_.paper.height())) + ']';
@@ -325,7 +345,6 @@ void PdfDocument::writePages() {
           " /Resources 3 0 R /Contents " + std::to_string(contentObject) + " 0 R >>\nendobj\n");
     ++page;
   }
-  deflateEnd(&z);
 }
 
 Result<void> PdfDocument::finish() {

@@ -66,6 +66,7 @@ private:
                 QPointF origin);
   void write(std::string_view bytes); // on the writing thread once pages run
   void writePages();
+  void writeQueuedPages();
 
   WholeFileWriter &out_;
   PdfPageGeometry geometry_;
