@@ -26,9 +26,7 @@ void PainterCanvas::glyphRun(QPointF baseline, const QGlyphRun &run, const QColo
     painter_.setPen(QPen(Qt::black, 1));
 }
 
-PdfCanvas::PdfCanvas(PdfDocument &document) : document_(document) {
-  document_.beginPage();
-}
+PdfCanvas::PdfCanvas(PdfDocument &document) : document_(document) { document_.beginPage(); }
 
 bool PdfCanvas::newPage() {
   if (!document_.endPage())

@@ -39,7 +39,8 @@ QString qs(const std::string &text) { return QString::fromUtf8(text.data(), stat
 class ListingJob {
 public:
   ListingJob(QPrinter &printer, ListingCanvas &canvas, const PrintListingInput &in, const PageReport &pages)
-      : printer_(printer), canvas_(canvas), in_(in), pageReport_(pages), texts_(rowFont(), &printer), boldTexts_(boldFont(), &printer) {
+      : printer_(printer), canvas_(canvas), in_(in), pageReport_(pages), texts_(rowFont(), &printer),
+        boldTexts_(boldFont(), &printer) {
     const PrintLayout inches = PrintLayout::forOrientation(printer.pageLayout().orientation() == QPageLayout::Landscape);
     hres_ = printer.logicalDpiX();
     vres_ = printer.logicalDpiY();

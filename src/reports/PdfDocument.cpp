@@ -336,8 +336,8 @@ void PdfDocument::writeQueuedPages() {
 
     const int contentObject = kFirstPage + 2 * page, pageObject = contentObject + 1;
     offsets_.push_back(written_);
-    write(std::to_string(contentObject) + " 0 obj\n<< /Filter /FlateDecode /Length " +
-          std::to_string(packed.size()) + " >>\nstream\n");
+    write(std::to_string(contentObject) + " 0 obj\n<< /Filter /FlateDecode /Length " + std::to_string(packed.size()) +
+          " >>\nstream\n");
     write(packed);
     write("\nendstream\nendobj\n");
     offsets_.push_back(written_);
@@ -366,16 +366,16 @@ Result<void> PdfDocument::finish() {
   const int firstFont = kFirstPage + 2 * pages_;
   std::string fonts;
   for (std::size_t f = 0; f < fonts_.size(); ++f)
-    fonts += "/F" + std::to_string(f) + ' ' + std::to_string(firstFont + static_cast<int>(f) * PdfFont::objects) +
-             " 0 R ";
+    fonts +=
+        "/F" + std::to_string(f) + ' ' + std::to_string(firstFont + static_cast<int>(f) * PdfFont::objects) + " 0 R ";
   object(kResources, "<< /ProcSet [/PDF /Text] /Font << " + fonts + ">> >>");
   char date[32];
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
   gmtime_r(&now, &utc);
   std::strftime(date, sizeof date, "D:%Y%m%d%H%M%SZ", &utc);
-  object(kInfo, "<< /Title " + pdfString(title_) + " /Producer " + pdfString(title_) + " /CreationDate (" + date +
-                    ") >>");
+  object(kInfo,
+         "<< /Title " + pdfString(title_) + " /Producer " + pdfString(title_) + " /CreationDate (" + date + ") >>");
   for (std::size_t f = 0; f < fonts_.size(); ++f) {
     const int first = firstFont + static_cast<int>(f) * PdfFont::objects;
     for (const std::string &one : fonts_[f]->pdfObjects(first, static_cast<int>(f))) {

@@ -47,8 +47,8 @@ public:
 
   void beginPage();
   // Glyphs of `font` at positions + origin, on one baseline or several.
-  void glyphs(const QRawFont &font, const QList<quint32> &indexes, const QList<QPointF> &positions,
-              QPointF origin, const QColor &colour);
+  void glyphs(const QRawFont &font, const QList<quint32> &indexes, const QList<QPointF> &positions, QPointF origin,
+              const QColor &colour);
   void fillRect(const QRectF &rect, const QColor &colour);
   void line(QPointF from, QPointF to, double width, const QColor &colour);
   // Hands the page on; false once writing the file has failed.
@@ -62,8 +62,7 @@ private:
   int fontFor(const QRawFont &font);
   void setFill(const QColor &colour);
   void setStroke(const QColor &colour);
-  void outlines(const QRawFont &font, const QList<quint32> &indexes, const QList<QPointF> &positions,
-                QPointF origin);
+  void outlines(const QRawFont &font, const QList<quint32> &indexes, const QList<QPointF> &positions, QPointF origin);
   void write(std::string_view bytes); // on the writing thread once pages run
   void writePages();
   void writeQueuedPages();

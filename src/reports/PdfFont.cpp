@@ -298,18 +298,19 @@ std::vector<std::string> PdfFont::pdfObjects(int firstObject, int index) const {
   auto ref = [](int object) { return ' ' + std::to_string(object) + " 0 R"; };
   std::vector<std::string> out;
   out.push_back(std::to_string(type0) + " 0 obj\n<< /Type /Font /Subtype /Type0 /BaseFont " + name +
-         " /Encoding /Identity-H /DescendantFonts [" + ref(cid) + "] /ToUnicode" + ref(cmap) + " >>\nendobj\n");
+                " /Encoding /Identity-H /DescendantFonts [" + ref(cid) + "] /ToUnicode" + ref(cmap) + " >>\nendobj\n");
   out.push_back(std::to_string(cid) + " 0 obj\n<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
-         " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor" +
-         ref(descriptor) + " /CIDToGIDMap /Identity /DW 0 /W " + widths() + " >>\nendobj\n");
+                " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor" +
+                ref(descriptor) + " /CIDToGIDMap /Identity /DW 0 /W " + widths() + " >>\nendobj\n");
   const int flags = 4 /* symbolic */ | (fixedPitch_ ? 1 : 0) | (italic_ ? 64 : 0);
-  out.push_back(std::to_string(descriptor) + " 0 obj\n<< /Type /FontDescriptor /FontName " + name +
-         " /Flags " + std::to_string(flags) + " /FontBBox [" + std::to_string(bbox_[0]) + ' ' +
-         std::to_string(bbox_[1]) + ' ' + std::to_string(bbox_[2]) + ' ' + std::to_string(bbox_[3]) +
-         "] /ItalicAngle 0 /Ascent " + std::to_string(ascent_) + " /Descent " + std::to_string(descent_) +
-         " /CapHeight " + std::to_string(capHeight_) + " /StemV 80 /FontFile2" + ref(file) + " >>\nendobj\n");
+  out.push_back(std::to_string(descriptor) + " 0 obj\n<< /Type /FontDescriptor /FontName " + name + " /Flags " +
+                std::to_string(flags) + " /FontBBox [" + std::to_string(bbox_[0]) + ' ' + std::to_string(bbox_[1]) +
+                ' ' + std::to_string(bbox_[2]) + ' ' + std::to_string(bbox_[3]) + "] /ItalicAngle 0 /Ascent " +
+                std::to_string(ascent_) + " /Descent " + std::to_string(descent_) + " /CapHeight " +
+                std::to_string(capHeight_) + " /StemV 80 /FontFile2" + ref(file) + " >>\nendobj\n");
   const QByteArray subset = subsetFile();
-  out.push_back(streamObject(file, " /Filter /FlateDecode /Length1 " + std::to_string(subset.size()), deflated(subset)));
+  out.push_back(
+      streamObject(file, " /Filter /FlateDecode /Length1 " + std::to_string(subset.size()), deflated(subset)));
   const std::string cmapText = toUnicode();
   out.push_back(streamObject(cmap, " /Filter /FlateDecode",
                              deflated(QByteArray(cmapText.data(), static_cast<qsizetype>(cmapText.size())))));

@@ -23,9 +23,7 @@ public:
 
   // Glyph advances in thousandths of the em, as the /W array gives them:
   // those of the face at the size it was first drawn in.
-  double advance(std::uint32_t glyph) const {
-    return glyph < advances_.size() ? advances_[glyph] : 0;
-  }
+  double advance(std::uint32_t glyph) const { return glyph < advances_.size() ? advances_[glyph] : 0; }
   void use(std::uint32_t glyph) {
     if (glyph < used_.size())
       used_[glyph] = 1;
