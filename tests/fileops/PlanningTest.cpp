@@ -1,8 +1,10 @@
-// Synchronize planning, transfer folders, DOS stamps and the empty-folder search.
+// Synchronize planning, transfer folders, DOS stamps, the empty-folder search
+// and the deletion of the folders it listed.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include "fileops/EmptyFolderDelete.h"
 #include "fileops/EmptyFolders.h"
 #include "fileops/FileDate.h"
 #include "fileops/SyncPlan.h"
@@ -156,4 +158,31 @@ TEST(EmptyFolders, OnlyListableFoldersWithoutEntriesDotsOrAttributes) {
   ::chmod(t.path("ro").c_str(), 0755);
   std::filesystem::remove(t.path("b/c"));
   EXPECT_EQ(findEmptySubfolders(t.path()), (std::vector<std::string>{"a", "b", "e.old/f", "ro"}));
+}
+
+TEST(EmptyFolders, ListDeletionGoesOnAfterAFailureSkipsWhatWentAlongAndStopsWhenCancelled) {
+  testsupport::TempTree t;
+  t.dir("a/b");
+  t.dir("ab");
+  t.text("c/got a file.txt", "since the listing");
+  t.dir("d");
+  t.dir("e");
+  const std::vector<std::string> list{t.path("a"), t.path("a/b"), t.path("ab"), t.path("c"), t.path("d"), t.path("e")};
+  std::vector<std::size_t> started;
+  FolderDeleteProgress progress;
+  progress.starting = [&](std::size_t index, const std::string &) { started.push_back(index); };
+  progress.cancelled = [&] { return started.size() == 5; }; // before "e"
+  FileOpContext context;
+  const FolderDeletion outcome = deleteEmptyFolders(list, context, progress);
+  // "a/b" went with "a"; "ab" merely shares its first letter.
+  EXPECT_EQ(outcome.deleted, (std::vector<std::string>{t.path("a"), t.path("ab"), t.path("d")}));
+  ASSERT_EQ(outcome.failures.size(), 1u);
+  EXPECT_EQ(outcome.failures[0].path, t.path("c"));
+  EXPECT_EQ(outcome.failures[0].error.code, std::errc::directory_not_empty);
+  EXPECT_TRUE(outcome.cancelled);
+  EXPECT_EQ(started, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+  using fileopstest::exists;
+  EXPECT_FALSE(exists(t.path("a")) || exists(t.path("ab")) || exists(t.path("d")));
+  EXPECT_EQ(fileopstest::readAll(t.path("c/got a file.txt")), "since the listing");
+  EXPECT_TRUE(exists(t.path("e")));
 }

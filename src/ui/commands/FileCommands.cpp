@@ -102,7 +102,7 @@ EraseAnswer FileCommands::askPermanentDelete(const std::string &path, bool folde
 }
 
 void FileCommands::runFileWork(const QString &title, std::function<void(FileOpContext &, FileWorkState &)> work,
-                               std::function<void()> then) {
+                               std::function<void()> then, QWidget *over, WorkItems items) {
   host_.setFileWorkBusy(true);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   // The worker's context and counts live until the work has ended and its
@@ -115,7 +115,7 @@ void FileCommands::runFileWork(const QString &title, std::function<void(FileOpCo
   job->context.confirmPermanentDelete = [this](const std::string &path, bool folder) {
     return askPermanentDelete(path, folder);
   };
-  auto *progress = new FileWorkProgress(host_.window(), title, job->state);
+  auto *progress = new FileWorkProgress(over ? over : host_.window(), title, job->state, items);
   fileWorkProgress_ = progress;
   auto *watcher = new QFutureWatcher<void>(this);
   connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, progress, job, then = std::move(then)] {
@@ -715,18 +715,31 @@ void FileCommands::findEmptyFolders() {
 void FileCommands::offerEmptyFolders(const std::string &base, const std::vector<std::string> &empty) {
   relay_->showNow(0, QString());
   relay_->showNow(1, QString());
-  // The erase question's "to all" and "cancel" hold for the whole dialog; a
-  // folder that is no longer empty is never taken.
-  FileOpContext context;
-  context.onlyEmptyFolders = true;
-  context.confirmPermanentDelete = [this](const std::string &path, bool folder) {
+  // The erase question's "to all" and "cancel" hold for the whole dialog, so
+  // every deletion of it goes through this context, one at a time.
+  auto context = std::make_shared<FileOpContext>();
+  context->confirmPermanentDelete = [this](const std::string &path, bool folder) {
     return askPermanentDelete(path, folder);
   };
-  TfrmEmptyDir dialog(activeSide() == Side::Right, base, empty, [&](const std::string &path) -> Result<void> {
-    if (ShellFileOperation(std::vector<std::string>{path}, {}, FO_DELETE, kEmptyFolderDeleteFlags, context))
-      return {};
-    return context.lastError.value_or(Error::fromErrno(EIO, path));
-  }, &messages(), host_.window());
+  const auto run = [this, context](std::vector<std::string> folders, QWidget *dialog,
+                                   std::function<void(const FolderDeletion &)> done) {
+    auto outcome = std::make_shared<FolderDeletion>();
+    runFileWork(
+        QStringLiteral("Deleting empty folders"),
+        [context, outcome, folders = std::move(folders), deleter = emptyFolderDeleter_](FileOpContext &,
+                                                                                         FileWorkState &state) {
+          state.total = folders.size();
+          FolderDeleteProgress progress;
+          progress.cancelled = [&state] { return state.cancel.load(); };
+          progress.starting = [&state](std::size_t index, const std::string &path) {
+            state.done = index;
+            state.setCurrent(path);
+          };
+          *outcome = deleter(folders, *context, progress);
+        },
+        [outcome, done = std::move(done)] { done(*outcome); }, dialog, WorkItems::Folders);
+  };
+  TfrmEmptyDir dialog(activeSide() == Side::Right, base, empty, run, &messages(), host_.window());
   dialog.move(host_.window()->geometry().center() - dialog.rect().center());
   dialog.exec();
   emit commandFinished();

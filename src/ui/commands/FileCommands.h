@@ -17,17 +17,17 @@
 #include <vector>
 
 #include "engine/Side.h"
+#include "fileops/EmptyFolderDelete.h"
 #include "fileops/FileOpContext.h"
 #include "fileops/TransferFiles.h"
 #include "ui/commands/FileOpTexts.h"
+#include "ui/commands/FileWorkProgress.h"
 #include "ui/commands/ReportDialogs.h"
 
 namespace brisvane {
 
 class CommandHost;
 class Comparison;
-class FileWorkProgress;
-class FileWorkState;
 class GridView;
 class MessageSink;
 class RunCommands;
@@ -46,6 +46,8 @@ public:
   FileCommands(CommandHost &host, const OptionControls &options, RunCommands &run, QObject *parent);
 
   void setFileOpener(FileOpener opener) { fileOpener_ = std::move(opener); }
+  // How the empty-folder command deletes the folders the user checked.
+  void setEmptyFolderDeleter(fileops::EmptyFolderDeleter deleter) { emptyFolderDeleter_ = std::move(deleter); }
   // Stops the file work that runs after the current file.
   void cancel();
 
@@ -73,10 +75,10 @@ private:
   Side activeSide() const;
   void onGuiThread(const std::function<void()> &call);
   fileops::EraseAnswer askPermanentDelete(const std::string &path, bool folder);
-  // Runs `work` on a worker with the progress dialog; `then` runs on the
-  // window's thread once it has ended.
+  // Runs `work` on a worker with the progress dialog (over `over`, the
+  // window by default); `then` runs on the window's thread once it has ended.
   void runFileWork(const QString &title, std::function<void(fileops::FileOpContext &, FileWorkState &)> work,
-                   std::function<void()> then);
+                   std::function<void()> then, QWidget *over = nullptr, WorkItems items = WorkItems::Files);
   // Runs file transfers with the per-file status texts and one message for
   // the failures; the end status counts what was done, failed and left.
   void runTransfersWithStatus(std::vector<fileops::Transfer> transfers, fileops::TransferKind kind,
@@ -107,6 +109,7 @@ private:
   StatusRelay *relay_;
   const Preferences &prefs_;
   FileOpener fileOpener_ = openWithDesktop;
+  fileops::EmptyFolderDeleter emptyFolderDeleter_ = fileops::deleteEmptyFolders;
   FileWorkProgress *fileWorkProgress_ = nullptr; // its progress, while it runs
 };
 

@@ -21,8 +21,8 @@ constexpr int kTickMs = 100;
 constexpr int kTicksBeforeShowing = 5; // half a second
 } // namespace
 
-FileWorkProgress::FileWorkProgress(QWidget *window, const QString &title, FileWorkState &state)
-    : window_(window), title_(title), state_(state) {
+FileWorkProgress::FileWorkProgress(QWidget *window, const QString &title, FileWorkState &state, WorkItems items)
+    : window_(window), title_(title), state_(state), items_(items) {
   connect(&timer_, &QTimer::timeout, this, &FileWorkProgress::refresh);
   timer_.start(kTickMs);
 }
@@ -35,7 +35,8 @@ FileWorkProgress::~FileWorkProgress() {
 void FileWorkProgress::cancel() {
   state_.cancel = true;
   if (dialog_)
-    dialog_->setLabelText(QStringLiteral("Cancelling after the current file…"));
+    dialog_->setLabelText(items_ == WorkItems::Folders ? QStringLiteral("Cancelling after the current folder…")
+                                                       : QStringLiteral("Cancelling after the current file…"));
 }
 
 FileWorkProgress::Pause::Pause(FileWorkProgress *progress) : progress_(progress) {
@@ -79,7 +80,8 @@ void FileWorkProgress::refresh() {
   dialog_->setMaximum(static_cast<int>(std::max<std::size_t>(total, 1)));
   dialog_->setValue(static_cast<int>(std::min(done, total)));
   const std::string name = state_.current();
-  dialog_->setLabelText(QStringLiteral("%1 of %2 files\n%3")
+  dialog_->setLabelText((items_ == WorkItems::Folders ? QStringLiteral("%1 of %2 folders\n%3")
+                                                      : QStringLiteral("%1 of %2 files\n%3"))
                             .arg(done)
                             .arg(total)
                             .arg(QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())))));

@@ -1,7 +1,8 @@
 // The progress of a file command: the worker counts files and names the
 // current one; a dialog with Cancel appears once the work has taken half a
 // second and shows them. Cancel stops between files: the file being copied
-// is finished, or rolled back by the copy itself.
+// is finished, or rolled back by the copy itself. Folder work counts folders
+// the same way.
 #pragma once
 
 #include <QObject>
@@ -18,6 +19,9 @@ class QProgressDialog;
 class QWidget;
 
 namespace brisvane {
+
+// What the counts count.
+enum class WorkItems { Files, Folders };
 
 // Shared by the worker (writes) and the window (reads).
 class FileWorkState {
@@ -37,7 +41,8 @@ private:
 class FileWorkProgress final : public QObject {
   Q_OBJECT
 public:
-  FileWorkProgress(QWidget *window, const QString &title, FileWorkState &state);
+  // The dialog opens over `window`.
+  FileWorkProgress(QWidget *window, const QString &title, FileWorkState &state, WorkItems items = WorkItems::Files);
   ~FileWorkProgress() override;
   // Asks the work to stop (the window's Close does so too).
   void cancel();
@@ -60,6 +65,7 @@ private:
   QWidget *window_;
   QString title_;
   FileWorkState &state_;
+  WorkItems items_;
   QTimer timer_;
   QPointer<QProgressDialog> dialog_;
   int ticks_ = 0;

@@ -1,6 +1,7 @@
 #include "ui/fileops/TfrmEmptyDir.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -22,8 +23,8 @@ QString shown(const std::string &bytes) { return QFile::decodeName(QByteArray::f
 } // namespace
 
 TfrmEmptyDir::TfrmEmptyDir(bool rightSide, const std::string &baseFolder, const std::vector<std::string> &folders,
-                           Deleter deleter, MessageSink *messages, QWidget *parent)
-    : QDialog(parent), base_(baseFolder), deleter_(std::move(deleter)), messages_(messages) {
+                           DeleteRunner runner, MessageSink *messages, QWidget *parent)
+    : QDialog(parent), base_(baseFolder), runner_(std::move(runner)), messages_(messages) {
   setObjectName(QStringLiteral("TfrmEmptyDir"));
   setWindowTitle(QStringLiteral("Empty Subdirectories On ") +
                  (rightSide ? QStringLiteral("Right") : QStringLiteral("Left")) + QStringLiteral(" Side"));
@@ -51,6 +52,9 @@ TfrmEmptyDir::TfrmEmptyDir(bool rightSide, const std::string &baseFolder, const 
   QPushButton *selectAll = button("cmdSelectAll", QStringLiteral("Select \nAll"));
   QPushButton *selectNone = button("cmdSelectNone", QStringLiteral("Select\nNone"));
   QPushButton *remove = button("cmdDelete", QStringLiteral("Delete\nSelected"));
+  buttons_[0] = selectAll;
+  buttons_[1] = selectNone;
+  buttons_[2] = remove;
   connect(selectAll, &QPushButton::clicked, this, &TfrmEmptyDir::checkAll);
   connect(selectNone, &QPushButton::clicked, this, &TfrmEmptyDir::uncheckAll);
   connect(remove, &QPushButton::clicked, this, &TfrmEmptyDir::deleteChecked);
@@ -89,30 +93,53 @@ void TfrmEmptyDir::setAllChecked(bool on) {
 void TfrmEmptyDir::checkAll() { setAllChecked(true); }
 void TfrmEmptyDir::uncheckAll() { setAllChecked(false); }
 
+void TfrmEmptyDir::reject() {
+  if (!deleting_)
+    QDialog::reject();
+}
+
+void TfrmEmptyDir::setDeleting(bool on) {
+  deleting_ = on;
+  lstSubdirs->setEnabled(!on);
+  for (QWidget *button : buttons_)
+    button->setEnabled(!on);
+}
+
 void TfrmEmptyDir::deleteChecked() {
-  int deleted = 0;
-  std::vector<std::string> gone;
+  if (deleting_)
+    return;
+  std::vector<std::string> folders;
   for (int i = 0; i < lstSubdirs->count(); ++i) {
     const QListWidgetItem *item = lstSubdirs->item(i);
-    if (item->checkState() != Qt::Checked)
-      continue;
-    const std::string path = base_ + item->data(Qt::UserRole).toByteArray().toStdString();
-    // A folder inside one deleted before went with it.
-    if (std::any_of(gone.begin(), gone.end(), [&](const std::string &g) { return path.rfind(g, 0) == 0; }))
-      continue;
-    const Result<void> removed = deleter_(path);
-    if (removed) {
-      ++deleted;
-      gone.push_back(path.back() == '/' ? path : path + '/');
-    } else if (!removed.error().is(Errc::Cancelled)) {
-      messages_->show(MessageKind::Error, QStringLiteral("Unable to delete ") + shown(path) + QStringLiteral("\n\n") +
-                                              reasonText(removed.error()));
-    }
+    if (item->checkState() == Qt::Checked)
+      folders.push_back(base_ + item->data(Qt::UserRole).toByteArray().toStdString());
   }
+  setDeleting(true);
+  runner_(std::move(folders), this, [dialog = QPointer<TfrmEmptyDir>(this)](const fileops::FolderDeletion &outcome) {
+    if (dialog)
+      dialog->deletionEnded(outcome);
+  });
+}
+
+void TfrmEmptyDir::deletionEnded(const fileops::FolderDeletion &outcome) {
+  setDeleting(false);
+  for (const fileops::FailedFolder &failure : outcome.failures)
+    if (!failure.error.is(Errc::Cancelled))
+      messages_->show(MessageKind::Error, QStringLiteral("Unable to delete ") + shown(failure.path) +
+                                              QStringLiteral("\n\n") + reasonText(failure.error));
+  const std::size_t deleted = outcome.deleted.size();
   messages_->show(MessageKind::Information, QStringLiteral("Deleted %1 ").arg(deleted) +
                                                 (deleted == 1 ? QStringLiteral("subdirectory")
                                                               : QStringLiteral("subdirectories")));
-  accept();
+  if (!outcome.cancelled) {
+    accept();
+    return;
+  }
+  // Cancelled: what was deleted leaves the list, the rest stays as it was.
+  for (int i = lstSubdirs->count() - 1; i >= 0; --i)
+    if (fileops::isOrIsInside(base_ + lstSubdirs->item(i)->data(Qt::UserRole).toByteArray().toStdString(),
+                              outcome.deleted))
+      delete lstSubdirs->takeItem(i);
 }
 
 } // namespace brisvane

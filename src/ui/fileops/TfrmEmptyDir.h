@@ -1,5 +1,8 @@
 // The list of empty folders below a base folder, with Select All/None and
-// Delete Selected (into the trash, through the deleter the command gives).
+// Delete Selected (into the trash, through the runner the command gives).
+// The deletion runs off the window's thread; the dialog waits for it with
+// its buttons at rest. When it is cancelled the dialog stays open and lists
+// what is left.
 #pragma once
 
 #include <QDialog>
@@ -8,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Result.h"
+#include "fileops/EmptyFolderDelete.h"
 
 class QListWidget;
 
@@ -19,27 +22,37 @@ class MessageSink;
 class TfrmEmptyDir final : public QDialog {
   Q_OBJECT
 public:
-  // Deletes base folder + relative path; true on success.
-  // Deletes one listed folder; Errc::Cancelled when the user declined.
-  using Deleter = std::function<Result<void>(const std::string &path)>;
+  // Starts deleting `folders` (full paths, in list order) off the window's
+  // thread, its progress over `dialog`; `done` runs on the window's thread
+  // with what was done.
+  using DeleteRunner = std::function<void(std::vector<std::string> folders, QWidget *dialog,
+                                          std::function<void(const fileops::FolderDeletion &)> done)>;
 
   TfrmEmptyDir(bool rightSide, const std::string &baseFolder, const std::vector<std::string> &folders,
-               Deleter deleter, MessageSink *messages, QWidget *parent = nullptr);
+               DeleteRunner runner, MessageSink *messages, QWidget *parent = nullptr);
 
   void checkAll();
   void uncheckAll();
   void deleteChecked();
+  bool isDeleting() const { return deleting_; }
+
+  // Stays open while the folders are being deleted.
+  void reject() override;
 
 protected:
   void showEvent(QShowEvent *event) override;
 
 private:
   void setAllChecked(bool on);
+  void setDeleting(bool on);
+  void deletionEnded(const fileops::FolderDeletion &outcome);
 
   std::string base_;
   QListWidget *lstSubdirs = nullptr;
-  Deleter deleter_;
+  QWidget *buttons_[3] = {};
+  DeleteRunner runner_;
   MessageSink *messages_;
+  bool deleting_ = false;
 };
 
 } // namespace brisvane

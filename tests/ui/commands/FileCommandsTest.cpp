@@ -11,7 +11,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QRadioButton>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -19,12 +22,15 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 
+#include <atomic>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "UiTestFiles.h"
 #include "UiTestMain.h"
 #include "engine/GridLayout.h"
+#include "fileops/EmptyFolderDelete.h"
 #include "ui/commands/FileCommands.h"
 #include "ui/main/GridModel.h"
 #include "ui/main/GridView.h"
@@ -84,6 +90,14 @@ template <typename T> T *in(QWidget *parent, const char *name) {
 
 void clickButton(QWidget *dialog, const char *name) { QTest::mouseClick(in<QPushButton>(dialog, name), Qt::LeftButton); }
 
+QStringList listed(QWidget *dialog) {
+  auto *list = in<QListWidget>(dialog, "lstSubdirs");
+  QStringList items;
+  for (int i = 0; i < list->count(); ++i)
+    items << list->item(i)->text();
+  return items;
+}
+
 } // namespace
 
 class FileCommandsTest : public QObject {
@@ -107,6 +121,9 @@ private slots:
   void moveAnywhereIntoOneFolderAsksAboutSharedNames();
   void synchronizeLeavesWorkDoneAfterTheComparison();
   void emptySubdirectories();
+  void emptyFolderDeleteKeepsAFolderThatGotAFile();
+  void emptyFolderDeleteStopsOnCancel();
+  void emptyFolderDeleteAsksFromTheWorker();
 
 private:
   QString path(const QString &relative) const { return root_ + u'/' + relative; }
@@ -139,6 +156,7 @@ void FileCommandsTest::init() {
   window_ = std::make_unique<TfrmMain>();
   sink_.texts.clear();
   sink_.answer = nullptr;
+  sink_.choice.clear();
   window_->setMessageSink(&sink_);
   window_->show();
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -634,6 +652,101 @@ void FileCommandsTest::emptySubdirectories() {
   QCOMPARE(sink_.texts, QStringList{"Deleted 2 subdirectories"});
   QVERIFY(!QFileInfo::exists(path("L/e1")) && !QFileInfo::exists(path("L/sub/e2")));
   QVERIFY(QFileInfo::exists(path("L/e.old")));
+}
+
+void FileCommandsTest::emptyFolderDeleteKeepsAFolderThatGotAFile() {
+  QDir().mkpath(path("L/e1"));
+  QDir().mkpath(path("L/e2"));
+  compareTrees();
+  sink_.texts.clear();
+  whenModal([&](QWidget *dialog) {
+    writeFile(path("L/e1/new.txt"), "written after the listing");
+    clickButton(dialog, "cmdSelectAll");
+    clickButton(dialog, "cmdDelete");
+  });
+  window_->fileCommands().findEmptyFolders();
+  settle();
+  QCOMPARE(sink_.texts.size(), 2);
+  QVERIFY2(sink_.texts[0].startsWith("Unable to delete " + path("L/e1") + "\n\n"), qPrintable(sink_.texts[0]));
+  QCOMPARE(sink_.texts[1], QStringLiteral("Deleted 1 subdirectory"));
+  QCOMPARE(readFile(path("L/e1/new.txt")), QStringLiteral("written after the listing"));
+  QVERIFY(!QFileInfo::exists(path("L/e2")));
+}
+
+void FileCommandsTest::emptyFolderDeleteStopsOnCancel() {
+  QStringList names;
+  for (int i = 0; i < 40; ++i) {
+    names << QStringLiteral("e%1").arg(i, 2, 10, QLatin1Char('0'));
+    QDir().mkpath(path("L/" + names.back()));
+  }
+  compareTrees();
+  sink_.texts.clear();
+  // The worker holds before the seventh folder until the test has pressed Cancel.
+  QSemaphore hold;
+  std::atomic<int> asked{0};
+  window_->fileCommands().setEmptyFolderDeleter(
+      [&](const std::vector<std::string> &folders, fileops::FileOpContext &context,
+          const fileops::FolderDeleteProgress &progress) {
+        fileops::FolderDeleteProgress holding = progress;
+        holding.cancelled = [&] {
+          if (++asked == 7)
+            hold.acquire();
+          return progress.cancelled();
+        };
+        return fileops::deleteEmptyFolders(folders, context, holding);
+      });
+  QStringList left;
+  bool restedWhileDeleting = false;
+  whenModal([&](QWidget *dialog) {
+    const auto release = qScopeGuard([&] { hold.release(); });
+    clickButton(dialog, "cmdSelectAll");
+    clickButton(dialog, "cmdDelete");
+    restedWhileDeleting = !in<QPushButton>(dialog, "cmdDelete")->isEnabled();
+    // A close while the folders are being deleted is refused.
+    dialog->close();
+    QVERIFY(dialog->isVisible());
+    // The progress comes up over the dialog: the window's thread is free.
+    QProgressDialog *progress = nullptr;
+    QTRY_VERIFY((progress = dialog->findChild<QProgressDialog *>("FileWorkProgress")) && progress->isVisible());
+    QTRY_COMPARE(progress->labelText(), "5 of 40 folders\n" + path("L/e05"));
+    QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+    hold.release();
+    QTRY_VERIFY(in<QPushButton>(dialog, "cmdDelete")->isEnabled());
+    left = listed(dialog);
+    dialog->close();
+  });
+  window_->fileCommands().findEmptyFolders();
+  settle();
+  QVERIFY(restedWhileDeleting);
+  QCOMPARE(sink_.texts, QStringList{"Deleted 6 subdirectories"});
+  // The list shows exactly what is still on the disk.
+  QCOMPARE(left, names.mid(6));
+  for (const QString &name : names)
+    QCOMPARE(QFileInfo::exists(path("L/" + name)), left.contains(name));
+}
+
+void FileCommandsTest::emptyFolderDeleteAsksFromTheWorker() {
+  QDir().mkpath(path("L/e1"));
+  compareTrees();
+  sink_.texts.clear();
+  sink_.choice = QStringLiteral("Yes to &All");
+  std::optional<fileops::EraseAnswer> answer;
+  window_->fileCommands().setEmptyFolderDeleter(
+      [&](const std::vector<std::string> &folders, fileops::FileOpContext &context,
+          const fileops::FolderDeleteProgress &progress) {
+        // As when no trash can take the folder.
+        answer = context.confirmPermanentDelete(folders.front(), true);
+        return fileops::deleteEmptyFolders(folders, context, progress);
+      });
+  whenModal([&](QWidget *dialog) {
+    clickButton(dialog, "cmdSelectAll");
+    clickButton(dialog, "cmdDelete");
+  });
+  window_->fileCommands().findEmptyFolders();
+  settle();
+  QVERIFY(answer == fileops::EraseAnswer::YesToAll);
+  QCOMPARE(sink_.texts, (QStringList{"The folder " + path("L/e1") + " cannot be moved to the trash. Delete it permanently?",
+                                     "Deleted 1 subdirectory"}));
 }
 
 BRISVANE_UI_TEST_MAIN(FileCommandsTest)
