@@ -123,6 +123,13 @@ void TfrmEmptyDir::deleteChecked() {
 
 void TfrmEmptyDir::deletionEnded(const fileops::FolderDeletion &outcome) {
   setDeleting(false);
+  // Cancelled: what was deleted leaves the list before the messages come,
+  // the rest stays as it was.
+  if (outcome.cancelled)
+    for (int i = lstSubdirs->count() - 1; i >= 0; --i)
+      if (fileops::isOrIsInside(base_ + lstSubdirs->item(i)->data(Qt::UserRole).toByteArray().toStdString(),
+                                outcome.deleted))
+        delete lstSubdirs->takeItem(i);
   for (const fileops::FailedFolder &failure : outcome.failures)
     if (!failure.error.is(Errc::Cancelled))
       messages_->show(MessageKind::Error, QStringLiteral("Unable to delete ") + shown(failure.path) +
@@ -131,15 +138,8 @@ void TfrmEmptyDir::deletionEnded(const fileops::FolderDeletion &outcome) {
   messages_->show(MessageKind::Information, QStringLiteral("Deleted %1 ").arg(deleted) +
                                                 (deleted == 1 ? QStringLiteral("subdirectory")
                                                               : QStringLiteral("subdirectories")));
-  if (!outcome.cancelled) {
+  if (!outcome.cancelled)
     accept();
-    return;
-  }
-  // Cancelled: what was deleted leaves the list, the rest stays as it was.
-  for (int i = lstSubdirs->count() - 1; i >= 0; --i)
-    if (fileops::isOrIsInside(base_ + lstSubdirs->item(i)->data(Qt::UserRole).toByteArray().toStdString(),
-                              outcome.deleted))
-      delete lstSubdirs->takeItem(i);
 }
 
 } // namespace brisvane
