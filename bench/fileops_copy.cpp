@@ -57,12 +57,15 @@ double timeOurs(const std::vector<Item> &items, const fs::path &target) {
   FileOpContext context;
   const auto start = Clock::now();
   std::size_t failed = 0;
+  std::string firstFailure;
   for (const Item &item : items)
-    failed += !ShellFileOperation({item.source}, item.targetFolder, FO_COPY, kCopyMoveFlags, context);
+    if (brisvane::Result<void> copied =
+            ShellFileOperation({item.source}, item.targetFolder, FO_COPY, kCopyMoveFlags, context);
+        !copied && failed++ == 0)
+      firstFailure = brisvane::describe(copied.error());
   const double t = seconds(start);
   if (failed)
-    std::fprintf(stderr, "%zu copies failed: %s\n", failed,
-                 context.lastError ? brisvane::describe(*context.lastError).c_str() : "");
+    std::fprintf(stderr, "%zu copies failed: %s\n", failed, firstFailure.c_str());
   return t;
 }
 
@@ -80,14 +83,18 @@ double timeWindowPath(const std::vector<Transfer> &transfers, const fs::path &ta
     current = transfers[i].source;
   };
   observer.succeeded = [&](std::size_t done) { status = " " + std::to_string(done) + " files copied"; };
+  std::string firstFailure;
+  observer.failed = [&](const Transfer &, const brisvane::Error &error) {
+    if (firstFailure.empty())
+      firstFailure = brisvane::describe(error);
+  };
   TransferOptions options;
   options.cancelled = [] { return false; };
   const auto start = Clock::now();
   const TransferSummary summary = runTransfers(transfers, TransferKind::Copy, context, observer, options);
   const double t = seconds(start);
   if (summary.failed)
-    std::fprintf(stderr, "%zu transfers failed: %s\n", summary.failed,
-                 context.lastError ? brisvane::describe(*context.lastError).c_str() : "");
+    std::fprintf(stderr, "%zu transfers failed: %s\n", summary.failed, firstFailure.c_str());
   return t;
 }
 

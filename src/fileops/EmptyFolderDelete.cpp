@@ -1,7 +1,5 @@
 #include "fileops/EmptyFolderDelete.h"
 
-#include <cerrno>
-
 #include "fileops/ShellFileOperation.h"
 
 namespace brisvane::fileops {
@@ -54,10 +52,8 @@ FolderDeletion deleteEmptyFolders(const std::vector<std::string> &folders, FileO
   context.onlyEmptyFolders = true;
   return deleteFoldersInOrder(
       folders,
-      [&context](const std::string &path) -> Result<void> {
-        if (ShellFileOperation(std::vector<std::string>{path}, {}, FO_DELETE, kEmptyFolderDeleteFlags, context))
-          return {};
-        return context.lastError.value_or(Error::fromErrno(EIO, path));
+      [&context](const std::string &path) {
+        return ShellFileOperation(std::vector<std::string>{path}, {}, FO_DELETE, kEmptyFolderDeleteFlags, context);
       },
       progress);
 }

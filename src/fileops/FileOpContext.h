@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "engine/Error.h"
@@ -44,10 +43,6 @@ struct FileOpContext {
   // Delete takes only folders that hold nothing but empty folders (a file
   // put into one since it was listed keeps it).
   bool onlyEmptyFolders = false;
-  // The first failure of the last request: the system's reason, and what was
-  // being done to which path (Errc::NoTrash or Errc::Cancelled for an item
-  // no trash could take that was not erased).
-  std::optional<Error> lastError;
 };
 
 } // namespace brisvane::fileops

@@ -58,7 +58,7 @@ Result<void> deleteOne(const std::string &path, FileOpContext &context) {
   return context.onlyEmptyFolders ? removeEmptyFolders(item) : removeTree(item);
 }
 
-// Runs the request; the first failure ends up in the context.
+// Runs the request; the first failure is its result.
 Result<void> runOperation(const std::vector<std::string> &sources, const std::string &destination, int operation,
                           FileOpContext &context) {
   if (operation == FO_RENAME) {
@@ -92,33 +92,27 @@ Result<void> runOperation(const std::vector<std::string> &sources, const std::st
 
 } // namespace
 
-bool ShellFileOperation(const std::vector<std::string> &sources, const std::string &destination, int operation,
-                        std::uint16_t flags, FileOpContext &context) {
+Result<void> ShellFileOperation(const std::vector<std::string> &sources, const std::string &destination,
+                                int operation, std::uint16_t flags, FileOpContext &context) {
   if (operation < FO_MOVE || operation > FO_RENAME || sources.empty())
-    return false;
+    return Error::fromErrno(EINVAL, "file operation");
   flags &= static_cast<std::uint16_t>(~FOF_WANTMAPPINGHANDLE);
-  Result<void> done = runOperation(sources, destination, operation, context);
-  if (!done) {
-    context.lastError = std::move(done).error();
-    return false;
-  }
-  context.lastError.reset();
-  return true;
+  return runOperation(sources, destination, operation, context);
 }
 
-bool ShellFileOperation(std::string_view source, std::string_view destination, int operation,
-                        std::uint16_t flags, FileOpContext &context) {
+Result<void> ShellFileOperation(std::string_view source, std::string_view destination, int operation,
+                                std::uint16_t flags, FileOpContext &context) {
   if (operation < FO_MOVE || operation > FO_RENAME || source.empty())
-    return false;
+    return Error::fromErrno(EINVAL, "file operation");
   const std::vector<std::string> destinations = splitPathList(destination);
   if (destinations.size() > 1)
-    return false; // one destination folder (or new name) per request
+    return Error::fromErrno(EINVAL, std::string(destination)); // one destination folder (or new name) per request
   return ShellFileOperation(splitPathList(source), destinations.empty() ? std::string() : destinations.front(),
                             operation, flags, context);
 }
 
-bool ShellFileOperation(std::string_view source, std::string_view destination, int operation,
-                        std::uint16_t flags) {
+Result<void> ShellFileOperation(std::string_view source, std::string_view destination, int operation,
+                                std::uint16_t flags) {
   FileOpContext context;
   return ShellFileOperation(source, destination, operation, flags, context);
 }

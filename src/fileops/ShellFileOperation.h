@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Result.h"
 #include "fileops/FileOpContext.h"
 
 namespace brisvane::fileops {
@@ -35,13 +36,15 @@ std::vector<std::string> splitPathList(std::string_view text);
 // into the trash; an item no trash can take is erased only when the
 // context's question is answered yes. Rename takes one source and one new
 // path and never replaces an existing entry. Every source is tried; the
-// result is false when anything failed, for an unknown code or no source.
-bool ShellFileOperation(const std::vector<std::string> &sources, const std::string &destination, int operation,
-                        std::uint16_t flags, FileOpContext &context);
+// result is the first failure: the system's reason and what was being done
+// to which path (Errc::NoTrash or Errc::Cancelled for an item no trash could
+// take that was not erased), EINVAL for an unknown code or no source.
+Result<void> ShellFileOperation(const std::vector<std::string> &sources, const std::string &destination,
+                                int operation, std::uint16_t flags, FileOpContext &context);
 // The same with "|"-separated texts.
-bool ShellFileOperation(std::string_view source, std::string_view destination, int operation,
-                        std::uint16_t flags, FileOpContext &context);
-bool ShellFileOperation(std::string_view source, std::string_view destination, int operation,
-                        std::uint16_t flags);
+Result<void> ShellFileOperation(std::string_view source, std::string_view destination, int operation,
+                                std::uint16_t flags, FileOpContext &context);
+Result<void> ShellFileOperation(std::string_view source, std::string_view destination, int operation,
+                                std::uint16_t flags);
 
 } // namespace brisvane::fileops

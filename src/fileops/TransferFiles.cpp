@@ -82,7 +82,6 @@ TransferSummary runTransfers(const std::vector<Transfer> &transfers, TransferKin
     } else {
       ++summary.failed;
       summary.changed += done.error().is(Errc::TargetChanged);
-      context.lastError = done.error();
       if (observer.failed)
         observer.failed(transfer, done.error());
     }

@@ -30,11 +30,12 @@ TEST(CopyFaults, FullDiskOrReadErrorLeavesTheOldTargetAndNoPartialFile) {
     FailingIo io(c.which, 3 << 20, c.error); // fails after 3 MB of 5
     FileOpContext context;
     context.io = &io;
-    EXPECT_FALSE(ShellFileOperation({t.path("L/x.bin")}, t.path("R"), FO_COPY, kCopyMoveFlags, context));
+    const brisvane::Result<void> copied =
+        ShellFileOperation({t.path("L/x.bin")}, t.path("R"), FO_COPY, kCopyMoveFlags, context);
     EXPECT_EQ(readAll(t.path("R/x.bin")), kOld);
     EXPECT_EQ(partialFiles(t.path("R")), 0);
-    ASSERT_TRUE(context.lastError);
-    EXPECT_EQ(context.lastError->code, std::error_code(c.error, std::generic_category()));
+    ASSERT_FALSE(copied);
+    EXPECT_EQ(copied.error().code, std::error_code(c.error, std::generic_category()));
   }
 }
 

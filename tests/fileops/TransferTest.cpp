@@ -207,10 +207,10 @@ TEST(FileCopy, AFolderIsNeverCopiedIntoItselfThroughALink) {
   t.text("d/sub/a.txt", "a");
   ASSERT_EQ(::symlink(t.path("d").c_str(), t.path("dl").c_str()), 0);
   FileOpContext context;
-  EXPECT_FALSE(ShellFileOperation(std::vector<std::string>{t.path("d/sub")}, t.path("dl/sub/deeper"), FO_COPY,
-                                  kCopyMoveFlags, context));
-  ASSERT_TRUE(context.lastError);
-  EXPECT_EQ(context.lastError->code, std::errc::invalid_argument);
+  const Result<void> copied = ShellFileOperation(std::vector<std::string>{t.path("d/sub")}, t.path("dl/sub/deeper"),
+                                                 FO_COPY, kCopyMoveFlags, context);
+  ASSERT_FALSE(copied);
+  EXPECT_EQ(copied.error().code, std::errc::invalid_argument);
   EXPECT_FALSE(exists(t.path("d/sub/deeper/sub/deeper")));
 }
 

@@ -120,14 +120,14 @@ TEST(Trash, WithoutAUsableTrashEachItemIsNamedAndOnlyWhatIsAnsweredIsErased) {
       asked.push_back(path.substr(path.rfind('/') + 1));
       return c.answers.at(asked.size() - 1);
     };
-    EXPECT_EQ(ShellFileOperation(std::vector<std::string>{mount.path("a.txt"), mount.path("b.txt")}, "", FO_DELETE,
-                                 kDeleteFlags, context),
-              c.aErased && c.bErased);
+    const brisvane::Result<void> deleted = ShellFileOperation(
+        std::vector<std::string>{mount.path("a.txt"), mount.path("b.txt")}, "", FO_DELETE, kDeleteFlags, context);
+    EXPECT_EQ(static_cast<bool>(deleted), c.aErased && c.bErased);
     EXPECT_EQ(asked, c.asked);
     EXPECT_EQ(exists(mount.path("a.txt")), !c.aErased);
     EXPECT_EQ(exists(mount.path("b.txt")), !c.bErased);
     if (!(c.aErased && c.bErased)) {
-      EXPECT_TRUE(context.lastError->is(brisvane::Errc::Cancelled));
+      EXPECT_TRUE(deleted.error().is(brisvane::Errc::Cancelled));
     }
   }
   // A folder is called a folder, and one that is no longer empty stays.
@@ -142,19 +142,23 @@ TEST(Trash, WithoutAUsableTrashEachItemIsNamedAndOnlyWhatIsAnsweredIsErased) {
     return EraseAnswer::YesToAll;
   };
   EXPECT_TRUE(ShellFileOperation(mount.path("empty"), "", FO_DELETE, kEmptyFolderDeleteFlags, folders));
-  EXPECT_FALSE(ShellFileOperation(mount.path("filled"), "", FO_DELETE, kEmptyFolderDeleteFlags, folders));
+  const brisvane::Result<void> filled =
+      ShellFileOperation(mount.path("filled"), "", FO_DELETE, kEmptyFolderDeleteFlags, folders);
+  ASSERT_FALSE(filled);
   EXPECT_EQ(asFolder, std::vector<bool>{true});
   EXPECT_FALSE(exists(mount.path("empty")));
   EXPECT_EQ(readAll(mount.path("filled/inner/new.txt")), "put there after the listing");
-  EXPECT_EQ(folders.lastError->code, std::errc::directory_not_empty);
+  EXPECT_EQ(filled.error().code, std::errc::directory_not_empty);
 
   // Without anyone to ask nothing is erased.
   { std::ofstream(mount.path("c.txt")) << "c"; }
   FileOpContext nobodyAsked;
-  EXPECT_FALSE(ShellFileOperation(mount.path("c.txt"), "", FO_DELETE, kDeleteFlags, nobodyAsked));
+  const brisvane::Result<void> unasked =
+      ShellFileOperation(mount.path("c.txt"), "", FO_DELETE, kDeleteFlags, nobodyAsked);
+  ASSERT_FALSE(unasked);
   EXPECT_TRUE(exists(mount.path("c.txt")));
-  EXPECT_TRUE(nobodyAsked.lastError->is(brisvane::Errc::NoTrash));
-  EXPECT_EQ(nobodyAsked.lastError->subject, mount.path("c.txt"));
+  EXPECT_TRUE(unasked.error().is(brisvane::Errc::NoTrash));
+  EXPECT_EQ(unasked.error().subject, mount.path("c.txt"));
 }
 
 TEST(Trash, ANameOfTheLongestLengthStillGoesToTheTrash) {

@@ -421,10 +421,12 @@ void FileCommands::deleteFiles(std::vector<std::string> paths,
           if (state.cancel)
             break;
           state.setCurrent(path);
-          if (ShellFileOperation(std::vector<std::string>{path}, {}, FO_DELETE, kDeleteFlags, context))
+          Result<void> removed =
+              ShellFileOperation(std::vector<std::string>{path}, {}, FO_DELETE, kDeleteFlags, context);
+          if (removed)
             ++run->deleted;
           else
-            run->failures.push_back({path, context.lastError.value_or(Error::fromErrno(EIO, path))});
+            run->failures.push_back({path, std::move(removed).error()});
           ++state.done;
         }
       },
@@ -516,7 +518,7 @@ bool FileCommands::renameCurrentTo(const std::string &oldPath, const std::string
     }
   } else if (ok) {
     FileOpContext context;
-    ok = ShellFileOperation(std::vector<std::string>{oldPath}, folder + name, FO_RENAME, 0, context);
+    ok = static_cast<bool>(ShellFileOperation(std::vector<std::string>{oldPath}, folder + name, FO_RENAME, 0, context));
   }
   if (!ok)
     messages().show(MessageKind::Error, QStringLiteral("Unable to rename file"));
