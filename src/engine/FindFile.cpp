@@ -247,10 +247,10 @@ struct TFindFile::State {
     FolderListing &listing = listingFor(level);
     if (const Result<void> opened = listing.read(at, name, isTarget); !opened) {
       // A folder that has gone, or is no longer one, is not a failure to read.
-      // The finder's folder-error event carries the system's error number.
-      const int error = opened.error().code.value();
-      if (error != ENOENT && error != ENOTDIR && error != ELOOP)
-        owner.DoFolderError(path, error);
+      const std::error_code error = opened.error().code;
+      if (error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory &&
+          error != std::errc::too_many_symbolic_link_levels)
+        owner.DoFolderError(path, Error(error, path));
       return;
     }
     if (search->Exclusions.active())
@@ -269,7 +269,7 @@ struct TFindFile::State {
               failure = error;
         }
       if (failure != 0)
-        owner.DoFolderError(path, failure);
+        owner.DoFolderError(path, Error::fromErrno(failure, path));
     }
 
     if (wantFolders && !aborted) {
@@ -289,7 +289,7 @@ struct TFindFile::State {
         const bool back = listing.unpark(child.fd());
         child.close();
         if (!back) {
-          owner.DoFolderError(path, ESTALE); // moved away during the walk
+          owner.DoFolderError(path, Error::fromErrno(ESTALE, path)); // moved away during the walk
           break;
         }
       }
@@ -622,7 +622,7 @@ TFolderIgnore TFindFile::DoFolderChange(std::string_view folder) {
   return ignore;
 }
 
-void TFindFile::DoFolderError(std::string_view folder, int error) {
+void TFindFile::DoFolderError(std::string_view folder, const Error &error) {
   if (OnFolderError && !state_->destroying) {
     State::HandlerLock held(*state_);
     OnFolderError(*this, folder, error);

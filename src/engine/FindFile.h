@@ -44,7 +44,7 @@ class TFindFile {
 public:
   using FileMatchEvent = std::function<void(TFindFile &sender, std::string_view folder, const TSearchRec &entry)>;
   using FolderChangeEvent = std::function<void(TFindFile &sender, std::string_view folder, TFolderIgnore &ignore)>;
-  using FolderErrorEvent = std::function<void(TFindFile &sender, std::string_view folder, int error)>;
+  using FolderErrorEvent = std::function<void(TFindFile &sender, std::string_view folder, const Error &error)>;
   using EntryExcludedEvent =
       std::function<void(TFindFile &sender, std::string_view folder, std::string_view name, bool isFolder)>;
   using NotifyEvent = std::function<void(TFindFile &sender)>;
@@ -64,8 +64,9 @@ public:
 
   FileMatchEvent OnFileMatch;
   FolderChangeEvent OnFolderChange;
-  // A folder that could not be listed (error is its errno), or some of whose
-  // entries could not be examined: what it holds is missing from the search.
+  // A folder that could not be listed, or some of whose entries could not be
+  // examined (the error: the system's reason, about the folder): what it
+  // holds is missing from the search.
   // Folders that vanished during the walk are not reported.
   FolderErrorEvent OnFolderError;
   // An entry the exclusion rules left out (a folder's contents are not read).
@@ -93,7 +94,7 @@ protected:
   virtual TFolderIgnore DoFolderChange(std::string_view folder);
   virtual void DoFileMatch(std::string_view folder, const TSearchRec &entry);
   virtual void DoEntryExcluded(std::string_view folder, std::string_view name, bool isFolder);
-  virtual void DoFolderError(std::string_view folder, int error);
+  virtual void DoFolderError(std::string_view folder, const Error &error);
   virtual bool AcceptFile(std::string_view folder, const TSearchRec &entry);
 
 private:

@@ -72,7 +72,7 @@ std::vector<std::string> ReadSide(Side side, const std::string &root, const Read
     }
   };
   std::vector<std::string> unreadable;
-  finder.OnFolderError = [&](TFindFile &, std::string_view folder, int) {
+  finder.OnFolderError = [&](TFindFile &, std::string_view folder, const Error &) {
     if (unreadable.empty() || unreadable.back() != folder)
       unreadable.emplace_back(folder);
   };

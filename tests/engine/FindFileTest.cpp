@@ -271,9 +271,10 @@ TEST_F(FinderTest, UnreadableFoldersYieldNothingButAreReported) {
   tree.file("closed/secret.txt");
   finder.Criteria.Files.Location = tree.path() + ";" + tree.path("missing");
   std::vector<std::string> reported;
-  finder.OnFolderError = [&](TFindFile &, std::string_view folder, int error) {
+  finder.OnFolderError = [&](TFindFile &, std::string_view folder, const Error &error) {
     reported.push_back(relative(folder));
-    EXPECT_NE(error, 0);
+    EXPECT_EQ(error.code, std::errc::permission_denied);
+    EXPECT_EQ(error.subject, std::string(folder));
   };
   for (const Case &c : cases) {
     reported.clear();
@@ -297,7 +298,7 @@ TEST_F(FinderTest, TreesDeeperThanThePathLimitAreReadWhole) {
   const std::string middle = tree.deepChain("top/" + name + "/" + name, 3, "m", "middle.txt");
   tree.file("top/after.txt");
   std::vector<std::string> reported;
-  finder.OnFolderError = [&](TFindFile &, std::string_view folder, int) { reported.emplace_back(folder); };
+  finder.OnFolderError = [&](TFindFile &, std::string_view folder, const Error &) { reported.emplace_back(folder); };
   EXPECT_EQ(run(), (Paths{"top/after.txt", deep, middle}));
   EXPECT_EQ(reported, Paths{});
   EXPECT_EQ(find(deep)->size, 1);
@@ -412,7 +413,7 @@ TEST_F(FinderTest, AnExcludedUnreadableFolderIsNoError) {
   tree.file("closed/secret.txt");
   ASSERT_EQ(::chmod(tree.path("closed").c_str(), 0), 0);
   std::vector<std::string> reported;
-  finder.OnFolderError = [&](TFindFile &, std::string_view folder, int) { reported.push_back(relative(folder)); };
+  finder.OnFolderError = [&](TFindFile &, std::string_view folder, const Error &) { reported.push_back(relative(folder)); };
   finder.Criteria.Files.Excluded = {"closed/"};
   Paths paths;
   {
