@@ -47,18 +47,18 @@ std::string temporaryName() {
 
 } // namespace
 
-int writeAllBytes(int fd, std::string_view bytes) {
+Result<void> writeAllBytes(int fd, std::string_view bytes, const std::string &path) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0)
-      return errno;
+      return Error::fromErrno(errno, path);
     if (n == 0)
-      return ENOSPC;
+      return Error::fromErrno(ENOSPC, path);
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  return 0;
+  return {};
 }
 
 Result<FolderTempFile> FolderTempFile::create(int folderFd, std::string name, std::string path, mode_t newFileMode,
@@ -137,9 +137,7 @@ void FolderTempFile::discard() noexcept {
 Result<void> FolderTempFile::write(std::string_view bytes) {
   if (fd_ < 0)
     return Error::fromErrno(EBADF, path_);
-  if (const int err = writeAllBytes(fd_, bytes); err != 0)
-    return Error::fromErrno(err, path_);
-  return {};
+  return writeAllBytes(fd_, bytes, path_);
 }
 
 Result<void> FolderTempFile::commit() {

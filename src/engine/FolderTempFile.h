@@ -61,7 +61,8 @@ private:
 };
 
 // Writes every byte to `fd`, going on after short writes and interrupts.
-// 0 when done, else the errno (ENOSPC for a write that took nothing).
-int writeAllBytes(int fd, std::string_view bytes);
+// A failure carries the system's reason (ENOSPC for a write that took
+// nothing) about `path`.
+Result<void> writeAllBytes(int fd, std::string_view bytes, const std::string &path);
 
 } // namespace brisvane

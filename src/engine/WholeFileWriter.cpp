@@ -104,21 +104,21 @@ Result<Target> resolve(const std::string &path) {
 
 // Writes to a pipe or socket whose reader may be gone: that is EPIPE for
 // this write, not a SIGPIPE that ends the whole program.
-int writeWithoutSigpipe(int fd, std::string_view bytes) {
+Result<void> writeWithoutSigpipe(int fd, std::string_view bytes, const std::string &path) {
   sigset_t pipeSignal, saved, pending;
   sigemptyset(&pipeSignal);
   sigaddset(&pipeSignal, SIGPIPE);
   sigpending(&pending);
   const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
   pthread_sigmask(SIG_BLOCK, &pipeSignal, &saved);
-  const int err = writeAllBytes(fd, bytes);
-  if (err == EPIPE && !alreadyPending) {
+  Result<void> written = writeAllBytes(fd, bytes, path);
+  if (!written && written.error().code == std::errc::broken_pipe && !alreadyPending) {
     const timespec none{};
     while (sigtimedwait(&pipeSignal, nullptr, &none) < 0 && errno == EINTR) {
     }
   }
   pthread_sigmask(SIG_SETMASK, &saved, nullptr);
-  return err;
+  return written;
 }
 
 Result<FolderTempFile> replacementFor(const std::string &path, mode_t newFileMode) {
@@ -196,9 +196,7 @@ Result<void> WholeFileWriter::write(std::string_view bytes) {
     return replacement_->write(bytes);
   if (fd_ < 0)
     return Error::fromErrno(EBADF, path_);
-  if (const int err = writeWithoutSigpipe(fd_, bytes); err != 0)
-    return Error::fromErrno(err, path_);
-  return {};
+  return writeWithoutSigpipe(fd_, bytes, path_);
 }
 
 Result<void> WholeFileWriter::commit() {
