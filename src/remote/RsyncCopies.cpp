@@ -1,15 +1,18 @@
 #include "remote/RsyncCopies.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <map>
+#include <unordered_set>
 
 #include "engine/LocalTimeCache.h"
 #include "fileops/Trash.h"
 #include "remote/ListingStream.h"
 #include "remote/RemoteShell.h"
+#include "remote/WholeFolders.h"
 
 namespace brisvane {
 
@@ -76,7 +79,7 @@ Result<std::map<std::string, FileState>> remoteStates(SshSession &ssh, const std
 FileState localState(const std::string &path) { return fileops::stateAt(AT_FDCWD, path); }
 
 // A private file with the names, each ending in NUL.
-Result<std::string> writeNameList(const std::vector<const RsyncCopy *> &copies) {
+Result<std::string> writeNameList(const std::vector<std::string> &names) {
   Result<std::string> folder = sshControlFolder();
   if (!folder)
     return std::move(folder).error();
@@ -85,8 +88,8 @@ Result<std::string> writeNameList(const std::vector<const RsyncCopy *> &copies) 
   if (fd < 0)
     return Error::fromErrno(errno, path);
   std::string list;
-  for (const RsyncCopy *c : copies) {
-    list += c->name;
+  for (const std::string &name : names) {
+    list += name;
     list += '\0';
   }
   const char *p = list.data();
@@ -104,6 +107,23 @@ Result<std::string> writeNameList(const std::vector<const RsyncCopy *> &copies) 
   }
   ::close(fd);
   return path;
+}
+
+// rsync writes a byte it does not print (a newline, a control character, a
+// byte the locale does not show) as "\#ooo" in octal, and a backslash that
+// would read as such as "\#134"; this gives the name back.
+std::string unescapedName(std::string_view line) {
+  std::string name;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\\' && i + 4 < line.size() && line[i + 1] == '#' && line[i + 2] >= '0' && line[i + 2] <= '3' &&
+        line[i + 3] >= '0' && line[i + 3] <= '7' && line[i + 4] >= '0' && line[i + 4] <= '7') {
+      name += static_cast<char>((line[i + 2] - '0') * 64 + (line[i + 3] - '0') * 8 + (line[i + 4] - '0'));
+      i += 4;
+    } else {
+      name += line[i];
+    }
+  }
+  return name;
 }
 
 std::string lastLine(const std::string &text) {
@@ -136,22 +156,58 @@ Result<fileops::TransferSummary> copyWithRsync(SshFolders &folders, const std::s
       options.failed(copy, error);
   };
 
+  // Local folders whose files all go to where the target has nothing go to
+  // rsync whole, and the target is asked about the folder only: when it is
+  // missing there, so is every file below it.
+  std::vector<std::string> wholeFolders;
+  if (target->isRemote()) {
+    std::vector<std::string> eligible;
+    for (const RsyncCopy &c : copies)
+      if (c.name == c.targetName && (!c.expected || !c.expected->exists))
+        eligible.push_back(c.name);
+    wholeFolders = foldersCopiedWhole(source->path(), eligible);
+  }
+
   // The targets as they are now, against what the comparison showed.
   std::map<std::string, FileState> now;
   if (target->isRemote()) {
-    std::vector<std::string> names;
+    std::vector<std::string> names = wholeFolders;
     for (const RsyncCopy &c : copies)
-      names.push_back(c.targetName);
+      if (!liesBelowOneOf(c.targetName, wholeFolders))
+        names.push_back(c.targetName);
     Result<std::map<std::string, FileState>> states = remoteStates(*ssh, target->path(), names);
     if (!states)
       return std::move(states).error();
     now = *std::move(states);
+    // A folder that is there by now is copied file by file, each checked.
+    std::vector<std::string> present;
+    std::erase_if(wholeFolders, [&](const std::string &f) {
+      if (!now[f].exists)
+        return false;
+      present.push_back(f);
+      return true;
+    });
+    if (!present.empty()) {
+      std::vector<std::string> below;
+      for (const RsyncCopy &c : copies)
+        if (liesBelowOneOf(c.targetName, present))
+          below.push_back(c.targetName);
+      Result<std::map<std::string, FileState>> more = remoteStates(*ssh, target->path(), below);
+      if (!more)
+        return std::move(more).error();
+      now.merge(*more);
+    }
   } else {
     for (const RsyncCopy &c : copies)
       now[c.targetName] = localState(target->path() + c.targetName);
   }
-  std::vector<const RsyncCopy *> sameName, renamed;
+  std::vector<const RsyncCopy *> listed, renamed;
+  std::vector<std::string> list = wholeFolders;
   for (const RsyncCopy &c : copies) {
+    if (liesBelowOneOf(c.name, wholeFolders)) {
+      listed.push_back(&c);
+      continue;
+    }
     const FileState &state = now[c.targetName];
     if (c.expected && state != *c.expected) {
       fail(c, Error(Errc::TargetChanged, targetRoot + c.targetName));
@@ -165,7 +221,17 @@ Result<fileops::TransferSummary> copyWithRsync(SshFolders &folders, const std::s
       ++summary.trashed;
     }
     summary.replaced += state.exists;
-    (c.name == c.targetName ? sameName : renamed).push_back(&c);
+    if (c.name != c.targetName) {
+      renamed.push_back(&c);
+      continue;
+    }
+    listed.push_back(&c);
+    // With recursion on, a name that became a folder since the comparison
+    // would bring all of it: it stays out and is reported as not copied.
+    struct stat info {};
+    if (wholeFolders.empty() || source->isRemote() || ::stat((source->path() + c.name).c_str(), &info) != 0 ||
+        !S_ISDIR(info.st_mode))
+      list.push_back(c.name);
   }
 
   Result<std::vector<std::string>> sshWords = ssh->clientWords();
@@ -181,11 +247,12 @@ Result<fileops::TransferSummary> copyWithRsync(SshFolders &folders, const std::s
   };
   // -s: names reach the other side's rsync as data, never through its shell.
   const std::vector<std::string> common{"rsync", "-s", "-t", "-p", "--copy-links", "-e", shell};
-  // rsync names each file it writes on a line of its own (it escapes a
-  // newline in a name), which is how the progress counts them.
+  // rsync names each file it writes on a line of its own, which is how the
+  // progress counts them; the names of the listed run are kept.
   std::size_t arrived = 0;
   bool stopped = false;
-  auto runRsync = [&](std::vector<std::string> words) -> Result<ProcessResult> {
+  std::unordered_set<std::string> written;
+  auto runRsync = [&](std::vector<std::string> words, bool keepNames) -> Result<ProcessResult> {
     words.insert(words.begin() + 1, "--out-format=%n");
     Result<Subprocess> process = Subprocess::start(words, ssh->environment());
     if (!process)
@@ -198,8 +265,12 @@ Result<fileops::TransferSummary> copyWithRsync(SshFolders &folders, const std::s
               line += c;
               continue;
             }
-            if (!line.empty() && line.back() != '/' && options.arrived)
-              options.arrived(++arrived);
+            if (!line.empty() && line.back() != '/') {
+              if (keepNames)
+                written.insert(unescapedName(line));
+              if (options.arrived)
+                options.arrived(++arrived);
+            }
             line.clear();
           }
         },
@@ -217,26 +288,32 @@ Result<fileops::TransferSummary> copyWithRsync(SshFolders &folders, const std::s
     return std::nullopt;
   };
   std::string rsyncReason;
-  if (!sameName.empty()) {
-    Result<std::string> list = writeNameList(sameName);
-    if (!list)
-      return std::move(list).error();
+  // Whether rsync said it copied everything it wrote without an error: then
+  // each file it named arrived whole.
+  bool listedClean = false;
+  if (!list.empty()) {
+    Result<std::string> listFile = writeNameList(list);
+    if (!listFile)
+      return std::move(listFile).error();
     std::vector<std::string> words = common;
-    words.insert(words.end(), {"--from0", "--files-from=" + *list, "--", side(*source, ""), side(*target, "")});
-    Result<ProcessResult> done = runRsync(words);
-    ::unlink(list->c_str());
+    if (!wholeFolders.empty())
+      words.push_back("-r");
+    words.insert(words.end(), {"--from0", "--files-from=" + *listFile, "--", side(*source, ""), side(*target, "")});
+    Result<ProcessResult> done = runRsync(words, true);
+    ::unlink(listFile->c_str());
     if (!done)
       return std::move(done).error();
     if (std::optional<Error> e = checkTool(*done); e && !done->stopped)
       return *e;
     rsyncReason = lastLine(done->errors);
+    listedClean = done->exitCode == 0 && !done->stopped;
   }
   for (const RsyncCopy *c : renamed) {
     if (stopped || (options.cancelled && options.cancelled()))
       break;
     std::vector<std::string> words = common;
     words.insert(words.end(), {"--", side(*source, c->name), side(*target, c->targetName)});
-    Result<ProcessResult> done = runRsync(words);
+    Result<ProcessResult> done = runRsync(words, false);
     if (!done)
       return std::move(done).error();
     if (std::optional<Error> e = checkTool(*done); e && !done->stopped)
@@ -245,15 +322,24 @@ Result<fileops::TransferSummary> copyWithRsync(SshFolders &folders, const std::s
       rsyncReason = lastLine(done->errors);
   }
 
-  // What arrived: each target now as its source, by size and time.
-  std::vector<const RsyncCopy *> sent = sameName;
-  sent.insert(sent.end(), renamed.begin(), renamed.end());
+  // What arrived: what rsync named in a run without errors, and otherwise
+  // each target now as its source, by size and time.
+  summary.cancelled = stopped || (options.cancelled && options.cancelled());
+  std::vector<const RsyncCopy *> unsure = renamed;
+  for (const RsyncCopy *c : listed) {
+    if (listedClean && written.count(c->name)) {
+      ++summary.done;
+      if (options.verified)
+        options.verified(*c);
+    } else {
+      unsure.push_back(c);
+    }
+  }
   std::vector<std::string> sourceNames, targetNames;
-  for (const RsyncCopy *c : sent) {
+  for (const RsyncCopy *c : unsure) {
     sourceNames.push_back(c->name);
     targetNames.push_back(c->targetName);
   }
-  std::map<std::string, FileState> from, to;
   auto statesOf = [&](const FolderLocation &l, const std::vector<std::string> &names)
       -> Result<std::map<std::string, FileState>> {
     if (l.isRemote())
@@ -269,8 +355,7 @@ Result<fileops::TransferSummary> copyWithRsync(SshFolders &folders, const std::s
   Result<std::map<std::string, FileState>> toStates = statesOf(*target, targetNames);
   if (!toStates)
     return std::move(toStates).error();
-  summary.cancelled = stopped || (options.cancelled && options.cancelled());
-  for (const RsyncCopy *c : sent) {
+  for (const RsyncCopy *c : unsure) {
     const FileState &a = (*fromStates)[c->name];
     const FileState &b = (*toStates)[c->targetName];
     if (a.exists && a == b) {

@@ -1,16 +1,19 @@
 // Copies between a local folder and one on another machine through rsync,
 // against a real sshd: both ways byte for byte with times and modes, hostile
 // names as data, a target that changed since the comparison left alone, and
-// a host without rsync named as such.
+// a host without rsync named as such; folders copied whole take nothing
+// beyond the named files.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "StartTestSshd.h"
 #include "remote/RsyncCopies.h"
+#include "remote/WholeFolders.h"
 #include "support/TempTree.h"
 
 using namespace brisvane;
@@ -152,4 +155,55 @@ TEST(RsyncCopies, NamesBeyondWhatOneCommandLineHoldsAreCheckedAndCopied) {
   EXPECT_EQ(done->done, copies.size());
   EXPECT_EQ(done->failed, 0u);
   EXPECT_EQ(fileContents(there.path(copies.back().name)), "799");
+}
+
+TEST(WholeFolders, OnlyFoldersHoldingNothingButTheNamedFilesAreTakenWhole) {
+  TempTree here;
+  const std::vector<std::string> names{"top.txt",     "all/a.txt",         "all/deep/b.txt", "mixed/x.txt",
+                                       "mixed/sub/y.txt", "withempty/z.txt", "linked/l.txt",   "filelink/f"};
+  for (const std::string &n : names)
+    if (n != "filelink/f")
+      here.text(n, n);
+  here.text("mixed/masked.o", "left out by a mask");
+  here.dir("withempty/nothing");
+  fs::create_directory_symlink(here.path("all"), here.path("linked/to-folder"));
+  fs::create_directories(here.path("filelink"));
+  fs::create_symlink(here.path("all/a.txt"), here.path("filelink/f"));
+  here.text("unnamed/u.txt", "no copy below");
+
+  EXPECT_EQ(foldersCopiedWhole(here.path(), names), (std::vector<std::string>{"all", "filelink", "mixed/sub"}));
+  EXPECT_TRUE(liesBelowOneOf("mixed/sub/y.txt", {"all", "mixed/sub"}));
+  EXPECT_FALSE(liesBelowOneOf("mixed/x.txt", {"all", "mixed/sub"}));
+}
+
+TEST(RsyncCopies, FoldersCopiedWholeBringOnlyTheNamedFilesAndAFolderThatAppearedIsChecked) {
+  START_TEST_SSHD(sshd);
+  TempTree here, there;
+  here.text("new/a.txt", "a");
+  here.text("new/sub/b.txt", "b");
+  here.setEpoch("new/sub/b.txt", 1700000002);
+  here.text("new/masked.o", "not in the comparison");
+  here.dir("new/sub/empty");
+  here.text("new/sub/deeper/c.txt", "c");
+  here.text("late/d.txt", "ours");
+  // After the comparison the target got a folder the copy would fill.
+  there.text("late/d.txt", "arrived meanwhile");
+  const std::vector<RsyncCopy> copies =
+      sameNames({"new/a.txt", "new/sub/b.txt", "new/sub/deeper/c.txt", "late/d.txt"});
+  SshFolders folders{SshSettings{}};
+  std::vector<std::string> verified;
+  RsyncCopyOptions options;
+  options.verified = [&](const RsyncCopy &c) { verified.push_back(c.name); };
+  const Result<fileops::TransferSummary> done =
+      copyWithRsync(folders, here.path(), sshd.url(there.path()), copies, options);
+  ASSERT_TRUE(done) << describe(done.error());
+  EXPECT_EQ(done->done, 3u);
+  EXPECT_EQ(done->changed, 1u);
+  std::sort(verified.begin(), verified.end());
+  EXPECT_EQ(verified, (std::vector<std::string>{"new/a.txt", "new/sub/b.txt", "new/sub/deeper/c.txt"}));
+  EXPECT_EQ(fileContents(there.path("new/sub/deeper/c.txt")), "c");
+  EXPECT_EQ(fs::last_write_time(there.path("new/sub/b.txt")), fs::last_write_time(here.path("new/sub/b.txt")));
+  EXPECT_FALSE(fs::exists(there.path("new/masked.o")));
+  EXPECT_FALSE(fs::exists(there.path("new/sub/empty")));
+  EXPECT_EQ(fileContents(there.path("late/d.txt")), "arrived meanwhile");
 }
