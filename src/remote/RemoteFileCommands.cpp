@@ -19,6 +19,7 @@ constexpr const char *kSplit = "nl='\n'; ";
 //   N        no trash can take it
 //   X        the target exists
 //   D        a folder, where a file was meant
+//   E        not an empty folder, where one was meant
 //   F<text>  failed, with what the host said
 constexpr const char *kTrashScript = R"sh(t="${XDG_DATA_HOME:-$HOME/.local/share}/Trash"
 test -d "$t" || mkdir -p -m 700 "$t" 2>/dev/null
@@ -28,6 +29,8 @@ now=$(date +%Y-%m-%dT%H:%M:%S)
 for a; do
   e=${a%%"$nl"*}; p=${a#*"$nl"}
   if ! test -e "$p" && ! test -L "$p"; then printf 'M\0'; continue; fi
+  if test -n "${only_empty:-}" && test -z "$(find "$p" -maxdepth 0 -type d -empty -printf x 2>/dev/null)"; then
+    printf 'E\0'; continue; fi
   if test -z "$td" || ! test -w "$t/files" || ! test -w "$t/info" ||
      test "$(find "$p" -maxdepth 0 -printf %D 2>/dev/null)" != "$td"; then printf 'N\0'; continue; fi
   b=${p##*/}; n=$b; i=1; ok=
@@ -48,6 +51,13 @@ constexpr const char *kEraseScript = R"sh(for p; do
   if ! test -e "$p" && ! test -L "$p"; then printf 'M\0'
   elif test -d "$p" && ! test -L "$p"; then printf 'D\0'
   elif m=$(rm -f -- "$p" 2>&1); then printf 'T\0'
+  else printf 'F%s\0' "$m"; fi
+done
+)sh";
+
+constexpr const char *kRemoveFolderScript = R"sh(for p; do
+  if ! test -e "$p" && ! test -L "$p"; then printf 'M\0'
+  elif m=$(rmdir -- "$p" 2>&1); then printf 'T\0'
   else printf 'F%s\0' "$m"; fi
 done
 )sh";
@@ -109,6 +119,7 @@ Result<void> outcomeOf(const std::string &record, const std::string &path) {
   case 'N': return Error(Errc::NoTrash, path);
   case 'X': return Error::fromErrno(EEXIST, path);
   case 'D': return Error::fromErrno(EISDIR, path);
+  case 'E': return Error::fromErrno(ENOTEMPTY, path);
   default: break;
   }
   return hostError(record.size() > 1 ? record.substr(1) : std::string(), path);
@@ -152,14 +163,33 @@ std::string perNameCommand(const std::string &script) {
          shellCommand({"xargs", "-0", "-r", "sh", "-c", std::string(kSplit) + script, "sh"});
 }
 
-Result<RemoteOutcomes> trashOnHost(const SshSession &ssh, const std::vector<std::string> &paths,
-                                   const std::function<bool()> &stop) {
+namespace {
+
+Result<RemoteOutcomes> trashWith(const SshSession &ssh, const std::string &script,
+                                 const std::vector<std::string> &paths, const std::function<bool()> &stop) {
   if (paths.empty())
     return RemoteOutcomes{};
   std::vector<std::string> arguments;
   for (const std::string &p : paths)
     arguments.push_back(fileops::encodeTrashPath(p) + '\n' + p);
-  return outcomes(runRecords(ssh, kTrashScript, arguments, paths.size(), stop), paths);
+  return outcomes(runRecords(ssh, script, arguments, paths.size(), stop), paths);
+}
+
+} // namespace
+
+Result<RemoteOutcomes> trashOnHost(const SshSession &ssh, const std::vector<std::string> &paths,
+                                   const std::function<bool()> &stop) {
+  return trashWith(ssh, kTrashScript, paths, stop);
+}
+
+Result<RemoteOutcomes> trashEmptyFoldersOnHost(const SshSession &ssh, const std::vector<std::string> &paths) {
+  return trashWith(ssh, std::string("only_empty=1\n") + kTrashScript, paths, {});
+}
+
+Result<RemoteOutcomes> removeEmptyFoldersOnHost(const SshSession &ssh, const std::vector<std::string> &paths) {
+  if (paths.empty())
+    return RemoteOutcomes{};
+  return outcomes(runRecords(ssh, kRemoveFolderScript, paths, paths.size(), {}), paths);
 }
 
 Result<RemoteOutcomes> eraseOnHost(const SshSession &ssh, const std::vector<std::string> &paths,

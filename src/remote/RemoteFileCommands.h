@@ -28,6 +28,14 @@ using RemoteOutcomes = std::vector<Result<void>>;
 Result<RemoteOutcomes> trashOnHost(const SshSession &ssh, const std::vector<std::string> &paths,
                                    const std::function<bool()> &stop = {});
 
+// Moves empty folders into the trash as trashOnHost moves files; a folder
+// that is no longer empty (or no folder) stays: ENOTEMPTY.
+Result<RemoteOutcomes> trashEmptyFoldersOnHost(const SshSession &ssh, const std::vector<std::string> &paths);
+
+// Removes empty folders for good (rmdir: a folder with anything in it stays,
+// ENOTEMPTY).
+Result<RemoteOutcomes> removeEmptyFoldersOnHost(const SshSession &ssh, const std::vector<std::string> &paths);
+
 // Deletes the files for good (files and links only, never a folder's tree:
 // EISDIR).
 Result<RemoteOutcomes> eraseOnHost(const SshSession &ssh, const std::vector<std::string> &paths,

@@ -1,6 +1,6 @@
 // The file commands on another machine against a real sshd: the trash in
 // the freedesktop layout, deleting for good, renaming without replacing,
-// setting times, and moves both ways; every name of the hostile table is
+// setting times, moves both ways, and finding and removing empty folders; every name of the hostile table is
 // data (the witness file never appears) and no file changes its bytes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,6 +11,7 @@
 #include "StartTestSshd.h"
 #include "fileops/Trash.h"
 #include "remote/FolderLocation.h"
+#include "remote/RemoteEmptyFolders.h"
 #include "remote/RemoteFileCommands.h"
 #include "remote/RemoteTransfers.h"
 #include "support/TempTree.h"
@@ -194,4 +195,42 @@ TEST(RemoteTransfers, MovesBothWaysRemoveTheSourceOnlyOnceItArrived) {
   EXPECT_EQ(fileContents(here.path("down/kept.txt")), "written meanwhile");
   EXPECT_FALSE(fs::exists(here.path("up/WITNESS")));
   EXPECT_FALSE(fs::exists(there.path("up/WITNESS")));
+}
+
+TEST(RemoteEmptyFolders, FoundAsLocallyAndOnlyEmptyOnesLeave) {
+  START_TEST_SSHD(sshd);
+  RemoteTree there;
+  TempTree &t = there.tree;
+  for (const char *folder : {"a", "b/c", "e.old/f", ".hid", "ro", "$(touch WITNESS)", "-rf", "full/inner"})
+    t.dir(folder);
+  t.text("full/x.txt", "keep");
+  t.text("d/.hidden", "");
+  fs::create_directory_symlink(t.path("a"), t.path("link"));
+  ::chmod(t.path("ro").c_str(), 0555);
+  const SshSession ssh = sessionFor(sshd);
+
+  const Result<std::vector<std::string>> found = findEmptyFoldersOnHost(ssh, t.path());
+  ASSERT_TRUE(found) << describe(found.error());
+  EXPECT_EQ(*found, (std::vector<std::string>{"$(touch WITNESS)", "-rf", "a", "b/c", "e.old/f", "full/inner"}));
+
+  // A folder that got something since it was listed stays where it is.
+  const Result<RemoteOutcomes> trashed =
+      trashEmptyFoldersOnHost(ssh, {t.path("$(touch WITNESS)"), t.path("full"), t.path("-rf")});
+  ASSERT_TRUE(trashed) << describe(trashed.error());
+  EXPECT_TRUE((*trashed)[0]);
+  ASSERT_FALSE((*trashed)[1]);
+  EXPECT_EQ((*trashed)[1].error().code, std::errc::directory_not_empty);
+  EXPECT_TRUE((*trashed)[2]);
+  EXPECT_TRUE(fs::is_directory(sshd.dir() / "data/Trash/files/$(touch WITNESS)"));
+  EXPECT_EQ(fileContents(t.path("full/x.txt")), "keep");
+
+  const Result<RemoteOutcomes> removed = removeEmptyFoldersOnHost(ssh, {t.path("b/c"), t.path("full")});
+  ASSERT_TRUE(removed) << describe(removed.error());
+  EXPECT_TRUE((*removed)[0]);
+  EXPECT_FALSE(fs::exists(t.path("b/c")));
+  ASSERT_FALSE((*removed)[1]);
+  EXPECT_EQ((*removed)[1].error().code, std::errc::directory_not_empty);
+  EXPECT_TRUE(fs::exists(t.path("full/inner")));
+  EXPECT_FALSE(fs::exists(there.witness()));
+  ::chmod(t.path("ro").c_str(), 0755);
 }
