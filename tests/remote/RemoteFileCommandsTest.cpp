@@ -1,6 +1,7 @@
 // The file commands on another machine against a real sshd: the trash in
 // the freedesktop layout, deleting for good, renaming without replacing,
-// setting times, moves both ways, and finding and removing empty folders; every name of the hostile table is
+// setting times, moves both ways, finding and removing empty folders, and
+// the facts the Properties window shows; every name of the hostile table is
 // data (the witness file never appears) and no file changes its bytes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include "fileops/Trash.h"
 #include "remote/FolderLocation.h"
 #include "remote/RemoteEmptyFolders.h"
+#include "remote/RemoteFileFacts.h"
 #include "remote/RemoteFileCommands.h"
 #include "remote/RemoteTransfers.h"
 #include "support/TempTree.h"
@@ -233,4 +235,48 @@ TEST(RemoteEmptyFolders, FoundAsLocallyAndOnlyEmptyOnesLeave) {
   EXPECT_TRUE(fs::exists(t.path("full/inner")));
   EXPECT_FALSE(fs::exists(there.witness()));
   ::chmod(t.path("ro").c_str(), 0755);
+}
+
+TEST(RemoteFileFacts, ReadAsStatReadsThemWithLinksFollowed) {
+  START_TEST_SSHD(sshd);
+  RemoteTree there;
+  TempTree &t = there.tree;
+  const std::string name = "$(touch WITNESS) it's\nhere";
+  t.text(name, "twelve bytes");
+  t.setEpoch(name, 1700000001);
+  ::chmod(t.path(name).c_str(), 04751);
+  fs::create_symlink(name, t.path("link"));
+  fs::create_symlink("nowhere", t.path("dangling"));
+  const SshSession ssh = sessionFor(sshd);
+  struct stat own {};
+  ::stat(t.path(name).c_str(), &own);
+
+  const Result<FileFacts> file = factsOnHost(ssh, t.path(name));
+  ASSERT_TRUE(file) << describe(file.error());
+  EXPECT_EQ(file->mode, static_cast<unsigned>(S_IFREG | 04751));
+  EXPECT_EQ(file->size, 12);
+  EXPECT_EQ(file->modified.tv_sec, 1700000001);
+  EXPECT_EQ(file->changed.tv_sec, own.st_ctim.tv_sec);
+  EXPECT_EQ(file->changed.tv_nsec, own.st_ctim.tv_nsec);
+  EXPECT_EQ(file->uid, own.st_uid);
+  EXPECT_FALSE(file->user.empty());
+
+  const Result<FileFacts> link = factsOnHost(ssh, t.path("link"));
+  ASSERT_TRUE(link) << describe(link.error());
+  EXPECT_TRUE(S_ISLNK(link->ownMode));
+  EXPECT_TRUE(link->followed);
+  EXPECT_EQ(link->linkTarget, name);
+  EXPECT_EQ(link->size, 12);
+  EXPECT_TRUE(S_ISREG(link->mode));
+
+  const Result<FileFacts> dangling = factsOnHost(ssh, t.path("dangling"));
+  ASSERT_TRUE(dangling) << describe(dangling.error());
+  EXPECT_FALSE(dangling->followed);
+  EXPECT_TRUE(S_ISLNK(dangling->mode));
+  EXPECT_EQ(dangling->linkTarget, "nowhere");
+
+  const Result<FileFacts> missing = factsOnHost(ssh, t.path("gone"));
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().code, std::errc::no_such_file_or_directory);
+  EXPECT_FALSE(fs::exists(there.witness()));
 }
