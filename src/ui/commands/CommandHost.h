@@ -50,9 +50,6 @@ public:
   virtual void setFileWorkBusy(bool busy) = 0;
   // Closes the window (soon) when Close was asked while the work ran.
   virtual void closeIfAskedDuringWork() = 0;
-  // Says so and returns true when a side is on another machine: file
-  // commands and content tools act on local files only.
-  virtual bool refusedOnOtherMachine() = 0;
 
   virtual int currentGridRow() const = 0;
   virtual void selectGridRow(int row) = 0;

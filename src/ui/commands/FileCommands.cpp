@@ -31,6 +31,7 @@
 #include "fileops/TransferFiles.h"
 #include "ui/commands/FileOpTexts.h"
 #include "ui/commands/FileWorkProgress.h"
+#include "ui/commands/RemoteEmptyFolderWork.h"
 #include "ui/commands/RemoteFileWork.h"
 #include "ui/main/GridModel.h"
 #include "ui/main/GridView.h"
@@ -495,15 +496,47 @@ void FileCommands::deleteCurrentFile() {
 // ---- open, rename, properties --------------------------------------------
 
 void FileCommands::openCurrentFile() {
-  if (host_.commandsBlocked() || host_.refusedOnOtherMachine())
+  if (host_.commandsBlocked())
     return;
   // A row without a file on the active side opens that side's root folder.
   const std::string path = rootOf(activeSide()) + activeName(host_.currentGridRow());
   if (path.empty())
     return;
+  if (onOtherMachine(path)) {
+    openCopyOf(path);
+    return;
+  }
   if (!fileOpener_(shown(path)))
     messages().show(MessageKind::Error,
                     QStringLiteral("Unable to open file - no associated application exists for this extension"));
+}
+
+// A file on another machine opens as a private copy, kept until the window
+// closes (the application may read it late); the status bar says it is one.
+void FileCommands::openCopyOf(const std::string &path) {
+  if (path.back() == '/') {
+    messages().show(MessageKind::Warning,
+                    QStringLiteral("A folder on another machine cannot be opened from the window"));
+    return;
+  }
+  auto local = std::make_shared<LocalPair>();
+  runFileWork(
+      QStringLiteral("Copying the file from the other machine"),
+      [local, path](FileOpContext &, FileWorkState &) { *local = localPairFor(path, {}); },
+      [this, local, path] {
+        if (local->leftError) {
+          messages().show(MessageKind::Error, QStringLiteral("Unable to open file ") + shown(path) +
+                                                  QStringLiteral("\n\n") + reasonText(*local->leftError));
+          return;
+        }
+        openedCopies_.push_back(local->copies);
+        if (!fileOpener_(shown(local->left))) {
+          messages().show(MessageKind::Error,
+                          QStringLiteral("Unable to open file - no associated application exists for this extension"));
+          return;
+        }
+        relay_->showNow(0, QStringLiteral(" Opened a copy of the file on the other machine: changes to it stay here"));
+      });
 }
 
 // A new name is one plain name: no folder part, not empty, not "." or "..".
@@ -547,13 +580,31 @@ void FileCommands::RenameCurrentFile() {
 }
 
 void FileCommands::showPropertiesOfCurrentFile() {
-  if (host_.commandsBlocked() || host_.refusedOnOtherMachine())
+  if (host_.commandsBlocked())
     return;
   const std::string name = activeName(host_.currentGridRow());
   if (name.empty())
     return;
-  auto *window = new TfrmProperties(rootOf(activeSide()) + name, nullptr);
-  window->show();
+  const std::string path = rootOf(activeSide()) + name;
+  if (!onOtherMachine(path)) {
+    auto *window = new TfrmProperties(path, nullptr);
+    window->show();
+    return;
+  }
+  // The facts are read on the host.
+  auto facts = std::make_shared<Result<FileFacts>>(Error(Errc::Cancelled));
+  runFileWork(
+      QStringLiteral("Reading the file's properties on the other machine"),
+      [facts, path](FileOpContext &, FileWorkState &) { *facts = factsOnOtherMachine(path); },
+      [this, facts, path] {
+        if (!*facts && facts->error().code != std::errc::no_such_file_or_directory) {
+          messages().show(MessageKind::Error, QStringLiteral("Unable to read the properties of ") + shown(path) +
+                                                  QStringLiteral("\n\n") + reasonText(facts->error()));
+          return;
+        }
+        auto *window = new TfrmProperties(path, *facts ? std::optional<FileFacts>(**facts) : std::nullopt, nullptr);
+        window->show();
+      });
 }
 
 // ---- date and time -------------------------------------------------------
@@ -690,7 +741,7 @@ void FileCommands::SynchronizeFolders() {
 // ---- empty folders -------------------------------------------------------
 
 void FileCommands::findEmptyFolders() {
-  if (host_.commandsBlocked() || host_.refusedOnOtherMachine())
+  if (host_.commandsBlocked())
     return;
   const std::string base = rootOf(activeSide());
   if (base.empty()) {
@@ -698,10 +749,20 @@ void FileCommands::findEmptyFolders() {
     return;
   }
   auto empty = std::make_shared<std::vector<std::string>>();
+  auto failure = std::make_shared<std::optional<Error>>();
   StatusRelay *relay = relay_;
   runFileWork(
       QStringLiteral("Finding empty folders"),
-      [empty, base, relay](FileOpContext &, FileWorkState &) {
+      [empty, failure, base, relay](FileOpContext &, FileWorkState &) {
+        if (onOtherMachine(base)) {
+          relay->post(0, " Reading directories on the other machine");
+          Result<std::vector<std::string>> found = findEmptyFoldersOnOtherMachine(base);
+          if (found)
+            *empty = *std::move(found);
+          else
+            *failure = found.error();
+          return;
+        }
         EmptyFolderProgress progress;
         progress.candidateFound = [relay](std::size_t n) {
           relay->post(0, " Reading directories: " + std::to_string(n) + " directories found");
@@ -711,7 +772,16 @@ void FileCommands::findEmptyFolders() {
         };
         *empty = findEmptySubfolders(base, progress);
       },
-      [this, empty, base] { offerEmptyFolders(base, *empty); });
+      [this, empty, failure, base] {
+        if (*failure) {
+          relay_->showNow(0, QString());
+          messages().show(MessageKind::Error,
+                          QStringLiteral("Unable to find empty folders\n\n") + reasonText(**failure));
+          emit commandFinished();
+          return;
+        }
+        offerEmptyFolders(base, *empty);
+      });
 }
 
 void FileCommands::offerEmptyFolders(const std::string &base, const std::vector<std::string> &empty) {
@@ -723,13 +793,15 @@ void FileCommands::offerEmptyFolders(const std::string &base, const std::vector<
   context->confirmPermanentDelete = [this](const std::string &path, bool folder) {
     return askPermanentDelete(path, folder);
   };
-  const auto run = [this, context](std::vector<std::string> folders, QWidget *dialog,
-                                   std::function<void(const FolderDeletion &)> done) {
+  // Folders on another machine are removed there.
+  const EmptyFolderDeleter deleter =
+      onOtherMachine(base) ? EmptyFolderDeleter(deleteEmptyFoldersOnOtherMachine) : emptyFolderDeleter_;
+  const auto run = [this, context, deleter](std::vector<std::string> folders, QWidget *dialog,
+                                            std::function<void(const FolderDeletion &)> done) {
     auto outcome = std::make_shared<FolderDeletion>();
     runFileWork(
         QStringLiteral("Deleting empty folders"),
-        [context, outcome, folders = std::move(folders), deleter = emptyFolderDeleter_](FileOpContext &,
-                                                                                         FileWorkState &state) {
+        [context, outcome, folders = std::move(folders), deleter](FileOpContext &, FileWorkState &state) {
           state.total = folders.size();
           FolderDeleteProgress progress;
           progress.cancelled = [&state] { return state.cancel.load(); };

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "fileops/EmptyFolderDelete.h"
 #include "fileops/FileOpContext.h"
 #include "fileops/TransferFiles.h"
+#include "remote/PrivateCopies.h"
 #include "ui/commands/FileOpTexts.h"
 #include "ui/commands/FileWorkProgress.h"
 #include "ui/commands/ReportDialogs.h"
@@ -100,6 +102,7 @@ private:
   std::vector<std::size_t> checkedRows() const;
   bool confirmReadOnlyDelete(std::size_t row, const std::string &name);
   bool renameCurrentTo(const std::string &oldPath, const std::string &folder, const QString &typed);
+  void openCopyOf(const std::string &path);
 
   CommandHost &host_;
   const OptionControls &options_;
@@ -111,6 +114,7 @@ private:
   FileOpener fileOpener_ = openWithDesktop;
   fileops::EmptyFolderDeleter emptyFolderDeleter_ = fileops::deleteEmptyFolders;
   FileWorkProgress *fileWorkProgress_ = nullptr; // its progress, while it runs
+  std::vector<std::shared_ptr<PrivateCopies>> openedCopies_; // files of other machines opened from copies
 };
 
 } // namespace brisvane

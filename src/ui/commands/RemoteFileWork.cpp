@@ -139,6 +139,16 @@ std::vector<FailedItem> deleteOnOtherMachine(const std::vector<std::string> &pat
   return failures;
 }
 
+Result<FileFacts> factsOnOtherMachine(const std::string &path) {
+  Result<RemotePlace> place = placeOf(path);
+  if (!place)
+    return std::move(place).error();
+  Result<FileFacts> facts = factsOnHost(*place->ssh, place->path);
+  if (!facts)
+    return namedAs(std::move(facts).error(), path);
+  return facts;
+}
+
 Result<void> renameOnOtherMachine(const std::string &from, const std::string &to) {
   Result<RemotePlace> source = placeOf(from);
   if (!source)

@@ -14,6 +14,7 @@
 #include "fileops/FileOpContext.h"
 #include "fileops/TransferFiles.h"
 #include "remote/PrivateCopies.h"
+#include "remote/RemoteFileFacts.h"
 #include "remote/SshFolders.h"
 #include "tools/ContentCheck.h"
 #include "ui/commands/FileOpTexts.h"
@@ -44,6 +45,9 @@ std::vector<FailedItem> deleteOnOtherMachine(const std::vector<std::string> &pat
 
 // Renames a file on another machine; an existing target stays.
 Result<void> renameOnOtherMachine(const std::string &from, const std::string &to);
+
+// The facts of a file on another machine, read there.
+Result<FileFacts> factsOnOtherMachine(const std::string &path);
 
 // Sets modification times from 2-second stamps (local or remote files).
 struct StampedFile {

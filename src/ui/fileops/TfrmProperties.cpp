@@ -34,25 +34,21 @@ QString typeText(mode_t mode) {
   return QStringLiteral("Unknown");
 }
 
-QString timeText(const struct timespec &t) {
-  const QDateTime when = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(t.tv_sec) * 1000 + t.tv_nsec / 1000000);
-  return QLocale().toString(when, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-QString userName(uid_t uid) {
+// The name of a user or group here; empty when it has none.
+std::string userName(uid_t uid) {
   std::vector<char> buffer(16384);
   struct passwd entry {}, *found = nullptr;
   if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-    return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
-  return QString::number(uid);
+    return found->pw_name;
+  return {};
 }
 
-QString groupName(gid_t gid) {
+std::string groupName(gid_t gid) {
   std::vector<char> buffer(16384);
   struct group entry {}, *found = nullptr;
   if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-    return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(found->gr_name)).arg(gid);
-  return QString::number(gid);
+    return found->gr_name;
+  return {};
 }
 
 } // namespace
@@ -73,40 +69,78 @@ QString permissionText(unsigned mode) {
   return text + QStringLiteral(" (%1)").arg(mode & 07777, 4, 8, QLatin1Char('0'));
 }
 
-TfrmProperties::TfrmProperties(const std::string &path, QWidget *parent) : QDialog(parent) {
+namespace {
+
+QString timeText(const std::timespec &t) {
+  const QDateTime when = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(t.tv_sec) * 1000 + t.tv_nsec / 1000000);
+  return QLocale().toString(when, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+std::timespec timeOf(const struct timespec &t) { return {t.tv_sec, t.tv_nsec}; }
+
+// The facts of a local file, by lstat and stat.
+std::optional<FileFacts> localFacts(const std::string &path) {
+  struct stat own {};
+  if (::lstat(path.c_str(), &own) != 0)
+    return std::nullopt;
+  FileFacts facts;
+  facts.ownMode = own.st_mode;
+  struct stat info = own;
+  if (S_ISLNK(own.st_mode)) {
+    std::vector<char> target(4096);
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size() - 1);
+    if (n >= 0)
+      facts.linkTarget.assign(target.data(), static_cast<std::size_t>(n));
+    facts.followed = ::stat(path.c_str(), &info) == 0;
+    if (!facts.followed)
+      info = own; // a dangling link shows its own data
+  }
+  facts.mode = info.st_mode;
+  facts.size = info.st_size;
+  facts.modified = timeOf(info.st_mtim);
+  facts.accessed = timeOf(info.st_atim);
+  facts.changed = timeOf(info.st_ctim);
+  facts.uid = info.st_uid;
+  facts.gid = info.st_gid;
+  facts.user = userName(info.st_uid);
+  facts.group = groupName(info.st_gid);
+  return facts;
+}
+
+QString idText(const std::string &name, unsigned id) {
+  return name.empty() ? QString::number(id) : QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(name)).arg(id);
+}
+
+} // namespace
+
+TfrmProperties::TfrmProperties(const std::string &path, QWidget *parent)
+    : TfrmProperties(path, localFacts(path), parent) {}
+
+TfrmProperties::TfrmProperties(const std::string &path, const std::optional<FileFacts> &facts, QWidget *parent)
+    : QDialog(parent) {
   setObjectName(QStringLiteral("TfrmProperties"));
   const std::size_t slash = path.find_last_of('/');
   setWindowTitle(plainTitle(shown(slash == std::string::npos ? path : path.substr(slash + 1))) + QStringLiteral(" Properties"));
   setAttribute(Qt::WA_DeleteOnClose);
 
   rows_ << qMakePair(QStringLiteral("Path"), shown(path));
-  struct stat own {};
-  if (::lstat(path.c_str(), &own) != 0) {
+  if (!facts) {
     rows_ << qMakePair(QStringLiteral("Type"), QStringLiteral("The file cannot be found"));
   } else {
-    struct stat info = own;
-    bool followed = false;
-    if (S_ISLNK(own.st_mode)) {
-      std::vector<char> target(4096);
-      const ssize_t n = ::readlink(path.c_str(), target.data(), target.size() - 1);
-      rows_ << qMakePair(QStringLiteral("Link target"),
-                         n < 0 ? QString() : shown(std::string(target.data(), static_cast<std::size_t>(n))));
-      followed = ::stat(path.c_str(), &info) == 0;
-      if (!followed)
-        info = own; // a dangling link shows its own data
-    }
-    rows_ << qMakePair(QStringLiteral("Type"), typeText(own.st_mode) +
-                                                   (followed
-                                                        ? QStringLiteral(" to ") + typeText(info.st_mode).toLower()
+    if (S_ISLNK(facts->ownMode))
+      rows_ << qMakePair(QStringLiteral("Link target"), shown(facts->linkTarget));
+    rows_ << qMakePair(QStringLiteral("Type"), typeText(facts->ownMode) +
+                                                   (facts->followed
+                                                        ? QStringLiteral(" to ") + typeText(facts->mode).toLower()
                                                         : QString()));
     rows_ << qMakePair(QStringLiteral("Size"),
-                       QLocale().toString(static_cast<qlonglong>(info.st_size)) + QStringLiteral(" bytes"));
-    rows_ << qMakePair(QStringLiteral("Modified"), timeText(info.st_mtim));
-    rows_ << qMakePair(QStringLiteral("Accessed"), timeText(info.st_atim));
-    rows_ << qMakePair(QStringLiteral("Changed"), timeText(info.st_ctim));
-    rows_ << qMakePair(QStringLiteral("Permissions"), permissionText(info.st_mode));
-    rows_ << qMakePair(QStringLiteral("Owner"), userName(info.st_uid));
-    rows_ << qMakePair(QStringLiteral("Group"), groupName(info.st_gid));
+                       QLocale().toString(static_cast<qlonglong>(facts->size)) + QStringLiteral(" bytes"));
+    rows_ << qMakePair(QStringLiteral("Modified"), timeText(facts->modified));
+    rows_ << qMakePair(QStringLiteral("Accessed"), timeText(facts->accessed));
+    rows_ << qMakePair(QStringLiteral("Changed"), timeText(facts->changed));
+    rows_ << qMakePair(QStringLiteral("Permissions"), permissionText(facts->mode));
+    rows_ << qMakePair(QStringLiteral("Owner"), idText(facts->user, facts->uid));
+    rows_ << qMakePair(QStringLiteral("Group"), idText(facts->group, facts->gid));
   }
 
   auto *form = new QFormLayout;

@@ -127,7 +127,6 @@ private:
   void setFileWorkBusy(bool busy) override;
   void closeIfAskedDuringWork() override;
   bool commandsBlocked() const override;
-  bool refusedOnOtherMachine() override;
   int currentGridRow() const override;
   void selectGridRow(int row) override;
   QString totalsPanelText(Side side) const override;

@@ -5,7 +5,6 @@
 #include <QShortcut>
 #include <QToolButton>
 
-#include "remote/FolderLocation.h"
 #include "ui/commands/ContentCommands.h"
 #include "ui/commands/FileCommands.h"
 #include "ui/main/GridView.h"
@@ -40,16 +39,6 @@ void TfrmMain::setFileWorkBusy(bool busy) {
 }
 
 bool TfrmMain::commandsBlocked() const { return isRunning() || fileBusy_; }
-
-bool TfrmMain::refusedOnOtherMachine() {
-  if (!FolderLocation::isSshText(comparison_.LeftRoot()) && !FolderLocation::isSshText(comparison_.RightRoot()))
-    return false;
-  messages_->show(MessageKind::Warning,
-                  QStringLiteral("Files in a folder on another machine cannot be opened, shown in Properties or "
-                                 "searched for empty folders from the window; copy, move, delete, rename, "
-                                 "synchronize, date/time and the content tools work as usual"));
-  return true;
-}
 
 int TfrmMain::currentGridRow() const {
   const int row = grid_->currentIndex().row();

@@ -2,12 +2,17 @@
 // 127.0.0.1): typed in a folder box it compares like a local one, its
 // history entry is its canonical address, Up One Level stays on the host,
 // the text comparison shows a private copy that goes away with its window,
-// copy and delete act on the host, and a connection that fails says why.
+// copy and delete act on the host, and a connection that fails says why;
+// Open, Properties, Change Date/Time, Rename and Find Empty Folders on a
+// remote side act on the host.
 #include <QtTest>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <filesystem>
@@ -22,7 +27,12 @@
 #include "engine/GridLayout.h"
 #include "ui/content/TfrmCompare.h"
 #include "ui/main/GridModel.h"
+#include "ui/fileops/TfrmEmptyDir.h"
+#include "ui/fileops/TfrmFileDate.h"
+#include "ui/fileops/TfrmProperties.h"
+#include "ui/fileops/TfrmRename.h"
 #include "ui/main/GridView.h"
+#include "ui/main/StatusPanels.h"
 #include "ui/main/TfrmMain.h"
 
 using namespace brisvane;
@@ -33,8 +43,11 @@ class RemoteFolderTest : public QObject {
 
 private slots:
   void comparesAndActsOnTheHost();
+  void opensShowsDatesRenamesAndEmptiesOnTheHost();
 
 private:
+  // Runs `act` on the next modal dialog of type T once it is shown.
+  template <typename T> static void whenModal(std::function<void(T *)> act);
   static int rowOf(TfrmMain &window, const QString &name);
   static void pick(TfrmMain &window, const QString &name, bool check);
   void typeFolders(TfrmMain &window, const QString &left, const QString &right);
@@ -75,6 +88,18 @@ void RemoteFolderTest::pick(TfrmMain &window, const QString &name, bool check) {
   if (check)
     QVERIFY(window.gridModel()->setData(window.gridModel()->index(index.row(), col::LeftCheck), Qt::Checked,
                                         Qt::CheckStateRole));
+}
+
+template <typename T> void RemoteFolderTest::whenModal(std::function<void(T *)> act) {
+  auto *poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, act] {
+    if (T *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
+      poll->stop();
+      poll->deleteLater();
+      act(dialog);
+    }
+  });
+  poll->start(20);
 }
 
 void RemoteFolderTest::comparesAndActsOnTheHost() {
@@ -159,6 +184,102 @@ void RemoteFolderTest::comparesAndActsOnTheHost() {
   QVERIFY2(sink.last().startsWith(QStringLiteral("No connection to 127.0.0.1:%1").arg(sshd.port())),
            qPrintable(sink.last()));
   QCOMPARE(window.gridModel()->rowCount(), 0);
+}
+
+void RemoteFolderTest::opensShowsDatesRenamesAndEmptiesOnTheHost() {
+  testsupport::TestSshd sshd;
+  if (!sshd.running()) {
+    QVERIFY2(sshd.failure().empty(), sshd.failure().c_str());
+    QSKIP(sshd.skipReason().c_str());
+  }
+  namespace fs = std::filesystem;
+  const fs::path base = fs::path(qgetenv("TMPDIR").toStdString()) / "remote-window-2";
+  fs::create_directories(base / "L/nothing here");
+  fs::create_directories(base / "L/full");
+  fs::create_directories(base / "R");
+  std::ofstream(base / "L/a.txt") << "left";
+  std::ofstream(base / "L/full/x.txt") << "x";
+  std::ofstream(base / "R/a.txt") << "right";
+  const auto rightTime = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  fs::last_write_time(base / "R/a.txt", rightTime);
+  auto contents = [](const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+
+  RecordingSink sink;
+  TfrmMain window;
+  window.setMessageSink(&sink);
+  window.show();
+  window.findChild<QCheckBox *>(QStringLiteral("chkSub"))->setChecked(true);
+  typeFolders(window, QString::fromStdString(sshd.url((base / "L").string())),
+              QString::fromStdString((base / "R").string()));
+  compare(window);
+  QVERIFY2(sink.messages.isEmpty(), qPrintable(sink.last()));
+  auto settled = [&] { return !window.isChangingFiles() && !window.isRunning(); };
+
+  // Open: a private copy, and the status bar says it is one.
+  QString opened;
+  window.fileCommands().setFileOpener([&](const QString &path) {
+    opened = path;
+    return true;
+  });
+  pick(window, QStringLiteral("a.txt"), false);
+  window.fileCommands().openCurrentFile();
+  QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty(), 30000);
+  QVERIFY2(sink.messages.isEmpty(), qPrintable(sink.last()));
+  QVERIFY(opened.startsWith(qgetenv("HOME") + "/.cache/brisvane/"));
+  QCOMPARE(contents(opened.toStdString()), std::string("left"));
+  QVERIFY(window.statusBarPanels()->panelText(0).contains(QStringLiteral("copy")));
+
+  // Properties: the facts as the host reads them.
+  window.fileCommands().showPropertiesOfCurrentFile();
+  TfrmProperties *properties = nullptr;
+  QTRY_VERIFY_WITH_TIMEOUT([&] {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if ((properties = qobject_cast<TfrmProperties *>(w)))
+        return true;
+    return false;
+  }(), 30000);
+  QVERIFY(properties->rows().contains(qMakePair(QStringLiteral("Size"), QStringLiteral("4 bytes"))));
+  QVERIFY(properties->rows().contains(qMakePair(QStringLiteral("Type"), QStringLiteral("Regular file"))));
+  properties->close();
+
+  // Change Date/Time from the matching local file sets the time on the host.
+  whenModal<TfrmFileDate>([](TfrmFileDate *dialog) { dialog->accept(); });
+  window.fileCommands().ChangeDateTime(FileScope::CurrentRow);
+  QTRY_VERIFY_WITH_TIMEOUT(settled(), 30000);
+  QVERIFY2(sink.messages.isEmpty(), qPrintable(sink.last()));
+  const auto seconds = [](fs::file_time_type t) {
+    return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
+  };
+  QVERIFY(std::abs(seconds(fs::last_write_time(base / "L/a.txt")) - seconds(rightTime)) <= 2);
+
+  // Rename: a name a shell would run is a name on the host.
+  pick(window, QStringLiteral("a.txt"), false);
+  whenModal<TfrmRename>([](TfrmRename *dialog) {
+    dialog->findChild<QLineEdit *>(QStringLiteral("txtNewName"))->setText(QStringLiteral("$(touch WITNESS) b.txt"));
+    dialog->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+  });
+  window.fileCommands().RenameCurrentFile();
+  QTRY_VERIFY_WITH_TIMEOUT(settled(), 30000);
+  QVERIFY2(sink.messages.isEmpty(), qPrintable(sink.last()));
+  QCOMPARE(contents(base / "L/$(touch WITNESS) b.txt"), std::string("left"));
+  QVERIFY(!fs::exists(base / "L/a.txt"));
+  QVERIFY(!fs::exists(base / "L/WITNESS"));
+
+  // Find Empty Folders lists the host's empty folder; it goes to its trash.
+  whenModal<TfrmEmptyDir>([](TfrmEmptyDir *dialog) {
+    QCOMPARE(dialog->findChild<QListWidget *>(QStringLiteral("lstSubdirs"))->count(), 1);
+    dialog->checkAll();
+    dialog->deleteChecked();
+  });
+  window.fileCommands().findEmptyFolders();
+  QTRY_VERIFY_WITH_TIMEOUT(settled() && !sink.messages.isEmpty(), 30000);
+  QCOMPARE(sink.last(), QStringLiteral("Deleted 1 subdirectory"));
+  QVERIFY(!fs::exists(base / "L/nothing here"));
+  QVERIFY(fs::is_directory(sshd.dir() / "data/Trash/files/nothing here"));
+  QVERIFY(fs::exists(base / "L/full/x.txt"));
 }
 
 BRISVANE_UI_TEST_MAIN(RemoteFolderTest)
