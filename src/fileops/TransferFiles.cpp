@@ -132,7 +132,8 @@ std::string numbered(std::string_view name, int n) {
 } // namespace
 
 std::vector<Transfer> resolveCollisions(std::vector<Transfer> transfers, const std::vector<Collision> &collisions,
-                                        CollisionChoice choice) {
+                                        CollisionChoice choice, const ExistsCheck &exists) {
+  const ExistsCheck there = exists ? exists : ExistsCheck(existsOnDisk);
   std::set<std::string> taken;
   for (const Transfer &t : transfers) {
     taken.insert(t.target());
@@ -160,7 +161,7 @@ std::vector<Transfer> resolveCollisions(std::vector<Transfer> transfers, const s
       for (int n = 2;; ++n) {
         const std::string name = numbered(t.targetName, n);
         const std::string path = t.targetRoot + name;
-        if (!taken.count(path) && !existsOnDisk(path)) {
+        if (!taken.count(path) && !there(path)) {
           t.targetName = name;
           t.expected = FileState{}; // a new name: nothing may be there when it is written
           taken.insert(path);

@@ -67,9 +67,11 @@ std::vector<Collision> findCollisions(const std::vector<Transfer> &transfers);
 enum class CollisionChoice { Skip, KeepBoth };
 // Skip keeps the first transfer of each collision and drops the others;
 // KeepBoth gives the others a free numbered name ("x (2).txt") that no
-// transfer uses and that does not exist on disk.
+// transfer uses and that does not exist where the target is: `exists` says
+// (a target on another machine is looked up there); without it, on disk.
+using ExistsCheck = std::function<bool(const std::string &path)>;
 std::vector<Transfer> resolveCollisions(std::vector<Transfer> transfers, const std::vector<Collision> &collisions,
-                                        CollisionChoice choice);
+                                        CollisionChoice choice, const ExistsCheck &exists = {});
 
 // How much of the source folders a transfer to another place recreates.
 enum class FolderStructure { EntireBase = 0, Relative = 1, None = 2 };

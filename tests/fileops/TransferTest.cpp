@@ -78,6 +78,13 @@ TEST(Collisions, FoundAndResolved) {
   ASSERT_EQ(c2.size(), 1u);
   EXPECT_EQ(resolveCollisions(ontoSource, c2, CollisionChoice::KeepBoth)[0].targetName, "x (2).txt");
   EXPECT_EQ(resolveCollisions(ontoSource, c2, CollisionChoice::Skip).size(), 1u);
+
+  // A target on another machine: its own check says which names are taken.
+  const std::string remote = "ssh://host/D/";
+  const std::vector<Transfer> there{to("/L/a/x.txt", remote, "x.txt"), to("/L/b/x.txt", remote, "x.txt")};
+  const auto onHost = [&](const std::string &p) { return p == remote + "x (2).txt"; };
+  EXPECT_EQ(resolveCollisions(there, findCollisions(there), CollisionChoice::KeepBoth, onHost)[1].targetName,
+            "x (3).txt");
 }
 
 TEST(Transfers, MovesIntoOneFlatFolderNeverDestroyAFile) {

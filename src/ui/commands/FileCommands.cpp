@@ -227,7 +227,7 @@ bool FileCommands::settleCollisions(std::vector<Transfer> &transfers, std::vecto
   for (std::size_t i = 0; i < transfers.size(); ++i)
     sizeOf[transfers[i].source] = i < sizes.size() ? sizes[i] : 0;
   transfers = resolveCollisions(std::move(transfers), collisions,
-                                answer == 0 ? CollisionChoice::Skip : CollisionChoice::KeepBoth);
+                                answer == 0 ? CollisionChoice::Skip : CollisionChoice::KeepBoth, existsAnywhere);
   sizes.clear();
   for (const Transfer &t : transfers)
     sizes.push_back(sizeOf[t.source]);

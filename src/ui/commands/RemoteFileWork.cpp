@@ -1,5 +1,7 @@
 #include "ui/commands/RemoteFileWork.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <map>
 
@@ -137,6 +139,15 @@ std::vector<FailedItem> deleteOnOtherMachine(const std::vector<std::string> &pat
       ++deleted;
   }
   return failures;
+}
+
+bool existsAnywhere(const std::string &path) {
+  if (!onOtherMachine(path)) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+  }
+  const Result<FileFacts> facts = factsOnOtherMachine(path);
+  return facts || facts.error().code != std::errc::no_such_file_or_directory;
 }
 
 Result<FileFacts> factsOnOtherMachine(const std::string &path) {

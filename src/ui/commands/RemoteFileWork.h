@@ -46,6 +46,10 @@ std::vector<FailedItem> deleteOnOtherMachine(const std::vector<std::string> &pat
 // Renames a file on another machine; an existing target stays.
 Result<void> renameOnOtherMachine(const std::string &from, const std::string &to);
 
+// Whether something is at `path`, here or on another machine (asked there);
+// a host that cannot say counts as taken, so that nothing is written over.
+bool existsAnywhere(const std::string &path);
+
 // The facts of a file on another machine, read there.
 Result<FileFacts> factsOnOtherMachine(const std::string &path);
 
