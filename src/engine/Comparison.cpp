@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <thread>
+#include <utility>
 
 #include "engine/TextRules.h"
 
@@ -103,6 +104,13 @@ Result<void> Comparison::beginRun(ComparisonInputs &inputs, const RunObserver &o
   return {};
 }
 
+void Comparison::ClearGrid() {
+  if (rowsRelease_ && grid_.table())
+    rowsRelease_(std::exchange(grid_, ComparisonGrid()));
+  else
+    grid_.clear();
+}
+
 bool Comparison::beginReread(const RunObserver &observer) {
   if (leftRoot_.empty() || rightRoot_.empty())
     return false;
@@ -181,6 +189,7 @@ Result<ComparisonResult> Comparison::buildComparison(const std::string &leftRoot
     return result;
   }
   result.grid.applyDisplayFilter(filter);
+  UpdateTotals(result.grid, result.totals);
   return result;
 } catch (...) {
   return errorFromException(std::current_exception());
@@ -194,7 +203,7 @@ void Comparison::takeRows(ComparisonResult result, const RunObserver &observer) 
     exclusionsUsed_ = false;
     excluded_[0] = excluded_[1] = {};
   } else {
-    UpdateTotals(grid_, totals_);
+    totals_ = result.totals;
     unreadable_ = std::move(result.unreadable);
     exclusionsUsed_ = result.exclusionsUsed;
     excluded_[0] = std::move(result.excluded[0]);

@@ -48,6 +48,7 @@ struct UnreadableFolder {
 struct ComparisonResult {
   bool cancelled = false;
   ComparisonGrid grid;
+  Totals totals; // of the finished rows, counted where they were built
   std::vector<UnreadableFolder> unreadable; // left side first, each in walk order
   bool exclusionsUsed = false;
   ExcludedEntries excluded[2]; // by sideNumber - 1
@@ -99,7 +100,10 @@ public:
   // Does nothing before the first run.
   Result<void> RereadComparison(const ComparisonInputs &inputs, const RunObserver &observer = {});
   // Removes every row; totals and roots stay.
-  void ClearGrid() { grid_.clear(); }
+  void ClearGrid();
+  // Where the rows a run, a re-read or ClearGrid lets go of are freed (a
+  // window hands them to a worker); without one they are freed at once.
+  void setRowsRelease(std::function<void(ComparisonGrid)> release) { rowsRelease_ = std::move(release); }
 
   const std::string &LeftRoot() const { return leftRoot_; }
   const std::string &RightRoot() const { return rightRoot_; }
@@ -133,6 +137,7 @@ private:
   ExcludedEntries excluded_[2];
   std::atomic<bool> cancelRequested_{false};
   std::shared_ptr<FolderAccess> access_;
+  std::function<void(ComparisonGrid)> rowsRelease_;
 };
 
 ReadOptions readOptionsOf(const ComparisonInputs &inputs);

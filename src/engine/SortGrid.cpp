@@ -138,15 +138,12 @@ RowOrder sortedRowOrder(const ComparisonGrid &grid, SortOrder order, bool ascend
     }
   }
 
-  return {std::move(byRow), std::vector<GridRow>(rows.size())};
+  std::vector<GridRow> sorted(rows.size());
+  for (std::size_t i = 0; i < byRow.size(); ++i)
+    sorted[i] = rows[byRow[i]];
+  return {std::move(byRow), std::move(sorted)};
 }
 
-void applyRowOrder(ComparisonGrid &grid, RowOrder &order) {
-  auto &rows = grid.rows();
-  order.room.resize(rows.size());
-  for (std::size_t i = 0; i < order.rows.size(); ++i)
-    order.room[i] = rows[order.rows[i]];
-  rows.swap(order.room);
-}
+void applyRowOrder(ComparisonGrid &grid, RowOrder &order) { grid.rows().swap(order.sorted); }
 
 } // namespace brisvane

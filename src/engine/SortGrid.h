@@ -23,13 +23,13 @@ int sortKeyColumn(SortOrder order);
 
 void SortGrid(ComparisonGrid &grid, SortOrder order, bool ascending, const DisplayFormat &format);
 
-// SortGrid in two steps, so a window can work out the order on a worker
-// thread and only move the rows on its own: the row numbers in sorted
-// order, with room for the moved rows made (and its memory touched) on the
-// worker too; then the rows gathered into that room.
+// SortGrid in two steps, so a window can do the work on a worker thread and
+// only swap the rows in on its own: the row numbers in sorted order and the
+// rows copied into that order (reads the rows, writes none); then the
+// copies put in place of the rows, which needs no walk over them.
 struct RowOrder {
   std::vector<std::uint32_t> rows; // row numbers in their sorted order
-  std::vector<GridRow> room;       // as many rows; holds the old rows afterwards
+  std::vector<GridRow> sorted;     // the rows in that order; holds the old rows afterwards
 };
 RowOrder sortedRowOrder(const ComparisonGrid &grid, SortOrder order, bool ascending, const DisplayFormat &format);
 void applyRowOrder(ComparisonGrid &grid, RowOrder &order);

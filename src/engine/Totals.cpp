@@ -29,6 +29,12 @@ void UpdateTotals(const ComparisonGrid &grid, Totals &totals) {
     UpdateTotals(grid, totals, side);
 }
 
+void CountCheckChange(Totals &totals, Side side, std::int64_t fileSize, bool nowChecked) {
+  SideTotals &t = totals.side(side);
+  t.selectedCount += nowChecked ? 1 : -1;
+  t.selectedBytes += nowChecked ? static_cast<double>(fileSize) : -static_cast<double>(fileSize);
+}
+
 std::string totalsText(const SideTotals &t, const DisplayFormat &format) {
   return " " + std::to_string(t.fileCount) + " files; " + formatThousands(t.byteTotal, format) +
          " bytes;  Selected: " + std::to_string(t.selectedCount) + " files; " +

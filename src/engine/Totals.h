@@ -26,6 +26,10 @@ struct Totals {
 void UpdateTotals(const ComparisonGrid &grid, Totals &totals, Side side);
 // Recounts both sides.
 void UpdateTotals(const ComparisonGrid &grid, Totals &totals);
+// One check box of a side turned on or off: its file joins or leaves the
+// selected figures, as a recount would have them (the byte sums hold whole
+// numbers, exact in a double up to 2^53), without walking every row.
+void CountCheckChange(Totals &totals, Side side, std::int64_t fileSize, bool nowChecked);
 
 // " %d files; %.0n bytes;  Selected: %d files; %.0n bytes"
 std::string totalsText(const SideTotals &t, const DisplayFormat &format);

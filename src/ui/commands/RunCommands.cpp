@@ -309,12 +309,14 @@ void RunCommands::SortGrid() {
       sortAgain_ = true;
     return;
   }
-  // The order is worked out on a worker that reads the rows, so the window
-  // keeps painting while a million rows sort; running_ holds back every
-  // command that would change the rows meanwhile (check marks may change:
-  // the order does not read them), and the window waits for the worker
-  // before the rows go.
+  // The order is worked out and the rows copied into it on a worker, so
+  // the window keeps painting while ten million rows sort and only swaps
+  // them in; running_ holds back every command that would change the rows
+  // meanwhile, check boxes clicked meanwhile are held by the model until
+  // the rows are in place, and the window waits for the worker before the
+  // rows go.
   running_ = sorting_ = true;
+  host_.gridModel()->holdMarks();
   const auto order = static_cast<SortOrder>(options_.sortOrderBox->currentIndex());
   const bool ascending = options_.ascendingButton->isChecked();
   sortWatcher_.setFuture(QtConcurrent::run(

@@ -2,8 +2,12 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
 
 #include "engine/GridLayout.h"
+#include "ui/main/ReleaseOnWorker.h"
 
 namespace brisvane {
 
@@ -55,9 +59,71 @@ Result<RunOutcome> GridModel::installResult(Result<ComparisonResult> built, cons
   return outcome;
 }
 
+void GridModel::endReset(Shown shown) {
+  const int rows = static_cast<int>(grid_.rowCount());
+  shownRows_ = std::min(rows, shown == Shown::AsBefore ? std::max(shownRows_, showStep_) : showStep_);
+  endResetModel();
+  if (shownRows_ < rows && !stepScheduled_) {
+    stepScheduled_ = true;
+    QTimer::singleShot(0, this, &GridModel::showNextStep);
+  }
+}
+
+void GridModel::showNextStep() {
+  stepScheduled_ = false;
+  const int rows = static_cast<int>(grid_.rowCount());
+  if (shownRows_ >= rows)
+    return;
+  const int last = std::min(rows, shownRows_ + showStep_) - 1;
+  beginInsertRows({}, shownRows_, last);
+  shownRows_ = last + 1;
+  endInsertRows();
+  if (shownRows_ < rows) {
+    stepScheduled_ = true;
+    QTimer::singleShot(0, this, &GridModel::showNextStep);
+  }
+}
+
 void GridModel::placeRows(RowOrder rowOrder) {
-  const ResetGuard reset(*this);
+  const ResetGuard reset(*this, Shown::AsBefore);
   applyRowOrder(grid_, rowOrder);
+  releaseOnWorker(std::move(rowOrder.sorted)); // the old rows
+  marksHeld_ = false;
+  if (heldMarks_.empty())
+    return;
+  // The held marks name rows by their old numbers: one pass finds where
+  // those rows went, and the marks are written in the order they were made.
+  std::vector<bool> held(rowOrder.rows.size());
+  for (const HeldMark &mark : heldMarks_)
+    held[static_cast<std::size_t>(mark.row)] = true;
+  std::vector<std::pair<int, int>> moved; // old row, new row
+  for (std::size_t i = 0; i < rowOrder.rows.size(); ++i)
+    if (held[rowOrder.rows[i]])
+      moved.emplace_back(static_cast<int>(rowOrder.rows[i]), static_cast<int>(i));
+  std::sort(moved.begin(), moved.end());
+  for (const HeldMark &mark : heldMarks_) {
+    const auto at = std::lower_bound(moved.begin(), moved.end(), std::pair(mark.row, 0));
+    grid_.row(static_cast<std::size_t>(at->second)).setChecked(mark.side, mark.on);
+  }
+  heldMarks_.clear();
+}
+
+bool GridModel::isChecked(int r, Side side) const {
+  for (auto mark = heldMarks_.rbegin(); mark != heldMarks_.rend(); ++mark)
+    if (mark->row == r && mark->side == side)
+      return mark->on;
+  return grid_.row(static_cast<std::size_t>(r)).checked(side);
+}
+
+void GridModel::setChecked(int r, Side side, bool on) {
+  const GridRow &row = grid_.row(static_cast<std::size_t>(r));
+  if (!row.hasFile(side) || isChecked(r, side) == on)
+    return;
+  if (marksHeld_)
+    heldMarks_.push_back({r, side, on});
+  else
+    grid_.row(static_cast<std::size_t>(r)).setChecked(side, on);
+  CountCheckChange(comparison_.totals(), side, grid_.file(row, side)->size, on);
 }
 
 void GridModel::recount(Side side) {
@@ -65,9 +131,7 @@ void GridModel::recount(Side side) {
   emit totalsChanged(side);
 }
 
-int GridModel::rowCount(const QModelIndex &parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(grid_.rowCount());
-}
+int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : shownRows_; }
 
 int GridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : col::Count; }
 
@@ -88,7 +152,7 @@ void GridModel::setActiveSide(Side side) {
 }
 
 void GridModel::checksChanged(Side side) {
-  if (grid_.rowCount() > 0) {
+  if (shownRows_ > 0) {
     const int c = col::onSide(col::LeftCheck, side);
     emit dataChanged(index(0, c), index(rowCount() - 1, c), {Qt::CheckStateRole});
   }
@@ -108,7 +172,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const {
 }
 
 void GridModel::multiData(const QModelIndex &index, QModelRoleDataSpan span) const {
-  if (!index.isValid() || static_cast<std::size_t>(index.row()) >= grid_.rowCount()) {
+  if (!index.isValid() || index.row() >= shownRows_) {
     for (QModelRoleData &d : span)
       d.clearData();
     return;
@@ -136,7 +200,7 @@ void GridModel::multiData(const QModelIndex &index, QModelRoleDataSpan span) con
       break;
     case Qt::CheckStateRole:
       if (isCheckColumn(c) && row.hasFile(col::sideOf(c)))
-        d.setData(row.checked(col::sideOf(c)) ? Qt::Checked : Qt::Unchecked);
+        d.setData(isChecked(r, col::sideOf(c)) ? Qt::Checked : Qt::Unchecked);
       else
         d.clearData();
       break;
@@ -170,13 +234,12 @@ void GridModel::multiData(const QModelIndex &index, QModelRoleDataSpan span) con
 bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role) {
   if (role != Qt::CheckStateRole || !index.isValid() || !isCheckColumn(index.column()))
     return false;
-  GridRow &row = grid_.row(static_cast<std::size_t>(index.row()));
   const Side side = col::sideOf(index.column());
-  if (!row.hasFile(side))
+  if (!grid_.row(static_cast<std::size_t>(index.row())).hasFile(side))
     return false;
-  row.setChecked(side, value.value<Qt::CheckState>() == Qt::Checked);
+  setChecked(index.row(), side, value.value<Qt::CheckState>() == Qt::Checked);
   emit dataChanged(index, index, {Qt::CheckStateRole});
-  recount(side);
+  emit totalsChanged(side);
   return true;
 }
 
@@ -186,15 +249,14 @@ void GridModel::toggleChecks(Side side, const QList<int> &rows) {
   for (const int r : rows) {
     if (r < 0 || r >= rowCount())
       continue;
-    GridRow &row = grid_.row(static_cast<std::size_t>(r));
-    if (!row.hasFile(side))
+    if (!grid_.row(static_cast<std::size_t>(r)).hasFile(side))
       continue;
-    row.setChecked(side, !row.checked(side));
+    setChecked(r, side, !isChecked(r, side));
     emit dataChanged(index(r, column), index(r, column), {Qt::CheckStateRole});
     changed = true;
   }
   if (changed)
-    recount(side);
+    emit totalsChanged(side);
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex &index) const {

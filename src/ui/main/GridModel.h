@@ -6,6 +6,10 @@
 // Every change of the rows goes through the model (a run, a re-read, a
 // result, a sort, check marks), which tells its views and recounts the
 // totals itself; the window only asks for changes and shows totals.
+//
+// New rows reach the views in steps of half a million, one step per turn
+// of the event loop: a view that takes ten million rows at once walks them
+// all on the window's thread. A sort keeps the rows shown as they were.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -13,6 +17,7 @@
 #include <QPixmap>
 
 #include <utility>
+#include <vector>
 
 #include "engine/CellFormatter.h"
 #include "engine/Comparison.h"
@@ -46,7 +51,11 @@ public:
   // cancelled or failed); a completed run reports the totals of both sides.
   Result<RunOutcome> installResult(Result<ComparisonResult> built, const DisplayFormat &format,
                                    const RunObserver &observer);
-  // Puts the rows in the order that sortedRowOrder worked out for them.
+  // While a worker reads the rows (a sort), check marks changed in the
+  // window are held and shown from here instead of written into the rows.
+  void holdMarks() { marksHeld_ = true; }
+  // Puts the rows in the order that sortedRowOrder worked out for them, then
+  // writes the held check marks into them.
   void placeRows(RowOrder rowOrder);
 
   // The format the rows' texts are made with; fixed for one comparison.
@@ -64,20 +73,37 @@ public:
   void toggleChecks(Side side, const QList<int> &rows);
 
   QString cellString(int row, int column) const;
+  // Every row of the grid is shown to the views (the steps have ended).
+  bool allRowsShown() const { return static_cast<std::size_t>(shownRows_) == grid_.rowCount(); }
+
+  // Rows shown per step (tests make it small).
+  void setShowStep(int rows) { showStep_ = rows; }
 
 signals:
   // The totals of one side were recounted.
   void totalsChanged(brisvane::Side side);
 
 private:
+  // Whether the views see the rows anew (from the first step) or the rows
+  // shown so far stay shown (a sort: same rows, new order).
+  enum class Shown { FromFirstStep, AsBefore };
   struct ResetGuard {
-    explicit ResetGuard(GridModel &m) : model(m) { model.beginResetModel(); }
-    ~ResetGuard() { model.endResetModel(); }
+    explicit ResetGuard(GridModel &m, Shown s = Shown::FromFirstStep) : model(m), shown(s) {
+      model.beginResetModel();
+    }
+    ~ResetGuard() { model.endReset(shown); }
     ResetGuard(const ResetGuard &) = delete;
     ResetGuard &operator=(const ResetGuard &) = delete;
     GridModel &model;
+    Shown shown;
   };
+  void endReset(Shown shown);
+  void showNextStep();
   void recount(Side side);
+  // A check box's state, held marks included; writes or holds a change and
+  // counts it into the totals.
+  bool isChecked(int r, Side side) const;
+  void setChecked(int r, Side side, bool on);
 
   Comparison &comparison_;
   ComparisonGrid &grid_;
@@ -85,6 +111,16 @@ private:
   QBrush sizeF_, sizeB_, newerF_, newerB_, olderF_, olderB_, divider_;
   QPixmap tick_;
   Side activeSide_ = Side::Left;
+  struct HeldMark {
+    int row; // in the order the rows had when the marks were held
+    Side side;
+    bool on;
+  };
+  int showStep_ = 500000;
+  int shownRows_ = 0;             // the first rows of the grid, as the views know them
+  bool stepScheduled_ = false;
+  bool marksHeld_ = false;
+  std::vector<HeldMark> heldMarks_; // in the order they were made
 };
 
 // The small tick shown in the header of the active side's check column.

@@ -32,6 +32,7 @@
 #include "ui/widgets/CaptionButton.h"
 #include "ui/widgets/CutTextHint.h"
 #include "ui/main/GridModel.h"
+#include "ui/main/ReleaseOnWorker.h"
 #include "ui/main/GridView.h"
 #include "ui/app/HelpViewer.h"
 #include "ui/widgets/HistoryBox.h"
@@ -118,6 +119,7 @@ TfrmMain::TfrmMain(const QString &storePath, QWidget *parent)
   // through the small askpass companion's window.
   comparison_.setFolderAccess(windowSshFolders());
   run_->setSideReader(comparison_.sideReader());
+  comparison_.setRowsRelease([](ComparisonGrid rows) { releaseOnWorker(std::move(rows)); });
 
   // Creation steps.
   options_.displayFilterBox->setCurrentIndex(0);

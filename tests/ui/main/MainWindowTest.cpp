@@ -94,7 +94,9 @@ private slots:
   void optionsRereadAndFilterNarrows();
   void sortingReordersRows();
   void gridModelKeepsTheModelRules();
+  void rowsReachTheViewsInSteps();
   void checkBoxesAndActiveSideDriveTheTotals();
+  void checkBoxesClickedWhileSortingLandOnTheirRows();
   void selectionCommandsAndFileSpecificationDialog();
   void commandsAreBlockedWhileRunningAndCancelPanelWorks();
   void findFileMovesToTheFirstMatch();
@@ -490,6 +492,40 @@ void MainWindowTest::gridModelKeepsTheModelRules() {
   QVERIFY(window_->gridModel()->rowCount() > 0);
 }
 
+// A large grid reaches the views a step at a time, one step per turn of
+// the event loop, within Qt's model rules; a sort keeps the rows shown, a
+// new run starts from the first step again.
+void MainWindowTest::rowsReachTheViewsInSteps() {
+  GridModel *m = window_->gridModel();
+  m->setShowStep(3);
+  QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+  QList<int> shownAtReset;
+  connect(m, &QAbstractItemModel::modelReset, this, [&] { shownAtReset << m->rowCount(); });
+  QSignalSpy inserted(m, &QAbstractItemModel::rowsInserted);
+  child<QCheckBox>("chkSub")->setChecked(true);
+  typeFolders(left_, right_);
+  compare();
+  QTRY_VERIFY(m->allRowsShown());
+  QCOMPARE(shownAtReset.last(), 3);
+  QCOMPARE(inserted.count(), 1);
+  QCOMPARE(inserted.first().at(1).toInt(), 3);
+  QCOMPARE(inserted.first().at(2).toInt(), 3);
+  QCOMPARE(names(col::LeftName), QStringList({"a.txt", "b.txt", "", "docs/Report.txt"}));
+
+  QSignalSpy sorted(window_.get(), &TfrmMain::gridSorted);
+  pick(child<QComboBox>("cboSort"), 4);
+  QVERIFY(sorted.wait(10000));
+  QCOMPARE(shownAtReset.last(), 4);
+  QCOMPARE(inserted.count(), 1);
+  QVERIFY(m->allRowsShown());
+
+  compare(); // a new run starts again from the first step
+  QVERIFY(shownAtReset.contains(0));
+  QCOMPARE(shownAtReset.last(), 3);
+  QTRY_VERIFY(m->allRowsShown());
+  QCOMPARE(m->rowCount(), 4);
+}
+
 void MainWindowTest::checkBoxesAndActiveSideDriveTheTotals() {
   typeFolders(left_, right_);
   compare();
@@ -518,6 +554,41 @@ void MainWindowTest::checkBoxesAndActiveSideDriveTheTotals() {
   grid->horizontalScrollBar()->setValue(0);
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(window_->gridModel()->index(2, col::LeftAttr)).center());
   QVERIFY(window_->ActiveSide() == Side::Left);
+}
+
+// The rows sort on a worker that reads them; check boxes clicked before
+// the sorted rows are in place show at once and end up on the same files
+// afterwards, the last click on a box winning.
+void MainWindowTest::checkBoxesClickedWhileSortingLandOnTheirRows() {
+  child<QCheckBox>("chkSub")->setChecked(true);
+  typeFolders(left_, right_);
+  compare(); // a.txt | -, b.txt | b.txt, - | c.dat, docs/Report.txt | docs/Report.txt
+  GridModel *m = window_->gridModel();
+  auto checked = [m](int r, int c) {
+    return m->index(r, c).data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked;
+  };
+  QSignalSpy sorted(window_.get(), &TfrmMain::gridSorted);
+  pick(child<QComboBox>("cboSort"), 4); // Size (Left): the rows are held until the event loop turns
+  QVERIFY(window_->isRunning());
+  QVERIFY(m->setData(m->index(0, col::LeftCheck), Qt::Checked, Qt::CheckStateRole));   // a.txt
+  QVERIFY(m->setData(m->index(1, col::LeftCheck), Qt::Checked, Qt::CheckStateRole));   // b.txt, then
+  QVERIFY(m->setData(m->index(1, col::LeftCheck), Qt::Unchecked, Qt::CheckStateRole)); // off again
+  m->toggleChecks(Side::Right, {2, 3});                                                // c.dat, Report
+  QVERIFY(checked(0, col::LeftCheck) && !checked(1, col::LeftCheck) && checked(2, col::RightCheck));
+  QCOMPARE(child<QLabel>("pnlStat1")->text(), QStringLiteral(" 3 files; 3,500 bytes;  Selected: 1 files; 1,000 bytes"));
+  QVERIFY(sorted.wait(10000));
+
+  QCOMPARE(names(col::LeftName), QStringList({"", "docs/Report.txt", "a.txt", "b.txt"}));
+  const QList<QList<bool>> marks = {{false, true}, {false, true}, {true, false}, {false, false}}; // left, right
+  for (int r = 0; r < 4; ++r) {
+    QCOMPARE(checked(r, col::LeftCheck), marks[r][0]);
+    QCOMPARE(checked(r, col::RightCheck), marks[r][1]);
+  }
+  QCOMPARE(child<QLabel>("pnlStat2")->text(), QStringLiteral(" 3 files; 3,010 bytes;  Selected: 2 files; 510 bytes"));
+  // After the sort a click writes the row again.
+  QVERIFY(m->setData(m->index(2, col::LeftCheck), Qt::Unchecked, Qt::CheckStateRole));
+  QVERIFY(!checked(2, col::LeftCheck));
+  QCOMPARE(child<QLabel>("pnlStat1")->text(), QStringLiteral(" 3 files; 3,500 bytes;  Selected: 0 files; 0 bytes"));
 }
 
 void MainWindowTest::selectionCommandsAndFileSpecificationDialog() {
