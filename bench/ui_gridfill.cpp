@@ -1,30 +1,46 @@
-// bench_ui_gridfill [FOLDER] [FILES_PER_SIDE]: fills the grid of a real main
-// window (offscreen) from a comparison of two generated trees and prints
-// the engine's own time, the time until the window's grid shows its rows,
-// sort and select-all times on the full grid, and memory per row.
+// bench_ui_gridfill [FOLDER [FILES_PER_SIDE]]
+// bench_ui_gridfill --in-memory FILES_PER_SIDE
+//
+// Fills the grid of a real main window (offscreen) from a comparison of two
+// trees and prints the engine's own time, the time until the window's grid
+// shows its rows, and the window's longest freeze (a 2 ms timer on the
+// window's thread, longest gap between its ticks) while it fills, sorts by a
+// name, a size and a date column, checks every row and clicks one check box;
+// then memory per row.
 //
 // The trees (default 200,000 files a side) are made once under FOLDER
-// (default $TMPDIR/brisvane-bench-ui) and reused by later runs.
+// (default $TMPDIR/brisvane-bench-ui) and reused by later runs. With
+// --in-memory the same files are made in memory by the window's side reader
+// instead (two empty folders stand for the roots), so sizes whose trees
+// would not fit a disk's inodes (2 x 10,000,000) go the window's whole way:
+// reading on a worker, pairing, installing the rows, sorting.
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Comparison.h"
+#include "engine/LocalDateTime.h"
+#include "engine/SortGrid.h"
 #include "ui/main/GridModel.h"
 #include "ui/main/GridView.h"
 #include "ui/main/TfrmMain.h"
@@ -43,53 +59,151 @@ long statusKb(const char *field) {
   return 0;
 }
 
-// side 1 and 2 share most names; every 10th name is one-sided, every 7th
-// differs in size and every 5th in time.
+// Side 1 and 2 share most names; every 10th name is one-sided, every 7th
+// differs in size and every 5th in time. File i of a side:
+struct MadeFile {
+  bool present;
+  std::string folder; // relative to the root
+  std::string name;
+  int size;
+  std::time_t time;
+};
+MadeFile madeFile(int side, int i) {
+  return {i % 10 != side - 1 + 3, "d" + std::to_string(i / 1000),
+          "file" + std::to_string(i) + (i % 3 ? ".txt" : ".dat"), (i % 7 == 0 && side == 2) ? 3 : 1,
+          1700000000 + (i % 5 == 0 ? side * 100 : 0)};
+}
+
 void makeSide(const std::string &root, int side, int files) {
   for (int i = 0; i < files; ++i) {
-    if (i % 10 == side - 1 + 3) // one-sided names
+    const MadeFile f = madeFile(side, i);
+    if (!f.present)
       continue;
-    const std::string folder = root + "/d" + std::to_string(i / 1000);
+    const std::string folder = root + "/" + f.folder;
     if (i % 1000 == 0)
       ::mkdir(folder.c_str(), 0755);
-    const std::string path = folder + "/file" + std::to_string(i) + (i % 3 ? ".txt" : ".dat");
+    const std::string path = folder + "/" + f.name;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
       continue;
-    const int size = (i % 7 == 0 && side == 2) ? 3 : 1;
-    if (::write(fd, "abc", static_cast<size_t>(size)) < 0)
+    if (::write(fd, "abc", static_cast<size_t>(f.size)) < 0)
       std::perror("write");
-    const timespec times[2] = {{1700000000 + (i % 5 == 0 ? side * 100 : 0), 0},
-                               {1700000000 + (i % 5 == 0 ? side * 100 : 0), 0}};
+    const timespec times[2] = {{f.time, 0}, {f.time, 0}};
     ::futimens(fd, times);
     ::close(fd);
   }
 }
 
-double seconds(QElapsedTimer &t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
+// The files makeSide writes, made in memory as the side reader's records.
+SideReader inMemoryReader(int files) {
+  return [files](Side side, const std::string &, const ReadOptions &, SideRecords &out, ReadProgress &progress) {
+    const int number = side == Side::Left ? 1 : 2;
+    const std::int64_t plain = localTimeEvenSeconds(1700000000).key();
+    const std::int64_t moved = localTimeEvenSeconds(1700000000 + number * 100).key();
+    for (int i = 0; i < files; ++i) {
+      const MadeFile f = madeFile(number, i);
+      if (f.present)
+        out.add(f.folder + "/", f.name, f.size, f.time == 1700000000 ? plain : moved, 0,
+                static_cast<std::uint8_t>(number));
+      if (i % 100000 == 99999) {
+        const long long n = progress.filesRead.fetch_add(100000) + 100000;
+        if (progress.report)
+          progress.report({.phase = RunPhase::Reading, .filesRead = n});
+      }
+    }
+    return std::vector<std::string>{};
+  };
+}
+
+double seconds(const QElapsedTimer &t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
+
+// The window thread's longest stretch without turning its event loop: a
+// timer ticks every 2 ms and the longest gap between ticks is kept.
+class FreezeWatch {
+public:
+  FreezeWatch() {
+    ticker_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker_, &QTimer::timeout, [this] { tick(); });
+    clock_.start();
+  }
+  void start() {
+    longest_ = 0;
+    last_ = clock_.nsecsElapsed();
+    ticker_.start(2);
+  }
+  // The longest gap in ms, the one still open included.
+  double stopMs() {
+    tick();
+    ticker_.stop();
+    return static_cast<double>(longest_) / 1e6;
+  }
+
+private:
+  void tick() {
+    const qint64 now = clock_.nsecsElapsed();
+    longest_ = std::max(longest_, now - last_);
+    last_ = now;
+  }
+  QTimer ticker_;
+  QElapsedTimer clock_;
+  qint64 last_ = 0, longest_ = 0;
+};
+
+struct Figures {
+  std::vector<double> runs;
+  double freezeMs = 0;
+  void add(double s, double freeze) {
+    runs.push_back(s);
+    freezeMs = std::max(freezeMs, freeze);
+  }
+  double best() const { return *std::min_element(runs.begin(), runs.end()); }
+  double median() const {
+    std::vector<double> v = runs;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  }
+};
 
 } // namespace
 
 int main(int argc, char **argv) {
-  if (argc > 1 && argv[1][0] == '-') {
+  const bool inMemory = argc > 2 && !std::strcmp(argv[1], "--in-memory");
+  if (argc > 1 && argv[1][0] == '-' && !inMemory) {
     std::printf("usage: bench_ui_gridfill [FOLDER [FILES_PER_SIDE]]\n"
+                "       bench_ui_gridfill --in-memory FILES_PER_SIDE\n"
                 "Generates two trees in FOLDER (default $TMPDIR/brisvane-bench-ui, 200000 files a side),\n"
-                "then times the engine alone and the main window filling its grid.\n");
+                "or the same files in memory, then times the engine alone and the main window filling,\n"
+                "sorting and checking its grid, with the window's longest freeze in each.\n");
     return argv[1][1] == 'h' || !std::strcmp(argv[1], "--help") ? 0 : 2;
   }
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (!std::getenv("QT_QPA_PLATFORM"))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  double load[3] = {};
+  if (::getloadavg(load, 3) > 0)
+    std::printf("load average at start: %.2f %.2f %.2f on %ld cores\n", load[0], load[1], load[2],
+                ::sysconf(_SC_NPROCESSORS_ONLN));
   const char *tmp = std::getenv("TMPDIR");
-  const std::string base = argc > 1 ? argv[1] : std::string(tmp && *tmp ? tmp : "/tmp") + "/brisvane-bench-ui";
+  const std::string base =
+      argc > 1 && !inMemory ? argv[1] : std::string(tmp && *tmp ? tmp : "/tmp") + "/brisvane-bench-ui";
   const int files = argc > 2 ? std::atoi(argv[2]) : 200000;
-  const std::string left = base + "/left", right = base + "/right";
-  const std::string marker = base + "/ready-" + std::to_string(files);
 
   // The window keeps its store in a private folder, not in the user's.
   QTemporaryDir config;
   setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
 
-  if (::access(marker.c_str(), F_OK) != 0) {
+  QTemporaryDir emptyRoots;
+  std::string left = base + "/left", right = base + "/right";
+  SideReader read = ReadSide;
+  if (inMemory) {
+    left = emptyRoots.path().toStdString() + "/left";
+    right = emptyRoots.path().toStdString() + "/right";
+    QDir().mkpath(QString::fromStdString(left));
+    QDir().mkpath(QString::fromStdString(right));
+    read = inMemoryReader(files);
+    std::printf("2 x %d files made in memory by the window's side reader (no trees on disk)\n", files);
+  } else if (const std::string marker = base + "/ready-" + std::to_string(files);
+             ::access(marker.c_str(), F_OK) != 0) {
     std::printf("generating 2 x %d files under %s ...\n", files, base.c_str());
     QDir(QString::fromStdString(base)).removeRecursively();
     QDir().mkpath(QString::fromStdString(left));
@@ -102,83 +216,117 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   const long rssStart = statusKb("VmRSS");
 
-  // The engine alone (as the command-line front end runs it) and the window,
-  // alternated so that both see the same machine load; best of three each,
-  // after one warm-up read.
+  // The engine alone (reading, pairing, filtering on this thread, as the
+  // command-line front end runs it).
   auto engineRun = [&] {
-    Comparison comparison;
-    ComparisonInputs inputs;
-    inputs.leftText = left;
-    inputs.rightText = right;
-    inputs.subfolders = true;
+    ReadOptions options;
+    options.subfolders = true;
+    const std::atomic<bool> never{false};
     QElapsedTimer t;
     t.start();
-    (void)comparison.RunComparison(inputs);
-    return std::pair(seconds(t), comparison.grid().rowCount());
+    const Result<ComparisonResult> built = Comparison::buildComparison(
+        left + "/", right + "/", options, DisplayFilter::AllFiles, never, {}, true, read);
+    return std::pair(seconds(t), built ? built->grid.rowCount() : std::size_t{0});
   };
-  const std::size_t engineRows = engineRun().second;
-  const long rssBeforeWindow = statusKb("VmRSS");
 
   TfrmMain window;
   window.resize(1024, 700);
   window.show();
   app.processEvents();
+  window.setSideReader(read);
   window.findChild<QComboBox *>(QStringLiteral("cboDir1"))->setEditText(QString::fromStdString(left));
   window.findChild<QComboBox *>(QStringLiteral("cboDir2"))->setEditText(QString::fromStdString(right));
   window.findChild<QCheckBox *>(QStringLiteral("chkSub"))->setChecked(true);
-  auto windowRun = [&] {
+  FreezeWatch watch;
+  // Starts a command from the event loop while the watch ticks, turns the
+  // loop until `finished` comes, then paints the grid: seconds and freeze.
+  auto timed = [&](auto finished, const std::function<void()> &start) {
     bool done = false;
+    QObject::connect(&window, finished, &window, [&] { done = true; }, Qt::SingleShotConnection);
     QElapsedTimer t;
-    QObject::connect(&window, &TfrmMain::comparisonFinished, &window, [&] { done = true; },
-                     Qt::SingleShotConnection);
+    watch.start();
     t.start();
-    window.runCommands().compare();
-    while (!done)
+    QTimer::singleShot(0, &window, start);
+    // ... and until the model has shown the views every row.
+    while (!done || !window.gridModel()->allRowsShown())
       app.processEvents(QEventLoop::WaitForMoreEvents);
-    // The rows are on screen once the grid has painted them.
     window.grid()->viewport()->repaint();
-    return seconds(t);
+    const double s = seconds(t);
+    return std::pair(s, watch.stopMs());
   };
 
-  double engineBest = 1e9, windowBest = 1e9;
+  // The engine and the window alternated, so that both see the same load.
+  std::size_t engineRows = 0;
+  Figures engine, fill;
+  long rssBeforeWindow = 0;
   for (int round = 0; round < 3; ++round) {
-    engineBest = std::min(engineBest, engineRun().first);
-    windowBest = std::min(windowBest, windowRun());
+    const auto [s, rowsBuilt] = engineRun();
+    engine.add(s, 0);
+    engineRows = rowsBuilt;
+    if (round == 0)
+      rssBeforeWindow = statusKb("VmRSS");
+    const auto [w, freeze] = timed(&TfrmMain::comparisonFinished, [&] { window.runCommands().compare(); });
+    fill.add(w, freeze);
   }
   const int rows = window.gridModel()->rowCount();
   const long rssAfter = statusKb("VmRSS");
 
-  QElapsedTimer t;
-  t.start();
-  auto *cboSort = window.findChild<QComboBox *>(QStringLiteral("cboSort"));
-  cboSort->setCurrentIndex(4); // Size (Left), as a user's pick: the sort runs on activation
-  emit cboSort->activated(4);
-  window.grid()->viewport()->repaint();
-  const double sortTime = seconds(t);
-  t.start();
-  window.findChild<QAction *>(QStringLiteral("SelectAll1"))->trigger();
-  window.grid()->viewport()->repaint();
-  const double selectTime = seconds(t);
-  t.start();
-  window.grid()->scrollToBottom();
-  window.grid()->viewport()->repaint();
-  const double scrollTime = seconds(t);
-  t.start();
-  window.grid()->selectAll();
-  window.grid()->viewport()->repaint();
-  const double selectRowsTime = seconds(t);
+  auto *sortBox = window.findChild<QComboBox *>(QStringLiteral("cboSort"));
+  auto *ascending = window.findChild<QRadioButton *>(QStringLiteral("optAscending"));
+  auto *descending = window.findChild<QRadioButton *>(QStringLiteral("optDescending"));
+  struct SortCase {
+    const char *what;
+    SortOrder order;
+    Figures figures;
+  } sorts[] = {{"name", SortOrder::LeftPath, {}},
+               {"size", SortOrder::LeftSize, {}},
+               {"date", SortOrder::LeftTime, {}},
+               {"the original order", SortOrder::Original, {}}};
+  for (SortCase &c : sorts)
+    for (const bool down : {false, true, false}) {
+      (down ? descending : ascending)->setChecked(true); // set, not clicked: no sort yet
+      const int index = static_cast<int>(c.order);
+      const auto [s, freeze] = timed(&TfrmMain::gridSorted, [&] {
+        sortBox->setCurrentIndex(index); // as a user's pick: the sort runs on activation
+        emit sortBox->activated(index);
+      });
+      c.figures.add(s, freeze);
+    }
 
-  std::printf("rows in the grid:                  %d (engine: %zu)\n", rows, engineRows);
-  std::printf("engine comparison (best of 3):     %.3f s\n", engineBest);
-  std::printf("window, Compare until rows shown:  %.3f s (best of 3)  -> %+.1f%% over the engine\n", windowBest,
-              (windowBest / engineBest - 1) * 100);
-  std::printf("sort Size (Left) + repaint:        %.3f s\n", sortTime);
-  std::printf("Select All (check marks) + repaint:%.3f s\n", selectTime);
-  std::printf("scroll to the last row + repaint:  %.4f s\n", scrollTime);
-  std::printf("select all rows (view) + repaint:  %.4f s\n", selectRowsTime);
-  std::printf("memory: RSS %ld MB at start, %ld MB after engine runs, %ld MB with the filled window; peak %ld MB\n",
+  // Commands that finish on the window thread: their time is the freeze.
+  auto once = [&](const std::function<void()> &command) {
+    watch.start();
+    command();
+    window.grid()->viewport()->repaint();
+    return watch.stopMs();
+  };
+  const double selectAllMs = once([&] { window.findChild<QAction *>(QStringLiteral("SelectAll1"))->trigger(); });
+  const double clickMs = once([&] {
+    window.gridModel()->setData(window.gridModel()->index(0, col::LeftCheck), Qt::Unchecked, Qt::CheckStateRole);
+  });
+  const double unselectAllMs =
+      once([&] { window.findChild<QAction *>(QStringLiteral("UnselectAll1"))->trigger(); });
+  const double scrollMs = once([&] { window.grid()->scrollToBottom(); });
+  const double selectRowsMs = once([&] { window.grid()->selectAll(); });
+
+  std::printf("rows in the grid:                   %d (engine: %zu)\n", rows, engineRows);
+  std::printf("engine comparison:                  best %.3f s, median %.3f s (3 runs)\n", engine.best(),
+              engine.median());
+  std::printf("window, Compare until rows shown:   best %.3f s, median %.3f s -> %+.1f%% over the engine (best)\n",
+              fill.best(), fill.median(), (fill.best() / engine.best() - 1) * 100);
+  std::printf("  longest freeze while filling:     %.1f ms (goal <= 50 ms)\n", fill.freezeMs);
+  for (const SortCase &c : sorts)
+    std::printf("sort by %-28s best %.3f s, median %.3f s (asc, desc, asc); longest freeze %.1f ms\n", c.what,
+                c.figures.best(), c.figures.median(), c.figures.freezeMs);
+  std::printf("Select All (check marks), freeze:   %.1f ms\n", selectAllMs);
+  std::printf("one check box clicked, freeze:      %.1f ms\n", clickMs);
+  std::printf("Unselect All, freeze:               %.1f ms\n", unselectAllMs);
+  std::printf("scroll to the last row, freeze:     %.1f ms\n", scrollMs);
+  std::printf("select all rows (view), freeze:     %.1f ms\n", selectRowsMs);
+  std::printf("memory: RSS %ld MB at start, %ld MB after the first engine run, %ld MB with the filled window; "
+              "peak %ld MB\n",
               rssStart / 1024, rssBeforeWindow / 1024, rssAfter / 1024, statusKb("VmHWM") / 1024);
-  std::printf("memory per row: %.0f bytes (window's grid incl. table, RSS growth / rows), peak %.0f bytes/row\n",
+  std::printf("memory per row: %.0f bytes (the filled window over the first engine run), peak %.0f bytes\n",
               rows ? static_cast<double>(rssAfter - rssBeforeWindow) * 1024.0 / static_cast<double>(rows) : 0.0,
               rows ? static_cast<double>(statusKb("VmHWM")) * 1024.0 / static_cast<double>(rows) : 0.0);
   return 0;
