@@ -13,6 +13,10 @@ struct TreeShape {
   long perFolder = 50;   // files in each leaf folder
   long maxSize = 2048;   // sizes drawn from [0, maxSize)...
   long fixedSize = -1;   // ...unless this is 0 or more
+  // Files are hard links to a pool of a few thousand files (sizes and times
+  // drawn from the pool), so ten million names a side cost directory
+  // entries, not ten million inodes.
+  bool linked = false;
 };
 
 // Makes root/left and root/right (root itself is emptied first).

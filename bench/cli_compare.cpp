@@ -8,10 +8,15 @@
 // seen by a 5 ms timer.
 //
 //   bench_cli_compare [--files N[,N...]] [--dir FOLDER] [--runs N] [--no-cold] [--no-window] [--no-tools]
+//                     [--linked] [--find-only] [--tools-only]
 //
 // Trees (default 200000 and 1000000 files a side; 10-byte sparse files, 20
 // to a folder) are generated once into FOLDER (default
-// $TMPDIR/brisvane-bench-cli) and reused.
+// $TMPDIR/brisvane-bench-cli) and reused. --linked makes their files hard
+// links to a small pool, for sizes whose files would not fit the disk's
+// inodes (2 x 10,000,000); --find-only leaves out rsync and diff, which take
+// many minutes at that size; --tools-only runs only the processes, none of
+// the measurements in this process.
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -290,7 +295,7 @@ int main(int argc, char **argv) {
   const char *tmp = std::getenv("TMPDIR");
   fs::path base = fs::path(tmp && *tmp ? tmp : "/tmp") / "brisvane-bench-cli";
   int rounds = 5;
-  bool cold = true, window = true, withTools = true;
+  bool cold = true, window = true, withTools = true, linked = false, findOnly = false, toolsOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--files" && i + 1 < argc) {
@@ -311,8 +316,15 @@ int main(int argc, char **argv) {
       window = false;
     } else if (arg == "--no-tools") {
       withTools = false;
+    } else if (arg == "--linked") {
+      linked = true;
+    } else if (arg == "--find-only") {
+      findOnly = true;
+    } else if (arg == "--tools-only") {
+      toolsOnly = true;
     } else {
-      std::printf("usage: bench_cli_compare [--files N[,N...]] [--dir FOLDER] [--runs N] [--no-cold] [--no-window] [--no-tools]\n");
+      std::printf("usage: bench_cli_compare [--files N[,N...]] [--dir FOLDER] [--runs N] [--no-cold] [--no-window] [--no-tools]\n"
+                  "                         [--linked] [--find-only] [--tools-only]\n");
       return arg == "--help" || arg == "-h" ? 0 : 2;
     }
   }
@@ -327,11 +339,12 @@ int main(int argc, char **argv) {
                 ::sysconf(_SC_NPROCESSORS_ONLN));
 
   for (const long files : sizes) {
-    const fs::path root = base / ("cli-" + std::to_string(files));
+    const fs::path root = base / ((linked ? "cli-linked-" : "cli-") + std::to_string(files));
     bench::TreeShape shape;
     shape.files = files;
     shape.perFolder = 20;
     shape.fixedSize = 10;
+    shape.linked = linked;
     bench::ensureTrees(root, shape);
     const fs::path out = base / "out";
     fs::create_directories(out);
@@ -344,8 +357,11 @@ int main(int argc, char **argv) {
         {"rsync -rn L/ R/", {"rsync", "-rn", left + "/", right + "/"}, "", {}},
         {"diff -rq L R", {"diff", "-rq", left, right}, "", {}},
     };
+    if (findOnly && tools.size() > 2)
+      tools.resize(2);
     const long fileCount = 2 * files;
-    std::printf("\n=== 2 x %ld files (%s) ===\n", files, root.c_str());
+    std::printf("\n=== 2 x %ld files (%s%s) ===\n", files, root.c_str(),
+                linked ? ", hard links to a pool of 6,144 files" : "");
     for (Tool &t : tools) // warm the cache
       runProcess(t.args, t.out);
     if (withTools) {
@@ -361,6 +377,8 @@ int main(int argc, char **argv) {
     } else if (withTools && cold) {
       std::printf("\ncold cache: skipped (dropping the page cache needs root)\n");
     }
+    if (toolsOnly)
+      continue;
 
     Comparison comparison;
     ComparisonInputs inputs;
