@@ -2,26 +2,23 @@
 
 namespace brisvane {
 
-namespace {
-SideTotals countSide(const ComparisonGrid &grid, Side side) {
-  SideTotals t;
-  for (const GridRow &row : grid.rows()) {
-    const FileRecord *f = grid.file(row, side);
-    if (!f)
-      continue;
-    ++t.fileCount;
-    t.byteTotal += static_cast<double>(f->size);
-    if (row.checked(side)) {
-      ++t.selectedCount;
-      t.selectedBytes += static_cast<double>(f->size);
-    }
+void CountRow(SideTotals &t, const ComparisonGrid &grid, const GridRow &row, Side side) {
+  const FileRecord *f = grid.file(row, side);
+  if (!f)
+    return;
+  ++t.fileCount;
+  t.byteTotal += static_cast<double>(f->size);
+  if (row.checked(side)) {
+    ++t.selectedCount;
+    t.selectedBytes += static_cast<double>(f->size);
   }
-  return t;
 }
-} // namespace
 
 void UpdateTotals(const ComparisonGrid &grid, Totals &totals, Side side) {
-  totals.side(side) = countSide(grid, side);
+  SideTotals t;
+  for (const GridRow &row : grid.rows())
+    CountRow(t, grid, row, side);
+  totals.side(side) = t;
 }
 
 void UpdateTotals(const ComparisonGrid &grid, Totals &totals) {

@@ -22,6 +22,8 @@ struct Totals {
   const SideTotals &side(Side s) const { return s == Side::Left ? left : right; }
 };
 
+// Counts a row's file of a side, when it has one, into t.
+void CountRow(SideTotals &t, const ComparisonGrid &grid, const GridRow &row, Side side);
 // Recounts one side; the other side keeps its values.
 void UpdateTotals(const ComparisonGrid &grid, Totals &totals, Side side);
 // Recounts both sides.

@@ -4,7 +4,8 @@
 
 namespace brisvane {
 
-void applySelection(ComparisonGrid &grid, Side side, SelectionCommand command, const DisplayFormat &format) {
+SideTotals applySelection(ComparisonGrid &grid, Side side, SelectionCommand command, const DisplayFormat &format) {
+  SideTotals totals;
   for (GridRow &row : grid.rows()) {
     if (!row.hasFile(side))
       continue; // no check box on this side
@@ -34,10 +35,13 @@ void applySelection(ComparisonGrid &grid, Side side, SelectionCommand command, c
       }
       break;
     }
+    CountRow(totals, grid, row, side);
   }
+  return totals;
 }
 
-void selectByMasks(ComparisonGrid &grid, Side side, const std::vector<std::string> &masks) {
+SideTotals selectByMasks(ComparisonGrid &grid, Side side, const std::vector<std::string> &masks) {
+  SideTotals totals;
   for (GridRow &row : grid.rows()) {
     const FileRecord *f = grid.file(row, side);
     if (!f)
@@ -47,7 +51,9 @@ void selectByMasks(ComparisonGrid &grid, Side side, const std::vector<std::strin
         row.setChecked(side, true);
         break;
       }
+    CountRow(totals, grid, row, side);
   }
+  return totals;
 }
 
 } // namespace brisvane

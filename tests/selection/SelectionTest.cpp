@@ -8,6 +8,21 @@
 using namespace brisvane;
 using testsupport::buildGrid;
 
+namespace {
+
+// The totals a command counts in its own pass are the recount's.
+void expectRecounted(const ComparisonGrid &grid, Side side, const SideTotals &counted) {
+  Totals recount;
+  UpdateTotals(grid, recount, side);
+  const SideTotals &t = recount.side(side);
+  EXPECT_EQ(counted.fileCount, t.fileCount);
+  EXPECT_EQ(counted.byteTotal, t.byteTotal);
+  EXPECT_EQ(counted.selectedCount, t.selectedCount);
+  EXPECT_EQ(counted.selectedBytes, t.selectedBytes);
+}
+
+} // namespace
+
 TEST(WildcardMatch, MatchesWithBacktracking) {
   const struct {
     const char *name, *mask;
@@ -87,9 +102,10 @@ TEST(SelectionCommands, ActOnTheActiveSideOnly) {
     for (std::size_t r = 0; r < c.before.size(); ++r)
       grid.row(r).setChecked(c.side, c.before[r]);
     const auto otherBefore = marks(grid, otherSide(c.side));
-    applySelection(grid, c.side, c.command, f);
+    const SideTotals counted = applySelection(grid, c.side, c.command, f);
     EXPECT_EQ(marks(grid, c.side), c.after) << int(c.command) << " side " << sideNumber(c.side);
     EXPECT_EQ(marks(grid, otherSide(c.side)), otherBefore);
+    expectRecounted(grid, c.side, counted);
   }
 }
 
@@ -104,7 +120,7 @@ TEST(SelectionCommands, SizesThatLookEqualInKilobytesAreNotDifferent) {
 TEST(SelectionCommands, ByMasksOnlyAddsMarks) {
   auto grid = buildGrid({{1, "a.txt"}, {1, "sub/file.txt"}, {1, "b.doc"}, {2, "c.txt"}});
   grid.row(1).setChecked(Side::Left, true); // b.doc
-  selectByMasks(grid, Side::Left, splitSelectionMasks("*.txt;;"));
+  expectRecounted(grid, Side::Left, selectByMasks(grid, Side::Left, splitSelectionMasks("*.txt;;")));
   // rows: a.txt, b.doc, c.txt (right only), sub/file.txt
   EXPECT_EQ(marks(grid, Side::Left), (std::vector<bool>{true, true, false, true}));
   EXPECT_EQ(marks(grid, Side::Right), (std::vector<bool>{false, false, false, false}));

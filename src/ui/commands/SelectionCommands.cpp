@@ -40,8 +40,8 @@ void SelectionCommands::selectByRule(SelectionCommand command) {
   if (host_.isRunning())
     return;
   const Side side = host_.ActiveSide();
-  applySelection(host_.comparison().grid(), side, command, host_.gridModel()->format());
-  host_.gridModel()->checksChanged(side);
+  const SideTotals counted = applySelection(host_.comparison().grid(), side, command, host_.gridModel()->format());
+  host_.gridModel()->checksChanged(side, counted);
 }
 
 void SelectionCommands::selectByFileSpecification() {
@@ -51,8 +51,9 @@ void SelectionCommands::selectByFileSpecification() {
   if (dialog.exec() != QDialog::Accepted)
     return;
   const Side side = host_.ActiveSide();
-  selectByMasks(host_.comparison().grid(), side, splitSelectionMasks(bytesOf(dialog.fileSpecification())));
-  host_.gridModel()->checksChanged(side);
+  const SideTotals counted =
+      selectByMasks(host_.comparison().grid(), side, splitSelectionMasks(bytesOf(dialog.fileSpecification())));
+  host_.gridModel()->checksChanged(side, counted);
 }
 
 void SelectionCommands::selectDifferentContent() {

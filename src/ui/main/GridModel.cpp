@@ -126,11 +126,6 @@ void GridModel::setChecked(int r, Side side, bool on) {
   CountCheckChange(comparison_.totals(), side, grid_.file(row, side)->size, on);
 }
 
-void GridModel::recount(Side side) {
-  UpdateTotals(grid_, comparison_.totals(), side);
-  emit totalsChanged(side);
-}
-
 int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : shownRows_; }
 
 int GridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : col::Count; }
@@ -152,11 +147,17 @@ void GridModel::setActiveSide(Side side) {
 }
 
 void GridModel::checksChanged(Side side) {
+  UpdateTotals(grid_, comparison_.totals(), side);
+  checksChanged(side, comparison_.totals().side(side));
+}
+
+void GridModel::checksChanged(Side side, const SideTotals &counted) {
+  comparison_.totals().side(side) = counted;
   if (shownRows_ > 0) {
     const int c = col::onSide(col::LeftCheck, side);
     emit dataChanged(index(0, c), index(rowCount() - 1, c), {Qt::CheckStateRole});
   }
-  recount(side);
+  emit totalsChanged(side);
 }
 
 QString GridModel::cellString(int row, int column) const {

@@ -68,6 +68,8 @@ public:
   // The check marks of one side changed outside the model (a selection
   // command): recounts that side's totals and tells the views.
   void checksChanged(Side side);
+  // The same, with the side's totals counted already (by the command's pass).
+  void checksChanged(Side side, const SideTotals &counted);
   // Toggles the check boxes of one side in the given rows (rows without a
   // file on that side have none), then reports it as a click would.
   void toggleChecks(Side side, const QList<int> &rows);
@@ -99,7 +101,6 @@ private:
   };
   void endReset(Shown shown);
   void showNextStep();
-  void recount(Side side);
   // A check box's state, held marks included; writes or holds a change and
   // counts it into the totals.
   bool isChecked(int r, Side side) const;
