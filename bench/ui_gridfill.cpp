@@ -26,10 +26,12 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -117,8 +119,19 @@ SideReader inMemoryReader(int files) {
 
 double seconds(const QElapsedTimer &t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
 
+std::int64_t threadCpuNs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
+
 // The window thread's longest stretch without turning its event loop: a
-// timer ticks every 2 ms and the longest gap between ticks is kept.
+// timer ticks every 2 ms and the longest gap between ticks is kept, as wall
+// time and as the window thread's own CPU time in that gap (on a shared
+// machine the wall gap also holds the time the thread waited for a core).
+struct Freeze {
+  double wallMs = 0, cpuMs = 0;
+};
 class FreezeWatch {
 public:
   FreezeWatch() {
@@ -127,34 +140,40 @@ public:
     clock_.start();
   }
   void start() {
-    longest_ = 0;
+    longest_ = longestCpu_ = 0;
     last_ = clock_.nsecsElapsed();
+    lastCpu_ = threadCpuNs();
     ticker_.start(2);
   }
-  // The longest gap in ms, the one still open included.
-  double stopMs() {
+  // The longest gaps, the one still open included.
+  Freeze stop() {
     tick();
     ticker_.stop();
-    return static_cast<double>(longest_) / 1e6;
+    return {static_cast<double>(longest_) / 1e6, static_cast<double>(longestCpu_) / 1e6};
   }
 
 private:
   void tick() {
     const qint64 now = clock_.nsecsElapsed();
+    const std::int64_t cpu = threadCpuNs();
     longest_ = std::max(longest_, now - last_);
+    longestCpu_ = std::max(longestCpu_, cpu - lastCpu_);
     last_ = now;
+    lastCpu_ = cpu;
   }
   QTimer ticker_;
   QElapsedTimer clock_;
   qint64 last_ = 0, longest_ = 0;
+  std::int64_t lastCpu_ = 0, longestCpu_ = 0;
 };
 
 struct Figures {
   std::vector<double> runs;
-  double freezeMs = 0;
-  void add(double s, double freeze) {
+  Freeze freeze;
+  void add(double s, Freeze f) {
     runs.push_back(s);
-    freezeMs = std::max(freezeMs, freeze);
+    freeze.wallMs = std::max(freeze.wallMs, f.wallMs);
+    freeze.cpuMs = std::max(freeze.cpuMs, f.cpuMs);
   }
   double best() const { return *std::min_element(runs.begin(), runs.end()); }
   double median() const {
@@ -252,7 +271,7 @@ int main(int argc, char **argv) {
       app.processEvents(QEventLoop::WaitForMoreEvents);
     window.grid()->viewport()->repaint();
     const double s = seconds(t);
-    return std::pair(s, watch.stopMs());
+    return std::pair(s, watch.stop());
   };
 
   // The engine and the window alternated, so that both see the same load.
@@ -261,7 +280,7 @@ int main(int argc, char **argv) {
   long rssBeforeWindow = 0;
   for (int round = 0; round < 3; ++round) {
     const auto [s, rowsBuilt] = engineRun();
-    engine.add(s, 0);
+    engine.add(s, {});
     engineRows = rowsBuilt;
     if (round == 0)
       rssBeforeWindow = statusKb("VmRSS");
@@ -298,31 +317,37 @@ int main(int argc, char **argv) {
     watch.start();
     command();
     window.grid()->viewport()->repaint();
-    return watch.stopMs();
+    return watch.stop();
   };
-  const double selectAllMs = once([&] { window.findChild<QAction *>(QStringLiteral("SelectAll1"))->trigger(); });
-  const double clickMs = once([&] {
+  const Freeze selectAll = once([&] { window.findChild<QAction *>(QStringLiteral("SelectAll1"))->trigger(); });
+  const Freeze click = once([&] {
     window.gridModel()->setData(window.gridModel()->index(0, col::LeftCheck), Qt::Unchecked, Qt::CheckStateRole);
   });
-  const double unselectAllMs =
+  const Freeze unselectAll =
       once([&] { window.findChild<QAction *>(QStringLiteral("UnselectAll1"))->trigger(); });
-  const double scrollMs = once([&] { window.grid()->scrollToBottom(); });
-  const double selectRowsMs = once([&] { window.grid()->selectAll(); });
+  const Freeze scroll = once([&] { window.grid()->scrollToBottom(); });
+  const Freeze selectRows = once([&] { window.grid()->selectAll(); });
 
   std::printf("rows in the grid:                   %d (engine: %zu)\n", rows, engineRows);
   std::printf("engine comparison:                  best %.3f s, median %.3f s (3 runs)\n", engine.best(),
               engine.median());
   std::printf("window, Compare until rows shown:   best %.3f s, median %.3f s -> %+.1f%% over the engine (best)\n",
               fill.best(), fill.median(), (fill.best() / engine.best() - 1) * 100);
-  std::printf("  longest freeze while filling:     %.1f ms (goal <= 50 ms)\n", fill.freezeMs);
-  for (const SortCase &c : sorts)
-    std::printf("sort by %-28s best %.3f s, median %.3f s (asc, desc, asc); longest freeze %.1f ms\n", c.what,
-                c.figures.best(), c.figures.median(), c.figures.freezeMs);
-  std::printf("Select All (check marks), freeze:   %.1f ms\n", selectAllMs);
-  std::printf("one check box clicked, freeze:      %.1f ms\n", clickMs);
-  std::printf("Unselect All, freeze:               %.1f ms\n", unselectAllMs);
-  std::printf("scroll to the last row, freeze:     %.1f ms\n", scrollMs);
-  std::printf("select all rows (view), freeze:     %.1f ms\n", selectRowsMs);
+  std::printf("longest freeze (goal <= 50 ms): wall time, and the window thread's own CPU time in that stretch\n");
+  auto freezeLine = [](const char *what, Freeze f) {
+    std::printf("  %-40s %8.1f ms wall %8.1f ms cpu\n", what, f.wallMs, f.cpuMs);
+  };
+  freezeLine("while filling", fill.freeze);
+  for (const SortCase &c : sorts) {
+    std::printf("sort by %-28s best %.3f s, median %.3f s (asc, desc, asc)\n", c.what, c.figures.best(),
+                c.figures.median());
+    freezeLine((std::string("  while sorting by ") + c.what).c_str(), c.figures.freeze);
+  }
+  freezeLine("Select All (check marks)", selectAll);
+  freezeLine("one check box clicked", click);
+  freezeLine("Unselect All", unselectAll);
+  freezeLine("scroll to the last row", scroll);
+  freezeLine("select all rows (view)", selectRows);
   std::printf("memory: RSS %ld MB at start, %ld MB after the first engine run, %ld MB with the filled window; "
               "peak %ld MB\n",
               rssStart / 1024, rssBeforeWindow / 1024, rssAfter / 1024, statusKb("VmHWM") / 1024);
