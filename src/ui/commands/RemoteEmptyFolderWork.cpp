@@ -1,6 +1,5 @@
 #include "ui/commands/RemoteEmptyFolderWork.h"
 
-#include "remote/FolderLocation.h"
 #include "remote/RemoteEmptyFolders.h"
 #include "remote/RemoteFileCommands.h"
 #include "ui/commands/RemoteFileWork.h"
@@ -10,19 +9,11 @@ namespace brisvane {
 namespace {
 
 // The host's session and the folder's path there, without the closing '/'.
-struct HostFolder {
-  std::shared_ptr<SshSession> ssh;
-  std::string path;
-};
-
-Result<HostFolder> hostFolder(const std::string &text) {
-  Result<FolderLocation> location = FolderLocation::parse(text);
-  if (!location)
-    return std::move(location).error();
-  std::string path = location->path();
-  if (path.size() > 1 && path.back() == '/')
-    path.pop_back();
-  return HostFolder{windowSshFolders()->session(location->target()), path};
+Result<RemotePlace> hostFolder(const std::string &text) {
+  Result<RemotePlace> place = remotePlaceOf(text);
+  if (place && place->path.size() > 1 && place->path.back() == '/')
+    place->path.pop_back();
+  return place;
 }
 
 Result<void> only(Result<RemoteOutcomes> outcomes, const std::string &text) {
@@ -38,14 +29,14 @@ Result<void> only(Result<RemoteOutcomes> outcomes, const std::string &text) {
 } // namespace
 
 Result<std::vector<std::string>> findEmptyFoldersOnOtherMachine(const std::string &base) {
-  Result<HostFolder> folder = hostFolder(base);
+  Result<RemotePlace> folder = hostFolder(base);
   if (!folder)
     return std::move(folder).error();
   return findEmptyFoldersOnHost(*folder->ssh, folder->path + '/');
 }
 
 Result<void> deleteEmptyFolderOnOtherMachine(const std::string &path, fileops::FileOpContext &context) {
-  Result<HostFolder> folder = hostFolder(path);
+  Result<RemotePlace> folder = hostFolder(path);
   if (!folder)
     return std::move(folder).error();
   Result<void> trashed = only(trashEmptyFoldersOnHost(*folder->ssh, {folder->path}), path);

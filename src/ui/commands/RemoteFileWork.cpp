@@ -17,16 +17,7 @@
 
 namespace brisvane {
 
-namespace {
-
-
-// The host's session and the path there of a remote path.
-struct RemotePlace {
-  std::shared_ptr<SshSession> ssh;
-  std::string path;
-};
-
-Result<RemotePlace> placeOf(const std::string &text) {
+Result<RemotePlace> remotePlaceOf(const std::string &text) {
   Result<FolderLocation> location = FolderLocation::parse(text);
   if (!location)
     return std::move(location).error();
@@ -36,6 +27,8 @@ Result<RemotePlace> placeOf(const std::string &text) {
     path.pop_back();
   return RemotePlace{windowSshFolders()->session(location->target()), path};
 }
+
+namespace {
 
 // The host's error about a file, named as the window names the file.
 Error namedAs(Error error, const std::string &text) {
@@ -84,7 +77,7 @@ std::vector<FailedItem> deleteOnOtherMachine(const std::vector<std::string> &pat
   std::vector<std::string> hostPaths;
   Result<RemotePlace> first = Error(Errc::NoFolder);
   for (const std::string &p : paths) {
-    Result<RemotePlace> place = placeOf(p);
+    Result<RemotePlace> place = remotePlaceOf(p);
     if (!place) {
       failures.push_back({p, place.error()});
       continue;
@@ -151,7 +144,7 @@ bool existsAnywhere(const std::string &path) {
 }
 
 Result<FileFacts> factsOnOtherMachine(const std::string &path) {
-  Result<RemotePlace> place = placeOf(path);
+  Result<RemotePlace> place = remotePlaceOf(path);
   if (!place)
     return std::move(place).error();
   Result<FileFacts> facts = factsOnHost(*place->ssh, place->path);
@@ -161,10 +154,10 @@ Result<FileFacts> factsOnOtherMachine(const std::string &path) {
 }
 
 Result<void> renameOnOtherMachine(const std::string &from, const std::string &to) {
-  Result<RemotePlace> source = placeOf(from);
+  Result<RemotePlace> source = remotePlaceOf(from);
   if (!source)
     return std::move(source).error();
-  Result<RemotePlace> target = placeOf(to);
+  Result<RemotePlace> target = remotePlaceOf(to);
   if (!target)
     return std::move(target).error();
   Result<void> renamed = renameOnHost(*source->ssh, source->path, target->path);
@@ -219,7 +212,7 @@ std::vector<FailedItem> setFileTimes(const std::vector<StampedFile> &files) {
         failures.push_back({f.path, set.error()});
       continue;
     }
-    Result<RemotePlace> place = placeOf(f.path);
+    Result<RemotePlace> place = remotePlaceOf(f.path);
     const std::optional<std::time_t> seconds = fileops::secondsOfDosStamp(f.stamp);
     if (!place || !seconds) {
       failures.push_back({f.path, place ? Error::fromErrno(EINVAL, f.path) : place.error()});

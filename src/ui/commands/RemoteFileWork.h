@@ -28,6 +28,14 @@ class FileWorkState;
 // (without it, ssh fails rather than wait).
 std::shared_ptr<SshFolders> windowSshFolders();
 
+// The host's session and the path there of a remote path; a folder's path
+// keeps the closing '/' its text has.
+struct RemotePlace {
+  std::shared_ptr<SshSession> ssh;
+  std::string path;
+};
+Result<RemotePlace> remotePlaceOf(const std::string &text);
+
 // Whether a path or folder text lies on another machine.
 bool onOtherMachine(const std::string &path);
 
