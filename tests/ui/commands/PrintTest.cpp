@@ -91,10 +91,11 @@ struct Picture {
   }
 };
 
-// Page 1 rendered at 100 dots per inch.
-Picture render(const QString &pdf, const QString &prefix) {
-  run("pdftoppm", {"-r", "100", "-f", "1", "-l", "1", pdf, prefix});
-  QFile file(prefix + "-1.ppm");
+// A page rendered at 100 dots per inch (the first unless said).
+Picture render(const QString &pdf, const QString &prefix, int page = 1) {
+  const QString p = QString::number(page);
+  run("pdftoppm", {"-r", "100", "-f", p, "-l", p, "-singlefile", pdf, prefix});
+  QFile file(prefix + ".ppm");
   Picture pic;
   if (!file.open(QIODevice::ReadOnly))
     return pic;
@@ -543,21 +544,7 @@ private slots:
       QVERIFY(got.join(' ').contains(names[4]));
     for (const int page : {1, int(want.size())}) {
       const QString p = QString::number(page);
-      run("pdftoppm", {"-r", "100", "-f", p, "-l", p, "-singlefile", theirs, pdf(tag + "-qt-" + p)});
-      run("pdftoppm", {"-r", "100", "-f", p, "-l", p, "-singlefile", ours, pdf(tag + "-own-" + p)});
-      auto picture = [](const QString &name) {
-        QFile file(name + ".ppm");
-        Picture pic;
-        if (!file.open(QIODevice::ReadOnly))
-          return pic;
-        const QByteArray data = file.readAll();
-        const QList<QByteArray> head = data.left(64).split('\n');
-        pic.width = head.value(1).split(' ').value(0).toInt();
-        pic.height = head.value(1).split(' ').value(1).toInt();
-        pic.rgb = data.mid(head.value(0).size() + head.value(1).size() + head.value(2).size() + 3);
-        return pic;
-      };
-      const Picture a = picture(pdf(tag + "-qt-" + p)), b = picture(pdf(tag + "-own-" + p));
+      const Picture a = render(theirs, pdf(tag + "-qt-" + p), page), b = render(ours, pdf(tag + "-own-" + p), page);
       QVERIFY(a.width > 0);
       const int stray = std::max(strayInk(a, b), strayInk(b, a));
       QVERIFY2(stray >= 0 && stray <= 20, qPrintable(QString("page %1: %2 pixels").arg(page).arg(stray)));
