@@ -38,15 +38,11 @@ Result<Digests> digestsOf(SshFolders &folders, const std::string &root, const st
   ProcessResult done;
   if (location->isRemote()) {
     const std::shared_ptr<SshSession> ssh = folders.session(location->target());
-    Result<ProcessResult> ran = ssh->run(perNameCommand(kDigestScript), [&](std::string_view c) { output.append(c); },
-                                         stop, input);
+    Result<SshSession::Answer> ran = ssh->answer(perNameCommand(kDigestScript), stop, input);
     if (!ran)
       return std::move(ran).error();
-    if (ran->stopped)
-      return Error(Errc::Cancelled);
-    if (ran->exitCode == 255)
-      return ssh->failure(*ran, !output.empty());
-    done = *ran;
+    output = std::move(ran->output);
+    done = std::move(ran->result);
   } else {
     Result<Subprocess> process =
         Subprocess::start({"xargs", "-0", "-r", "sh", "-c", std::string("LC_ALL=C\n") + kDigestScript, "sh"}, {}, input);

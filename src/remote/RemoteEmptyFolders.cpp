@@ -12,16 +12,10 @@ Result<std::vector<std::string>> findEmptyFoldersOnHost(const SshSession &ssh, c
   const std::string command = "LC_ALL=C; export LC_ALL; find " + shellQuote(root) +
                               " -mindepth 1 -type d ! -name '*.*' -perm -u=w -empty -printf 'E%P\\0' "
                               "2>/dev/null; printf 'Z\\000'";
-  std::string output;
-  bool received = false;
-  Result<ProcessResult> done = ssh.run(command, [&](std::string_view chunk) {
-    received = true;
-    output.append(chunk);
-  });
+  Result<SshSession::Answer> done = ssh.answer(command);
   if (!done)
     return std::move(done).error();
-  if (done->exitCode == 255)
-    return ssh.failure(*done, received);
+  const std::string &output = done->output;
   if (output.size() < 2 || output.compare(output.size() - 2, 2, std::string("Z\0", 2)) != 0)
     return Error(Errc::ConnectionLost, ssh.target().display());
   std::vector<std::string> empty;

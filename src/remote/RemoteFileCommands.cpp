@@ -86,22 +86,11 @@ Result<std::vector<std::string>> runRecords(const SshSession &ssh, const std::st
     input += a;
     input += '\0';
   }
-  std::string output;
-  bool received = false;
-  Result<ProcessResult> done = ssh.run(
-      perNameCommand(script),
-      [&](std::string_view chunk) {
-        received = true;
-        output.append(chunk);
-      },
-      stop, input);
+  Result<SshSession::Answer> done = ssh.answer(perNameCommand(script), stop, input);
   if (!done)
     return std::move(done).error();
-  if (done->stopped)
-    return Error(Errc::Cancelled);
-  if (done->exitCode == 255)
-    return ssh.failure(*done, received);
-  if (done->exitCode == 127 && output.empty())
+  const std::string &output = done->output;
+  if (done->result.exitCode == 127 && output.empty())
     return Error(Errc::RemoteToolMissing, ssh.target().display(), "sh, xargs, find or mv, which change files there");
   std::vector<std::string> records;
   std::size_t start = 0;

@@ -55,19 +55,10 @@ std::string nameOr(const std::string &name, const std::string &id) { return name
 Result<FileFacts> factsOnHost(const SshSession &ssh, const std::string &path) {
   std::string input = path;
   input += '\0';
-  std::string output;
-  bool received = false;
-  Result<ProcessResult> done = ssh.run(
-      perNameCommand(kFactsScript),
-      [&](std::string_view chunk) {
-        received = true;
-        output.append(chunk);
-      },
-      {}, input);
+  Result<SshSession::Answer> done = ssh.answer(perNameCommand(kFactsScript), {}, input);
   if (!done)
     return std::move(done).error();
-  if (done->exitCode == 255)
-    return ssh.failure(*done, received);
+  const std::string &output = done->output;
   std::vector<std::string> fields;
   std::size_t start = 0;
   for (std::size_t end; (end = output.find('\0', start)) != std::string::npos; start = end + 1)
@@ -75,7 +66,7 @@ Result<FileFacts> factsOnHost(const SshSession &ssh, const std::string &path) {
   if (fields.size() == 1 && fields[0] == "M")
     return Error::fromErrno(ENOENT, path);
   if (fields.size() != 13 || fields[0].size() != 2 || fields[0][0] != 'R')
-    return done->exitCode == 127 ? Error(Errc::RemoteToolMissing, ssh.target().display(), "find, which reads the file there")
+    return done->result.exitCode == 127 ? Error(Errc::RemoteToolMissing, ssh.target().display(), "find, which reads the file there")
                                  : Error(Errc::ConnectionLost, ssh.target().display());
   FileFacts facts;
   const unsigned ownPermissions = static_cast<unsigned>(std::strtoul(fields[3].c_str(), nullptr, 8));

@@ -101,6 +101,21 @@ Result<ProcessResult> SshSession::run(const std::string &command, const Subproce
   return process->finish(onOutput, stop);
 }
 
+Result<SshSession::Answer> SshSession::answer(const std::string &command, const std::function<bool()> &stop,
+                                              std::string_view input) const {
+  Answer answer;
+  Result<ProcessResult> done =
+      run(command, [&](std::string_view chunk) { answer.output.append(chunk); }, stop, input);
+  if (!done)
+    return std::move(done).error();
+  if (done->stopped)
+    return Error(Errc::Cancelled);
+  if (done->exitCode == 255)
+    return failure(*done, !answer.output.empty());
+  answer.result = std::move(*done);
+  return answer;
+}
+
 Error SshSession::failure(const ProcessResult &result, bool midway) const {
   const std::string host = target_.display();
   const std::string &text = result.errors;

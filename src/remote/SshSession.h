@@ -43,6 +43,14 @@ public:
   // input (how names travel as data).
   Result<ProcessResult> run(const std::string &command, const Subprocess::OutputHandler &onOutput,
                             const std::function<bool()> &stop = {}, std::string_view input = {}) const;
+  // The same, keeping the whole standard output: ssh's own failure and a
+  // stop come back as errors; the command's exit status is the caller's.
+  struct Answer {
+    std::string output;
+    ProcessResult result;
+  };
+  Result<Answer> answer(const std::string &command, const std::function<bool()> &stop = {},
+                        std::string_view input = {}) const;
   // The environment the ssh client gets (the askpass program, if any).
   Subprocess::Environment environment() const;
 
