@@ -86,27 +86,17 @@ bool writeAll(int fd, const std::string &text) {
   return true;
 }
 
-// The name an item gets in files/: its own, or where that and its info
-// file's name would not fit, a shortened one (the info file keeps the full
-// original path). `n` > 1 adds a number to find a free name.
-std::string trashName(const std::string &base, int n) {
-  constexpr std::size_t kLongest = NAME_MAX - sizeof(".trashinfo") + 1 - 8; // room for ".trashinfo" and ".NNNN"
-  std::string name = base;
-  if (name.size() > kLongest) {
-    std::size_t cut = kLongest;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
-      --cut; // never in the middle of a UTF-8 character
-    name.resize(cut);
-  }
-  return n == 1 ? name : name + "." + std::to_string(n);
-}
+// A trash folder and the mount top it belongs to (empty: the home trash).
+struct TrashPlace {
+  std::string folder, topdir;
+};
 
 // Moves the item into one trash folder; EXDEV when the trash is on another
 // file system.
-Result<void> trashInto(const std::string &trash, int folder, const std::string &itemName,
+Result<void> trashInto(const TrashPlace &place, int folder, const std::string &itemName,
                        const std::string &originalPath) {
-  const std::string info = "[Trash Info]\nPath=" + encodeTrashPath(originalPath) +
-                           "\nDeletionDate=" + localStamp() + "\n";
+  const std::string &trash = place.folder;
+  const std::string info = trashInfoText(originalPath, place.topdir, localStamp());
   for (int n = 1; n < 10000; ++n) {
     const std::string name = trashName(itemName, n);
     const std::string infoPath = trash + "/info/" + name + ".trashinfo";
@@ -155,6 +145,28 @@ bool mountIdAt(int folder, std::uint64_t &id) {
 }
 
 } // namespace
+
+std::string trashName(const std::string &base, int n) {
+  constexpr std::size_t kLongest = NAME_MAX - sizeof(".trashinfo") + 1 - 8; // room for ".trashinfo" and ".NNNN"
+  std::string name = base;
+  if (name.size() > kLongest) {
+    std::size_t cut = kLongest;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+      --cut; // never in the middle of a UTF-8 character
+    name.resize(cut);
+  }
+  return n == 1 ? name : name + "." + std::to_string(n);
+}
+
+std::string trashInfoText(const std::string &originalPath, const std::string &topdir, const std::string &stamp) {
+  std::string path = originalPath;
+  // Below its mount's top the path is relative, so the trash stays right
+  // wherever the file system is mounted next time.
+  const std::string prefix = topdir == "/" ? topdir : topdir + "/";
+  if (!topdir.empty() && path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0)
+    path.erase(0, prefix.size());
+  return "[Trash Info]\nPath=" + encodeTrashPath(path) + "\nDeletionDate=" + stamp + "\n";
+}
 
 std::string encodeTrashPath(const std::string &path) {
   static const char hex[] = "0123456789ABCDEF";
@@ -228,12 +240,12 @@ Result<void> moveToTrashAt(int folder, const std::string &name, const std::strin
   if (!mountIdAt(folder, itemMount))
     return failure("read the mount of " + shown);
 
-  std::vector<std::string> candidates;
+  std::vector<TrashPlace> candidates;
   // Without a home trash (no home folder, no room) the mount's own trash may still serve.
   const Result<std::string> home = homeTrash();
   std::uint64_t homeMount = 0;
   if (home && mountId(*home, homeMount) && homeMount == itemMount)
-    candidates.push_back(*home);
+    candidates.push_back({*home, {}});
   const std::string top = mountTop(realParent);
   if (!top.empty()) {
     const std::string prefix = top == "/" ? std::string() : top;
@@ -242,14 +254,14 @@ Result<void> moveToTrashAt(int folder, const std::string &name, const std::strin
     struct stat shared {};
     if (::lstat((prefix + "/.Trash").c_str(), &shared) == 0 && S_ISDIR(shared.st_mode) &&
         (shared.st_mode & S_ISVTX))
-      candidates.push_back(prefix + "/.Trash/" + uid);
-    candidates.push_back(prefix + "/.Trash-" + uid);
+      candidates.push_back({prefix + "/.Trash/" + uid, top});
+    candidates.push_back({prefix + "/.Trash-" + uid, top});
   }
 
-  for (const std::string &trash : candidates) {
-    if (item == trash || item.compare(0, trash.size() + 1, trash + "/") == 0)
+  for (const TrashPlace &trash : candidates) {
+    if (item == trash.folder || item.compare(0, trash.folder.size() + 1, trash.folder + "/") == 0)
       continue; // never into itself
-    if (!prepareTrash(trash))
+    if (!prepareTrash(trash.folder))
       continue;
     Result<void> trashed = trashInto(trash, folder, name, item);
     if (trashed || trashed.error().code != std::errc::cross_device_link)

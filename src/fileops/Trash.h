@@ -1,7 +1,7 @@
 // The freedesktop.org trash: the home trash ($XDG_DATA_HOME/Trash) for items
 // on the home trash's mount, else $topdir/.Trash/$uid or $topdir/.Trash-$uid
-// on the item's own mount, with a .trashinfo that names the original path so
-// the desktop can restore the item.
+// on the item's own mount, with a .trashinfo that names the original path
+// (relative to $topdir there) so the desktop can restore the item.
 #pragma once
 
 #include <string>
@@ -25,5 +25,16 @@ Result<std::string> homeTrash();
 
 // "%" encoding of a path for the Path= line of a .trashinfo file.
 std::string encodeTrashPath(const std::string &path);
+
+// The name an item called `base` gets in a trash's files/ folder: its own,
+// or where that and its info file's name would not fit, a shortened one
+// (never cut inside a UTF-8 character); `n` > 1 appends ".n" to find a free
+// name. The info file is the name with ".trashinfo".
+std::string trashName(const std::string &base, int n = 1);
+
+// The .trashinfo of an item: the encoded original path, relative to `topdir`
+// for the trash at the top of a mount (empty: the home trash, absolute), and
+// the deletion time as local YYYY-MM-DDThh:mm:ss.
+std::string trashInfoText(const std::string &originalPath, const std::string &topdir, const std::string &stamp);
 
 } // namespace brisvane::fileops

@@ -14,8 +14,11 @@
 
 #include "fileops/FileOpContext.h"
 #include "support/TempTree.h"
+#include "support/TmpfsMount.h"
 
 namespace fileopstest {
+
+using testsupport::TmpfsMount;
 
 inline std::string readAll(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
@@ -43,27 +46,6 @@ inline dev_t deviceOf(const std::string &path) {
   ::stat(path.c_str(), &info);
   return info.st_dev;
 }
-
-// A small tmpfs mounted on a fresh folder; mounted() is false where the
-// process may not mount (then the test uses a seam or skips).
-class TmpfsMount {
-public:
-  explicit TmpfsMount(const std::string &size = "1m") : dir_(testsupport::makeTempDir("mnt-")) {
-    mounted_ = ::mount("tmpfs", dir_.c_str(), "tmpfs", 0, ("size=" + size + ",mode=0755").c_str()) == 0;
-  }
-  ~TmpfsMount() {
-    if (mounted_)
-      ::umount2(dir_.c_str(), MNT_DETACH);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  bool mounted() const { return mounted_; }
-  std::string path(const std::string &relative = {}) const { return (dir_ / relative).string(); }
-
-private:
-  std::filesystem::path dir_;
-  bool mounted_ = false;
-};
 
 // Copies through the read/write loop only and fails once `limit` bytes have
 // been read or written, with `error`.

@@ -88,7 +88,9 @@ TEST(Trash, ASecondMountUsesItsOwnTopTrash) {
   const std::string trash = mount.path(".Trash-" + std::to_string(::geteuid()));
   EXPECT_EQ(readAll(trash + "/files/on mount.txt"), "elsewhere");
   EXPECT_TRUE(exists(trash + "/files/deep/er"));
-  EXPECT_EQ(infoPathLine(trash + "/info/on mount.txt.trashinfo"), encodeTrashPath(mount.path("on mount.txt")));
+  // Relative to the mount's top, so the entry stays right wherever it is mounted next.
+  EXPECT_EQ(infoPathLine(trash + "/info/on mount.txt.trashinfo"), "on%20mount.txt");
+  EXPECT_EQ(infoPathLine(trash + "/info/deep.trashinfo"), "deep");
 }
 
 TEST(Trash, WithoutAUsableTrashEachItemIsNamedAndOnlyWhatIsAnsweredIsErased) {
