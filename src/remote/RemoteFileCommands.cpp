@@ -1,7 +1,9 @@
 #include "remote/RemoteFileCommands.h"
 
 #include <cerrno>
+#include <optional>
 
+#include "engine/PathForm.h"
 #include "fileops/Trash.h"
 #include "remote/RemoteShell.h"
 
@@ -21,29 +23,75 @@ constexpr const char *kSplit = "nl='\n'; ";
 //   D        a folder, where a file was meant
 //   E        not an empty folder, where one was meant
 //   F<text>  failed, with what the host said
+// Where each item lies: its real path (the folders' links resolved, as the
+// trash must name it) and the top of its mount (the folders above while the
+// device stays the same), with the host's local time for the .trashinfo:
+//   P<stamp> <top length> <real path>
+constexpr const char *kTrashPlaceScript = R"sh(now=$(date +%Y-%m-%dT%H:%M:%S); last=
+for p; do
+  if ! test -e "$p" && ! test -L "$p"; then printf 'M\0'; continue; fi
+  d=${p%/*}; b=${p##*/}
+  if ! r=$(cd -P "${d:-/}" 2>&1 && pwd -P && printf x); then printf 'F%s\0' "$r"; continue; fi
+  r=${r%x}; r=${r%"$nl"}
+  if test "$r" != "$last"; then
+    last=$r; top=$r; dev=$(find "$r" -maxdepth 0 -printf %D 2>/dev/null)
+    while test "$top" != / && test -n "$dev"; do
+      up=${top%/*}; up=${up:-/}
+      test "$(find "$up" -maxdepth 0 -printf %D 2>/dev/null)" = "$dev" || break
+      top=$up
+    done
+  fi
+  printf 'P%s %s %s/%s\0' "$now" "${#top}" "${r%/}" "$b"
+done
+)sh";
+
+// Moves each item into the first trash that takes it: the home trash, then
+// $top/.Trash/$uid (where $top/.Trash is a sticky folder, no link), then
+// $top/.Trash-$uid. A trash is a folder of ours, no link, made 0700 where
+// missing; one on another device than the item is passed over (mv would
+// copy). The arguments are length-prefixed fields:
+//   "<n1> <n2> <n3> <n4>\n" home .trashinfo, top .trashinfo, top, name in
+//   the trash, then the item's path.
 constexpr const char *kTrashScript = R"sh(t="${XDG_DATA_HOME:-$HOME/.local/share}/Trash"
 test -d "$t" || mkdir -p -m 700 "$t" 2>/dev/null
-mkdir -p "$t/files" "$t/info" 2>/dev/null
-td=$(find "$t/files" -maxdepth 0 -printf %D 2>/dev/null)
-now=$(date +%Y-%m-%dT%H:%M:%S)
-for a; do
-  e=${a%%"$nl"*}; p=${a#*"$nl"}
-  if ! test -e "$p" && ! test -L "$p"; then printf 'M\0'; continue; fi
-  if test -n "${only_empty:-}" && test -z "$(find "$p" -maxdepth 0 -type d -empty -printf x 2>/dev/null)"; then
-    printf 'E\0'; continue; fi
-  if test -z "$td" || ! test -w "$t/files" || ! test -w "$t/info" ||
-     test "$(find "$p" -maxdepth 0 -printf %D 2>/dev/null)" != "$td"; then printf 'N\0'; continue; fi
-  b=${p##*/}; n=$b; i=1; ok=
+uid=$(id -u)
+take() { f=$(printf "%.${1}sx" "$a"); f=${f%x}; a=${a#"$f"}; }
+usable() {
+  for u in "$1" "$1/files" "$1/info"; do
+    test -d "$u" || mkdir -m 700 "$u" 2>/dev/null
+    test -d "$u" && ! test -L "$u" && test -O "$u" && test -w "$u" || return 1
+  done
+}
+into() {
+  case "$p/" in "$1"/*) return;; esac
+  test "$(find "$1/files" -maxdepth 0 -printf %D 2>/dev/null)" = "$pd" || return
+  n=$b; i=1
   while test "$i" -lt 10000; do
-    if ! test -e "$t/files/$n" && ! test -L "$t/files/$n" &&
-       (set -C; printf '[Trash Info]\nPath=%s\nDeletionDate=%s\n' "$e" "$now" >"$t/info/$n.trashinfo") 2>/dev/null; then
-      ok=1; break
+    if ! test -e "$1/files/$n" && ! test -L "$1/files/$n"; then
+      if test -e "$1/info/$n.trashinfo" || test -L "$1/info/$n.trashinfo"; then :
+      elif ! (set -C; printf '%s' "$2" >"$1/info/$n.trashinfo") 2>/dev/null; then return
+      elif ! m=$(mv -n -T -- "$p" "$1/files/$n" 2>&1); then rm -f -- "$1/info/$n.trashinfo"; r="F$m"; return
+      elif ! test -e "$p" && ! test -L "$p"; then r=T; return
+      else rm -f -- "$1/info/$n.trashinfo"; fi
     fi
     i=$((i+1)); n="$b.$i"
   done
-  if test -z "$ok"; then printf 'N\0'; continue; fi
-  if m=$(mv -f -- "$p" "$t/files/$n" 2>&1); then printf 'T\0'
-  else rm -f -- "$t/info/$n.trashinfo"; printf 'F%s\0' "$m"; fi
+}
+for a; do
+  h=${a%%"$nl"*}; a=${a#*"$nl"}
+  take "${h%% *}"; hinfo=$f; h=${h#* }
+  take "${h%% *}"; tinfo=$f; h=${h#* }
+  take "${h%% *}"; top=${f%/}; h=${h#* }
+  take "$h"; b=$f; p=$a
+  if ! test -e "$p" && ! test -L "$p"; then printf 'M\0'; continue; fi
+  if test -n "${only_empty:-}" && test -z "$(find "$p" -maxdepth 0 -type d -empty -printf x 2>/dev/null)"; then
+    printf 'E\0'; continue; fi
+  pd=$(find "$p" -maxdepth 0 -printf %D 2>/dev/null); r=N
+  if usable "$t"; then into "$t" "$hinfo"; fi
+  if test "$r" = N && test -d "$top/.Trash" && ! test -L "$top/.Trash" && test -k "$top/.Trash" &&
+     usable "$top/.Trash/$uid"; then into "$top/.Trash/$uid" "$tinfo"; fi
+  if test "$r" = N && usable "$top/.Trash-$uid"; then into "$top/.Trash-$uid" "$tinfo"; fi
+  printf '%s\0' "$r"
 done
 )sh";
 
@@ -154,14 +202,72 @@ std::string perNameCommand(const std::string &script) {
 
 namespace {
 
+// The P record of the place script: the stamp, the top and the real path.
+struct TrashPlace {
+  std::string stamp, top, path;
+};
+std::optional<TrashPlace> trashPlaceOf(const std::string &record) {
+  const std::size_t stampEnd = record.find(' ');
+  const std::size_t lengthEnd = stampEnd == std::string::npos ? stampEnd : record.find(' ', stampEnd + 1);
+  if (record.empty() || record.front() != 'P' || lengthEnd == std::string::npos)
+    return std::nullopt;
+  TrashPlace place;
+  place.stamp = record.substr(1, stampEnd - 1);
+  place.path = record.substr(lengthEnd + 1);
+  const std::string length = record.substr(stampEnd + 1, lengthEnd - stampEnd - 1);
+  if (length.empty() || length.find_first_not_of("0123456789") != std::string::npos || length.size() > 6)
+    return std::nullopt;
+  const std::size_t topLength = std::stoul(length);
+  if (topLength == 0 || topLength > place.path.size())
+    return std::nullopt;
+  place.top = place.path.substr(0, topLength);
+  return place;
+}
+
+// Fields the trash script takes apart by their lengths; the last one is
+// the rest of the argument.
+std::string lengthPrefixed(const std::vector<std::string> &fields, const std::string &rest) {
+  std::string head, body;
+  for (const std::string &f : fields) {
+    head += (head.empty() ? "" : " ") + std::to_string(f.size());
+    body += f;
+  }
+  return head + '\n' + body + rest;
+}
+
 Result<RemoteOutcomes> trashWith(const SshSession &ssh, const std::string &script,
                                  const std::vector<std::string> &paths, const std::function<bool()> &stop) {
   if (paths.empty())
     return RemoteOutcomes{};
+  // First where each item lies, then the move with .trashinfo texts made here.
+  Result<std::vector<std::string>> places = runRecords(ssh, kTrashPlaceScript, paths, paths.size(), stop);
+  if (!places)
+    return std::move(places).error();
+  RemoteOutcomes out(paths.size());
   std::vector<std::string> arguments;
-  for (const std::string &p : paths)
-    arguments.push_back(fileops::encodeTrashPath(p) + '\n' + p);
-  return outcomes(runRecords(ssh, script, arguments, paths.size(), stop), paths);
+  std::vector<std::size_t> moved;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string &record = (*places)[i];
+    const std::optional<TrashPlace> place = trashPlaceOf(record);
+    if (!place) {
+      out[i] = outcomeOf(record.empty() || record.front() == 'P' ? "F" : record, paths[i]);
+      continue;
+    }
+    const std::string name = fileops::trashName(std::string(namePart(place->path)));
+    arguments.push_back(lengthPrefixed({fileops::trashInfoText(place->path, {}, place->stamp),
+                                        fileops::trashInfoText(place->path, place->top, place->stamp), place->top,
+                                        name},
+                                       place->path));
+    moved.push_back(i);
+  }
+  if (moved.empty())
+    return out;
+  Result<std::vector<std::string>> records = runRecords(ssh, script, arguments, moved.size(), stop);
+  if (!records)
+    return std::move(records).error();
+  for (std::size_t k = 0; k < moved.size(); ++k)
+    out[moved[k]] = outcomeOf((*records)[k], paths[moved[k]]);
+  return out;
 }
 
 } // namespace

@@ -22,9 +22,13 @@ namespace brisvane {
 // Result's Error.
 using RemoteOutcomes = std::vector<Result<void>>;
 
-// Moves the files (absolute paths on the host) into the remote user's home
-// trash, freedesktop layout: files/NAME and info/NAME.trashinfo with the
-// %-encoded Path= and the host's DeletionDate=; NAME is made unique.
+// Moves the files (absolute paths on the host) into the remote user's trash
+// on the file's own mount, freedesktop layout, as the local trash does: the
+// home trash, else $topdir/.Trash/$uid or $topdir/.Trash-$uid at the top of
+// the file's mount (Path= relative to it there); files/NAME and
+// info/NAME.trashinfo with the host's DeletionDate=, NAME made unique. Only
+// renames: a trash on another device is passed over. Two runs on the host:
+// where the files lie, then the move.
 Result<RemoteOutcomes> trashOnHost(const SshSession &ssh, const std::vector<std::string> &paths,
                                    const std::function<bool()> &stop = {});
 

@@ -1,5 +1,5 @@
 // The file commands on another machine against a real sshd: the trash in
-// the freedesktop layout, deleting for good, renaming without replacing,
+// the freedesktop layout (home, or at the top of the file's own mount), deleting for good, renaming without replacing,
 // setting times, moves both ways, finding and removing empty folders, and
 // the facts the Properties window shows; every name of the hostile table is
 // data (the witness file never appears) and no file changes its bytes.
@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "StartTestSshd.h"
@@ -17,6 +18,7 @@
 #include "remote/RemoteFileCommands.h"
 #include "remote/RemoteTransfers.h"
 #include "support/TempTree.h"
+#include "support/TmpfsMount.h"
 
 using namespace brisvane;
 using testsupport::fileContents;
@@ -77,38 +79,115 @@ TEST(RemoteFileCommands, TrashTakesHostileNamesIntoTheFreedesktopLayout) {
   EXPECT_EQ(fs::status(trash).permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
-TEST(RemoteFileCommands, WithoutAUsableTrashNothingMovesAndEraseDeletesForGood) {
+TEST(RemoteFileCommands, EraseDeletesFilesForGoodButNeverAFoldersTree) {
   START_TEST_SSHD(sshd);
   RemoteTree there;
   there.tree.text("$(touch WITNESS)", "keep me");
   there.tree.text("-rf", "and me");
   there.tree.dir("folder");
-  // The trash cannot be made: its place is taken by a file.
-  fs::create_directories(sshd.dir());
-  std::ofstream(sshd.dir() / "data") << "not a folder";
-  const std::vector<std::string> paths{there.tree.path("$(touch WITNESS)"), there.tree.path("-rf")};
-  const SshSession ssh = sessionFor(sshd);
-
-  const Result<RemoteOutcomes> trashed = trashOnHost(ssh, paths);
-  ASSERT_TRUE(trashed) << describe(trashed.error());
-  for (const Result<void> &r : *trashed) {
-    ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().code, Errc::NoTrash);
-  }
-  EXPECT_EQ(fileContents(paths[0]), "keep me");
-
-  std::vector<std::string> erase = paths;
-  erase.push_back(there.tree.path("folder"));
-  const Result<RemoteOutcomes> erased = eraseOnHost(ssh, erase);
+  const std::vector<std::string> paths{there.tree.path("$(touch WITNESS)"), there.tree.path("-rf"),
+                                       there.tree.path("folder")};
+  const Result<RemoteOutcomes> erased = eraseOnHost(sessionFor(sshd), paths);
   ASSERT_TRUE(erased) << describe(erased.error());
   EXPECT_TRUE((*erased)[0]);
   EXPECT_TRUE((*erased)[1]);
-  ASSERT_FALSE((*erased)[2]); // a folder's tree is never deleted this way
+  ASSERT_FALSE((*erased)[2]);
   EXPECT_EQ((*erased)[2].error().code, std::errc::is_a_directory);
   EXPECT_FALSE(fs::exists(paths[0]));
   EXPECT_FALSE(fs::exists(paths[1]));
-  EXPECT_TRUE(fs::is_directory(there.tree.path("folder")));
+  EXPECT_TRUE(fs::is_directory(paths[2]));
   EXPECT_FALSE(fs::exists(there.witness()));
+}
+
+// A second mount needs a tmpfs, which only root may mount; elsewhere the
+// trash at the top of the temporary folder's mount (maybe "/") would be made.
+#define MOUNT_OR_SKIP(name)                                                                                \
+  testsupport::TmpfsMount name("4m");                                                                      \
+  if (!name.mounted())                                                                                     \
+  GTEST_SKIP() << "cannot mount a tmpfs here (needs root) for a file on a mount of its own"
+
+TEST(RemoteFileCommands, AFileOnAnotherMountGoesToTheTrashAtThatMountsTop) {
+  START_TEST_SSHD(sshd);
+  const std::string uid = std::to_string(::geteuid());
+  const std::string name = "$(touch WITNESS) it's\nhere";
+  struct Case {
+    const char *what;
+    std::function<void(const testsupport::TmpfsMount &)> prepare;
+    std::string trash; // below the mount
+  };
+  const Case cases[] = {
+      {"none yet: made", [](const auto &) {}, ".Trash-" + uid},
+      {"a shared sticky .Trash", [](const auto &m) { fs::create_directory(m.path(".Trash")); ::chmod(m.path(".Trash").c_str(), 01777); },
+       ".Trash/" + uid},
+      {"a .Trash without the sticky bit is passed over",
+       [](const auto &m) { fs::create_directory(m.path(".Trash")); ::chmod(m.path(".Trash").c_str(), 0777); },
+       ".Trash-" + uid},
+      {"a .Trash that is a link is passed over",
+       [](const auto &m) {
+         fs::create_directory(m.path("elsewhere"));
+         ::chmod(m.path("elsewhere").c_str(), 01777);
+         fs::create_directory_symlink("elsewhere", m.path(".Trash"));
+       },
+       ".Trash-" + uid},
+  };
+  const SshSession ssh = sessionFor(sshd);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    MOUNT_OR_SKIP(mount);
+    c.prepare(mount);
+    fs::create_directories(mount.path("sub"));
+    std::ofstream(mount.path("sub/" + name)) << "on its own mount";
+    // Reached through a link from the home's file system: the real path counts.
+    RemoteTree there;
+    fs::create_directory_symlink(mount.path("sub"), there.tree.path("link"));
+
+    const Result<RemoteOutcomes> done = trashOnHost(ssh, {there.tree.path("link/" + name)});
+    ASSERT_TRUE(done) << describe(done.error());
+    ASSERT_TRUE(done->front()) << describe(done->front().error());
+    const fs::path trash = mount.path(c.trash);
+    EXPECT_EQ(fileContents(trash / "files" / name), "on its own mount");
+    const std::string info = fileContents(trash / "info" / (name + ".trashinfo"));
+    EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + fileops::encodeTrashPath("sub/" + name) + "\nDeletionDate=", 0), 0u)
+        << info;
+    EXPECT_EQ(fs::status(trash).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_FALSE(fs::exists(mount.path("sub/" + name)));
+    EXPECT_FALSE(fs::exists(sshd.dir() / "data/Trash/files" / name));
+    EXPECT_FALSE(fs::exists(there.witness()));
+  }
+}
+
+TEST(RemoteFileCommands, WithoutATrashOnItsMountAFileStaysWhereItIs) {
+  START_TEST_SSHD(sshd);
+  MOUNT_OR_SKIP(mount);
+  const std::string uid = std::to_string(::geteuid());
+  // The home trash is on another file system and the mount's own cannot be
+  // made (a file where it would go) or is not ours (a link to a folder).
+  struct Case {
+    const char *what;
+    std::function<void()> block;
+  };
+  const Case cases[] = {
+      {"a file in its place", [&] { std::ofstream(mount.path(".Trash-" + uid)) << "not a folder"; }},
+      {"a link in its place",
+       [&] {
+         fs::create_directory(mount.path("other"));
+         fs::create_directory_symlink("other", mount.path(".Trash-" + uid));
+       }},
+  };
+  const SshSession ssh = sessionFor(sshd);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(mount.path(".Trash-" + uid));
+    fs::remove_all(mount.path("other"));
+    c.block();
+    std::ofstream(mount.path("-rf")) << "keep me";
+    const Result<RemoteOutcomes> trashed = trashOnHost(ssh, {mount.path("-rf")});
+    ASSERT_TRUE(trashed) << describe(trashed.error());
+    ASSERT_FALSE(trashed->front());
+    EXPECT_EQ(trashed->front().error().code, Errc::NoTrash);
+    EXPECT_EQ(fileContents(mount.path("-rf")), "keep me");
+    EXPECT_FALSE(fs::exists(mount.path("other/files")));
+  }
 }
 
 TEST(RemoteFileCommands, RenameTakesHostileNamesAndNeverReplaces) {
