@@ -64,7 +64,7 @@ usable() {
 }
 into() {
   case "$p/" in "$1"/*) return;; esac
-  test "$(find "$1/files" -maxdepth 0 -printf %D 2>/dev/null)" = "$pd" || return
+  test -n "$pd" && test "$(find "$1/files" -maxdepth 0 -printf %D 2>/dev/null)" = "$pd" || return
   n=$b; i=1
   while test "$i" -lt 10000; do
     if ! test -e "$1/files/$n" && ! test -L "$1/files/$n"; then
@@ -240,7 +240,13 @@ Result<RemoteOutcomes> trashWith(const SshSession &ssh, const std::string &scrip
   if (paths.empty())
     return RemoteOutcomes{};
   // First where each item lies, then the move with .trashinfo texts made here.
-  Result<std::vector<std::string>> places = runRecords(ssh, kTrashPlaceScript, paths, paths.size(), stop);
+  std::vector<std::string> items;
+  for (std::string p : paths) {
+    while (p.size() > 1 && p.back() == '/')
+      p.pop_back(); // a folder's own name, not an empty one
+    items.push_back(std::move(p));
+  }
+  Result<std::vector<std::string>> places = runRecords(ssh, kTrashPlaceScript, items, items.size(), stop);
   if (!places)
     return std::move(places).error();
   RemoteOutcomes out(paths.size());
