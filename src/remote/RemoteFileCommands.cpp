@@ -23,9 +23,15 @@ constexpr const char *kSplit = "nl='\n'; ";
 //   D        a folder, where a file was meant
 //   E        not an empty folder, where one was meant
 //   F<text>  failed, with what the host said
+// The mount a path lies on, as the mount table says (a bind mount of the
+// same file system is a mount of its own): $m, or false where df cannot say.
+constexpr const char *kMountOf = R"sh(mnt() { m=$(df --output=target -- "$1" 2>/dev/null) && m=${m#*"$nl"} && test -n "$m"; }
+)sh";
+
 // Where each item lies: its real path (the folders' links resolved, as the
-// trash must name it) and the top of its mount (the folders above while the
-// device stays the same), with the host's local time for the .trashinfo:
+// trash must name it) and the top of its mount (without df: the folders
+// above while the device stays the same), with the host's local time for
+// the .trashinfo:
 //   P<stamp> <top length> <real path>
 constexpr const char *kTrashPlaceScript = R"sh(now=$(date +%Y-%m-%dT%H:%M:%S); last=
 for p; do
@@ -35,6 +41,7 @@ for p; do
   r=${r%x}; r=${r%"$nl"}
   if test "$r" != "$last"; then
     last=$r; top=$r; dev=$(find "$r" -maxdepth 0 -printf %D 2>/dev/null)
+    if mnt "$r"; then top=$m; dev=; fi
     while test "$top" != / && test -n "$dev"; do
       up=${top%/*}; up=${up:-/}
       test "$(find "$up" -maxdepth 0 -printf %D 2>/dev/null)" = "$dev" || break
@@ -48,8 +55,8 @@ done
 // Moves each item into the first trash that takes it: the home trash, then
 // $top/.Trash/$uid (where $top/.Trash is a sticky folder, no link), then
 // $top/.Trash-$uid. A trash is a folder of ours, no link, made 0700 where
-// missing; one on another device than the item is passed over (mv would
-// copy). The arguments are length-prefixed fields:
+// missing; one on another device or mount than the item is passed over (mv
+// would copy). The arguments are length-prefixed fields:
 //   "<n1> <n2> <n3> <n4>\n" home .trashinfo, top .trashinfo, top, name in
 //   the trash, then the item's path.
 constexpr const char *kTrashScript = R"sh(t="${XDG_DATA_HOME:-$HOME/.local/share}/Trash"
@@ -65,6 +72,7 @@ usable() {
 into() {
   case "$p/" in "$1"/*) return;; esac
   test -n "$pd" && test "$(find "$1/files" -maxdepth 0 -printf %D 2>/dev/null)" = "$pd" || return
+  if mnt "$1/files"; then test "$m" = "$mt" || return; fi
   n=$b; i=1
   while test "$i" -lt 10000; do
     if ! test -e "$1/files/$n" && ! test -L "$1/files/$n"; then
@@ -81,7 +89,7 @@ for a; do
   h=${a%%"$nl"*}; a=${a#*"$nl"}
   take "${h%% *}"; hinfo=$f; h=${h#* }
   take "${h%% *}"; tinfo=$f; h=${h#* }
-  take "${h%% *}"; top=${f%/}; h=${h#* }
+  take "${h%% *}"; mt=$f; top=${f%/}; h=${h#* }
   take "$h"; b=$f; p=$a
   if ! test -e "$p" && ! test -L "$p"; then printf 'M\0'; continue; fi
   if test -n "${only_empty:-}" && test -z "$(find "$p" -maxdepth 0 -type d -empty -printf x 2>/dev/null)"; then
@@ -246,7 +254,8 @@ Result<RemoteOutcomes> trashWith(const SshSession &ssh, const std::string &scrip
       p.pop_back(); // a folder's own name, not an empty one
     items.push_back(std::move(p));
   }
-  Result<std::vector<std::string>> places = runRecords(ssh, kTrashPlaceScript, items, items.size(), stop);
+  Result<std::vector<std::string>> places =
+      runRecords(ssh, std::string(kMountOf) + kTrashPlaceScript, items, items.size(), stop);
   if (!places)
     return std::move(places).error();
   RemoteOutcomes out(paths.size());
@@ -268,7 +277,7 @@ Result<RemoteOutcomes> trashWith(const SshSession &ssh, const std::string &scrip
   }
   if (moved.empty())
     return out;
-  Result<std::vector<std::string>> records = runRecords(ssh, script, arguments, moved.size(), stop);
+  Result<std::vector<std::string>> records = runRecords(ssh, kMountOf + script, arguments, moved.size(), stop);
   if (!records)
     return std::move(records).error();
   for (std::size_t k = 0; k < moved.size(); ++k)

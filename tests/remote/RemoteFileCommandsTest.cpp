@@ -4,6 +4,7 @@
 // the facts the Properties window shows; every name of the hostile table is
 // data (the witness file never appears) and no file changes its bytes.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -154,6 +155,34 @@ TEST(RemoteFileCommands, AFileOnAnotherMountGoesToTheTrashAtThatMountsTop) {
     EXPECT_FALSE(fs::exists(sshd.dir() / "data/Trash/files" / name));
     EXPECT_FALSE(fs::exists(there.witness()));
   }
+}
+
+TEST(RemoteFileCommands, ABindMountOfTheHomesFileSystemIsAMountOfItsOwn) {
+  START_TEST_SSHD(sshd);
+  // Same device as the home trash, another mount: a rename there would fail
+  // and mv would copy, so the trash at the bind mount's top takes it.
+  TempTree t;
+  t.dir("real/sub");
+  t.dir("bound");
+  if (::mount(t.path("real").c_str(), t.path("bound").c_str(), nullptr, MS_BIND, nullptr) != 0)
+    GTEST_SKIP() << "cannot bind-mount here (needs root)";
+  struct Unmount {
+    std::string at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{t.path("bound")};
+  fs::create_directories(sshd.dir() / "data/Trash");
+  const std::string name = "-rf $(touch WITNESS)";
+  t.text("bound/sub/" + name, "bound");
+
+  const Result<RemoteOutcomes> done = trashOnHost(sessionFor(sshd), {t.path("bound/sub/" + name)});
+  ASSERT_TRUE(done) << describe(done.error());
+  ASSERT_TRUE(done->front()) << describe(done->front().error());
+  const fs::path trash = t.path("bound/.Trash-" + std::to_string(::geteuid()));
+  EXPECT_EQ(fileContents(trash / "files" / name), "bound");
+  EXPECT_NE(fileContents(trash / "info" / (name + ".trashinfo")).find("\nPath=" + fileops::encodeTrashPath("sub/" + name) + "\n"),
+            std::string::npos);
+  EXPECT_TRUE(fs::is_empty(sshd.dir() / "data/Trash/files"));
+  EXPECT_FALSE(fs::exists(t.path("bound/sub/WITNESS")));
 }
 
 TEST(RemoteFileCommands, WithoutATrashOnItsMountAFileStaysWhereItIs) {
