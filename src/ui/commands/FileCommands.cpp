@@ -147,7 +147,8 @@ void FileCommands::rereadThen(std::function<void()> next) {
 
 void FileCommands::runTransfersWithStatus(std::vector<Transfer> list, TransferKind kind,
                                           std::vector<std::uint64_t> fileSizes, const QString &pastForm,
-                                          const QString &verb, std::function<void(const TransferSummary &)> then) {
+                                          const QString &verb, bool numberShared,
+                                          std::function<void(const TransferSummary &)> then) {
   struct Run {
     std::vector<Transfer> transfers;
     std::vector<std::uint64_t> sizes;
@@ -160,8 +161,14 @@ void FileCommands::runTransfersWithStatus(std::vector<Transfer> list, TransferKi
   StatusRelay *relay = relay_;
   runFileWork(
       title,
-      [run, kind, trashReplaced, relay, past = bytesOf(pastForm),
+      [run, kind, trashReplaced, relay, numberShared, past = bytesOf(pastForm),
        comparison = &comparison_](FileOpContext &context, FileWorkState &state) {
+        if (numberShared) {
+          // Keep Both never drops a transfer: the sizes stay in step.
+          const std::vector<Collision> collisions = findCollisions(run->transfers);
+          run->transfers =
+              resolveCollisions(std::move(run->transfers), collisions, CollisionChoice::KeepBoth, existsAnywhere);
+        }
         const std::vector<Transfer> &transfers = run->transfers;
         const std::vector<std::uint64_t> &sizes = run->sizes;
         std::vector<FailedItem> &failures = run->failures;
@@ -211,23 +218,25 @@ void FileCommands::runTransfersWithStatus(std::vector<Transfer> list, TransferKi
       });
 }
 
-// Targets that several files of the command share: the user chooses to skip
-// the later ones, give them numbered names or stop. False: stop.
 bool FileCommands::settleCollisions(std::vector<Transfer> &transfers, std::vector<std::uint64_t> &sizes,
-                                const QString &verb) {
+                                    const QString &verb, bool &numberShared) {
+  numberShared = false;
   const std::vector<Collision> collisions = findCollisions(transfers);
   if (collisions.empty())
     return true;
   const int answer = messages().choose(MessageKind::Warning, collisionQuestion(transfers, collisions, verb),
                                        {QStringLiteral("&Skip"), QStringLiteral("&Keep Both"), QStringLiteral("&Cancel")});
-  if (answer != 0 && answer != 1)
+  if (answer == 1) {
+    numberShared = true; // the free names are looked up by the worker
+    return true;
+  }
+  if (answer != 0)
     return false;
-  // Sizes follow their transfers through the resolution.
+  // Skipping looks nothing up; the sizes follow their transfers.
   std::map<std::string, std::uint64_t> sizeOf;
   for (std::size_t i = 0; i < transfers.size(); ++i)
     sizeOf[transfers[i].source] = i < sizes.size() ? sizes[i] : 0;
-  transfers = resolveCollisions(std::move(transfers), collisions,
-                                answer == 0 ? CollisionChoice::Skip : CollisionChoice::KeepBoth, existsAnywhere);
+  transfers = resolveCollisions(std::move(transfers), collisions, CollisionChoice::Skip);
   sizes.clear();
   for (const Transfer &t : transfers)
     sizes.push_back(sizeOf[t.source]);
@@ -302,9 +311,10 @@ void FileCommands::CopyMoveSelected(TransferKind kind) {
                               .arg(shown(source), shown(target)) +
                           replacedNote(replaced, newer, prefs_.trashReplaced)))
     return;
-  if (!settleCollisions(transfers, sizes, verb))
+  bool numberShared = false;
+  if (!settleCollisions(transfers, sizes, verb, numberShared))
     return;
-  runTransfersWithStatus(std::move(transfers), kind, std::move(sizes), pastFormOf(kind), verb,
+  runTransfersWithStatus(std::move(transfers), kind, std::move(sizes), pastFormOf(kind), verb, numberShared,
                          [this](const TransferSummary &) { rereadKeepingStatus(); });
 }
 
@@ -336,9 +346,10 @@ void FileCommands::CopyMoveAnywhere(TransferKind kind) {
     transfers.push_back(std::move(t));
     sizes.push_back(static_cast<std::uint64_t>(f->size));
   }
-  if (!settleCollisions(transfers, sizes, verb))
+  bool numberShared = false;
+  if (!settleCollisions(transfers, sizes, verb, numberShared))
     return;
-  runTransfersWithStatus(std::move(transfers), kind, std::move(sizes), pastFormOf(kind), verb,
+  runTransfersWithStatus(std::move(transfers), kind, std::move(sizes), pastFormOf(kind), verb, numberShared,
                          [this, move](const TransferSummary &) {
                            // The moved files have left the active side; a copy leaves the grid as it is.
                            if (move)
@@ -720,14 +731,15 @@ void FileCommands::SynchronizeFolders() {
     if (row.syncRightToLeft && row.hasFile(Side::Right))
       sizes.push_back(static_cast<std::uint64_t>(grid.file(row, Side::Right)->size));
   }
-  if (!settleCollisions(transfers, sizes, QStringLiteral("copy"))) {
+  bool numberShared = false;
+  if (!settleCollisions(transfers, sizes, QStringLiteral("copy"), numberShared)) {
     ClearSyncMarks(grid);
     relay_->showNow(0, QString());
     return;
   }
   runTransfersWithStatus(
       std::move(transfers), TransferKind::Copy, std::move(sizes), QStringLiteral("copied"), QStringLiteral("copy"),
-      [this, unfreeze](const TransferSummary &summary) {
+      numberShared, [this, unfreeze](const TransferSummary &summary) {
         rereadThen([this, unfreeze, summary] {
           relay_->showNow(0, summary.failed == 0 && !summary.cancelled
                                  ? QStringLiteral(" Synchronization complete")

@@ -83,11 +83,17 @@ private:
                    std::function<void()> then, QWidget *over = nullptr, WorkItems items = WorkItems::Files);
   // Runs file transfers with the per-file status texts and one message for
   // the failures; the end status counts what was done, failed and left.
+  // `numberShared`: the targets several transfers share get numbered
+  // names first, looked up by the worker where the targets are (a slow host
+  // never holds up the window).
   void runTransfersWithStatus(std::vector<fileops::Transfer> transfers, fileops::TransferKind kind,
                               std::vector<std::uint64_t> sizes, const QString &pastForm, const QString &verb,
-                              std::function<void(const fileops::TransferSummary &)> then);
+                              bool numberShared, std::function<void(const fileops::TransferSummary &)> then);
+  // Targets that several files of the command share: the user chooses to
+  // skip the later ones (done here), give them numbered names (Keep Both:
+  // `numberShared` is set for the worker) or stop (false).
   bool settleCollisions(std::vector<fileops::Transfer> &transfers, std::vector<std::uint64_t> &sizes,
-                        const QString &verb);
+                        const QString &verb, bool &numberShared);
   // Deletes the files one by one; then the failures with their reasons.
   void deleteFiles(std::vector<std::string> paths,
                    std::function<void(const std::vector<FailedItem> &failures, std::size_t deleted)> then);

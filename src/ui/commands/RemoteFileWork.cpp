@@ -139,8 +139,7 @@ bool existsAnywhere(const std::string &path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
   }
-  const Result<FileFacts> facts = factsOnOtherMachine(path);
-  return facts || facts.error().code != std::errc::no_such_file_or_directory;
+  return static_cast<bool>(factsOnOtherMachine(path));
 }
 
 Result<FileFacts> factsOnOtherMachine(const std::string &path) {

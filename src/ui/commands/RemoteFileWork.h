@@ -54,8 +54,10 @@ std::vector<FailedItem> deleteOnOtherMachine(const std::vector<std::string> &pat
 // Renames a file on another machine; an existing target stays.
 Result<void> renameOnOtherMachine(const std::string &from, const std::string &to);
 
-// Whether something is at `path`, here or on another machine (asked there);
-// a host that cannot say counts as taken, so that nothing is written over.
+// Whether something is at `path`, here or on another machine (asked there,
+// so never on the window's thread). What the host cannot say about counts as
+// free, as a name lstat cannot read does here: the search for a free name
+// ends, and the copy checks its new name again before it writes.
 bool existsAnywhere(const std::string &path);
 
 // The facts of a file on another machine, read there.

@@ -4,7 +4,8 @@
 // the text comparison shows a private copy that goes away with its window,
 // copy and delete act on the host, and a connection that fails says why;
 // Open, Properties, Change Date/Time, Rename and Find Empty Folders on a
-// remote side act on the host.
+// remote side act on the host; Delete of a file on a mount of its own uses
+// that mount's trash; Keep Both finds its free names on the host.
 #include <QtTest>
 
 #include <QCheckBox>
@@ -14,15 +15,19 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QtConcurrent>
 
 #include <filesystem>
 #include <fstream>
 
 #include "UiTestFiles.h"
 #include "UiTestMain.h"
+#include "fileops/TransferFiles.h"
 #include "remote/TestSshd.h"
+#include "support/TmpfsMount.h"
 #include "ui/commands/ContentCommands.h"
 #include "ui/commands/FileCommands.h"
+#include "ui/commands/RemoteFileWork.h"
 #include "ui/commands/SelectionCommands.h"
 #include "engine/GridLayout.h"
 #include "ui/content/TfrmCompare.h"
@@ -44,6 +49,8 @@ class RemoteFolderTest : public QObject {
 private slots:
   void comparesAndActsOnTheHost();
   void opensShowsDatesRenamesAndEmptiesOnTheHost();
+  void deletesIntoTheTrashOfTheFilesOwnMount();
+  void keepBothFindsAFreeNameOnTheHost();
 
 private:
   // Runs `act` on the next modal dialog of type T once it is shown.
@@ -280,6 +287,79 @@ void RemoteFolderTest::opensShowsDatesRenamesAndEmptiesOnTheHost() {
   QVERIFY(!fs::exists(base / "L/nothing here"));
   QVERIFY(fs::is_directory(sshd.dir() / "data/Trash/files/nothing here"));
   QVERIFY(fs::exists(base / "L/full/x.txt"));
+}
+
+void RemoteFolderTest::deletesIntoTheTrashOfTheFilesOwnMount() {
+  testsupport::TestSshd sshd;
+  if (!sshd.running()) {
+    QVERIFY2(sshd.failure().empty(), sshd.failure().c_str());
+    QSKIP(sshd.skipReason().c_str());
+  }
+  testsupport::TmpfsMount mount("4m");
+  if (!mount.mounted())
+    QSKIP("cannot mount a tmpfs here (needs root) for a file on a mount of its own");
+  namespace fs = std::filesystem;
+  fs::create_directories(mount.path("L"));
+  std::ofstream(mount.path("L/it's gone.txt")) << "restore me";
+  const fs::path right = fs::path(qgetenv("TMPDIR").toStdString()) / "remote-window-3";
+  fs::create_directories(right);
+
+  RecordingSink sink;
+  TfrmMain window;
+  window.setMessageSink(&sink);
+  window.show();
+  typeFolders(window, QString::fromStdString(sshd.url(mount.path("L"))), QString::fromStdString(right.string()));
+  compare(window);
+  QVERIFY2(sink.messages.isEmpty(), qPrintable(sink.last()));
+  pick(window, QStringLiteral("it's gone.txt"), true);
+  window.fileCommands().DeleteSelected();
+  QTRY_VERIFY_WITH_TIMEOUT(!window.isChangingFiles() && !window.isRunning(), 30000);
+  // No question about deleting for good: the mount's own trash took it.
+  for (const auto &[kind, text] : sink.messages)
+    QVERIFY2(!text.contains(QStringLiteral("permanently")), qPrintable(text));
+  QVERIFY(!fs::exists(mount.path("L/it's gone.txt")));
+  const fs::path trash = mount.path(".Trash-" + std::to_string(::geteuid()));
+  std::ifstream kept(trash / "files/it's gone.txt");
+  QCOMPARE(std::string(std::istreambuf_iterator<char>(kept), {}), std::string("restore me"));
+  std::ifstream info(trash / "info/it's gone.txt.trashinfo");
+  const std::string infoText(std::istreambuf_iterator<char>(info), {});
+  QVERIFY2(infoText.find("\nPath=L/it's%20gone.txt\n") != std::string::npos, infoText.c_str());
+  QTRY_COMPARE(rowOf(window, QStringLiteral("it's gone.txt")), -1); // read again
+}
+
+void RemoteFolderTest::keepBothFindsAFreeNameOnTheHost() {
+  testsupport::TestSshd sshd;
+  if (!sshd.running()) {
+    QVERIFY2(sshd.failure().empty(), sshd.failure().c_str());
+    QSKIP(sshd.skipReason().c_str());
+  }
+  namespace fs = std::filesystem;
+  const fs::path base = fs::path(qgetenv("TMPDIR").toStdString()) / "remote-window-4";
+  fs::create_directories(base / "D");
+  std::ofstream(base / "D/x (2).txt") << "already there";
+  const std::string target = sshd.url((base / "D").string()) + "/";
+  std::vector<fileops::Transfer> transfers{{(base / "L/p/x.txt").string(), target, "x.txt", std::nullopt},
+                                           {(base / "L/q/x.txt").string(), target, "x.txt", std::nullopt}};
+  const std::vector<fileops::Collision> collisions = fileops::findCollisions(transfers);
+  QCOMPARE(collisions.size(), std::size_t{1});
+  // Looked up by a worker, as the window's file work does it.
+  const auto resolve = [&] {
+    return QtConcurrent::run([&] {
+             return fileops::resolveCollisions(transfers, collisions, fileops::CollisionChoice::KeepBoth, existsAnywhere);
+           }).result();
+  };
+  std::vector<fileops::Transfer> resolved = resolve();
+  QCOMPARE(resolved.size(), std::size_t{2});
+  QCOMPARE(resolved[0].targetName, std::string("x.txt"));
+  QCOMPARE(resolved[1].targetName, std::string("x (3).txt"));
+  QVERIFY(resolved[1].expected && !resolved[1].expected->exists);
+
+  // A host that cannot answer ends the search at once; the copy checks the
+  // name again before it writes.
+  sshd.stop();
+  resolved = resolve();
+  QCOMPARE(resolved[1].targetName, std::string("x (2).txt"));
+  QVERIFY(resolved[1].expected && !resolved[1].expected->exists);
 }
 
 BRISVANE_UI_TEST_MAIN(RemoteFolderTest)
