@@ -77,7 +77,7 @@ into() {
   while test "$i" -lt 10000; do
     if ! test -e "$1/files/$n" && ! test -L "$1/files/$n"; then
       if test -e "$1/info/$n.trashinfo" || test -L "$1/info/$n.trashinfo"; then :
-      elif ! (set -C; printf '%s' "$2" >"$1/info/$n.trashinfo") 2>/dev/null; then return
+      elif ! (set -C; umask 077; printf '%s' "$2" >"$1/info/$n.trashinfo") 2>/dev/null; then return
       elif ! m=$(mv -n -T -- "$p" "$1/files/$n" 2>&1); then rm -f -- "$1/info/$n.trashinfo"; r="F$m"; return
       elif ! test -e "$p" && ! test -L "$p"; then r=T; return
       else rm -f -- "$1/info/$n.trashinfo"; fi

@@ -56,6 +56,10 @@ TEST(RemoteFileCommands, TrashTakesHostileNamesIntoTheFreedesktopLayout) {
   // A second file of the same name gets a name of its own in the trash.
   there.tree.text("sub/plain name.txt", "the other one");
   paths.push_back(there.tree.path("sub/plain name.txt"));
+  // A name of the longest length gets a shortened one that leaves room for ".trashinfo".
+  const std::string longest(255, 'n');
+  there.tree.text(longest, "long");
+  paths.push_back(there.tree.path(longest));
   paths.push_back(there.tree.path("gone.txt")); // no such file
 
   const Result<RemoteOutcomes> done = trashOnHost(sessionFor(sshd), paths);
@@ -74,6 +78,12 @@ TEST(RemoteFileCommands, TrashTakesHostileNamesIntoTheFreedesktopLayout) {
   EXPECT_EQ(fileContents(trash / "files/plain name.txt.2"), "the other one");
   EXPECT_NE(fileContents(trash / "info/plain name.txt.2.trashinfo").find(fileops::encodeTrashPath(paths[8])),
             std::string::npos);
+  EXPECT_TRUE((*done)[kHostileNames.size() + 1]);
+  const std::string shortened = fileops::trashName(longest);
+  EXPECT_LT(shortened.size(), longest.size());
+  EXPECT_EQ(fileContents(trash / "files" / shortened), "long");
+  EXPECT_EQ(fs::status(trash / "info" / (shortened + ".trashinfo")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
   ASSERT_FALSE(done->back());
   EXPECT_EQ(done->back().error().code, std::errc::no_such_file_or_directory);
   EXPECT_FALSE(fs::exists(there.witness()));
