@@ -23,6 +23,7 @@ constexpr const char *kSplit = "nl='\n'; ";
 //   D        a folder, where a file was meant
 //   E        not an empty folder, where one was meant
 //   F<text>  failed, with what the host said
+
 // The mount a path lies on, as the mount table says (a bind mount of the
 // same file system is a mount of its own): $m, or false where df cannot say.
 constexpr const char *kMountOf = R"sh(mnt() { m=$(df --output=target -- "$1" 2>/dev/null) && m=${m#*"$nl"} && test -n "$m"; }
