@@ -312,10 +312,13 @@ int main(int argc, char **argv) {
       c.figures.add(s, freeze);
     }
 
-  // Commands that finish on the window thread: their time is the freeze.
+  // Commands run from here; one over many rows goes on over several turns
+  // of the event loop, which are turned until it is done.
   auto once = [&](const std::function<void()> &command) {
     watch.start();
     command();
+    while (window.isRunning())
+      app.processEvents(QEventLoop::WaitForMoreEvents);
     window.grid()->viewport()->repaint();
     return watch.stop();
   };

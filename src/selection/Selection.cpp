@@ -5,8 +5,14 @@
 namespace brisvane {
 
 SideTotals applySelection(ComparisonGrid &grid, Side side, SelectionCommand command, const DisplayFormat &format) {
-  SideTotals totals;
-  for (GridRow &row : grid.rows()) {
+  return applySelection(grid, side, command, format, {.first = 0, .end = grid.rowCount(), .countedBefore = {}});
+}
+
+SideTotals applySelection(ComparisonGrid &grid, Side side, SelectionCommand command, const DisplayFormat &format,
+                          const RowSlice &slice) {
+  SideTotals totals = slice.countedBefore;
+  for (std::size_t r = slice.first; r < slice.end; ++r) {
+    GridRow &row = grid.row(r);
     if (!row.hasFile(side))
       continue; // no check box on this side
     // A row has equal names exactly when it pairs a file of each side.
@@ -41,8 +47,14 @@ SideTotals applySelection(ComparisonGrid &grid, Side side, SelectionCommand comm
 }
 
 SideTotals selectByMasks(ComparisonGrid &grid, Side side, const std::vector<std::string> &masks) {
-  SideTotals totals;
-  for (GridRow &row : grid.rows()) {
+  return selectByMasks(grid, side, masks, {.first = 0, .end = grid.rowCount(), .countedBefore = {}});
+}
+
+SideTotals selectByMasks(ComparisonGrid &grid, Side side, const std::vector<std::string> &masks,
+                         const RowSlice &slice) {
+  SideTotals totals = slice.countedBefore;
+  for (std::size_t r = slice.first; r < slice.end; ++r) {
+    GridRow &row = grid.row(r);
     const FileRecord *f = grid.file(row, side);
     if (!f)
       continue;

@@ -106,6 +106,16 @@ TEST(SelectionCommands, ActOnTheActiveSideOnly) {
     EXPECT_EQ(marks(grid, c.side), c.after) << int(c.command) << " side " << sideNumber(c.side);
     EXPECT_EQ(marks(grid, otherSide(c.side)), otherBefore);
     expectRecounted(grid, c.side, counted);
+
+    // The same a row at a time, the count carried from slice to slice.
+    auto sliced = buildGrid(pairs());
+    for (std::size_t r = 0; r < c.before.size(); ++r)
+      sliced.row(r).setChecked(c.side, c.before[r]);
+    SideTotals carried;
+    for (std::size_t r = 0; r < sliced.rowCount(); ++r)
+      carried = applySelection(sliced, c.side, c.command, f, {.first = r, .end = r + 1, .countedBefore = carried});
+    EXPECT_EQ(marks(sliced, c.side), c.after) << int(c.command) << " in slices";
+    expectRecounted(sliced, c.side, carried);
   }
 }
 

@@ -1,7 +1,12 @@
 #include "ui/commands/SelectionCommands.h"
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
 
 #include "selection/ContentSelection.h"
 #include "ui/commands/ContentCheckRunner.h"
@@ -39,9 +44,9 @@ SelectionCommands::SelectionCommands(CommandHost &host, QObject *parent) : QObje
 void SelectionCommands::selectByRule(SelectionCommand command) {
   if (host_.isRunning())
     return;
-  const Side side = host_.ActiveSide();
-  const SideTotals counted = applySelection(host_.comparison().grid(), side, command, host_.gridModel()->format());
-  host_.gridModel()->checksChanged(side, counted);
+  markRows(host_.ActiveSide(), [this, command, side = host_.ActiveSide()](const RowSlice &slice) {
+    return applySelection(host_.comparison().grid(), side, command, host_.gridModel()->format(), slice);
+  });
 }
 
 void SelectionCommands::selectByFileSpecification() {
@@ -50,10 +55,42 @@ void SelectionCommands::selectByFileSpecification() {
   TfrmSelectSpec dialog(host_.window());
   if (dialog.exec() != QDialog::Accepted)
     return;
-  const Side side = host_.ActiveSide();
-  const SideTotals counted =
-      selectByMasks(host_.comparison().grid(), side, splitSelectionMasks(bytesOf(dialog.fileSpecification())));
-  host_.gridModel()->checksChanged(side, counted);
+  markRows(host_.ActiveSide(), [this, side = host_.ActiveSide(),
+                                 masks = splitSelectionMasks(bytesOf(dialog.fileSpecification()))](const RowSlice &slice) {
+    return selectByMasks(host_.comparison().grid(), side, masks, slice);
+  });
+}
+
+void SelectionCommands::markRows(Side side, MarkSlice mark) {
+  marking_ = Marking{side, std::move(mark), RowSlice{}};
+  markSlices();
+}
+
+void SelectionCommands::markSlices() {
+  Marking &m = *marking_;
+  const std::size_t rows = host_.comparison().grid().rowCount();
+  const bool first = m.slice.end == 0;
+  QElapsedTimer spent;
+  spent.start();
+  do {
+    m.slice.first = m.slice.end;
+    m.slice.end = std::min(rows, m.slice.first + chunkRows_);
+    m.slice.countedBefore = m.mark(m.slice);
+  } while (m.slice.end < rows && spent.elapsed() < budgetMs_);
+  if (m.slice.end < rows) {
+    if (first) {
+      host_.setRunning(true);
+      host_.gridModel()->setChecksReadOnly(true);
+    }
+    QTimer::singleShot(0, this, &SelectionCommands::markSlices);
+    return;
+  }
+  const Marking done = *std::exchange(marking_, std::nullopt);
+  if (!first) {
+    host_.gridModel()->setChecksReadOnly(false);
+    host_.setRunning(false);
+  }
+  host_.gridModel()->checksChanged(done.side, done.slice.countedBefore);
 }
 
 void SelectionCommands::selectDifferentContent() {

@@ -5,6 +5,10 @@
 
 #include <QObject>
 
+#include <cstddef>
+#include <functional>
+#include <optional>
+
 #include "selection/Selection.h"
 
 namespace brisvane {
@@ -25,8 +29,31 @@ public:
   // cancel leaves them as they were.
   void selectDifferentContent();
 
+  // How the marks of a large grid are set: chunks of `chunkRows` rows for
+  // up to `budgetMs` per turn of the event loop (tests make both small).
+  void setSlicing(std::size_t chunkRows, int budgetMs) {
+    chunkRows_ = chunkRows;
+    budgetMs_ = budgetMs;
+  }
+
 private:
+  using MarkSlice = std::function<SideTotals(const RowSlice &)>;
+  // Sets the marks of the active side with `mark`, slice by slice. A grid
+  // done within one turn's budget is done at once; a larger one runs as the
+  // rows are being checked (other commands wait, check boxes do not change)
+  // and its totals are shown when the last slice is done.
+  void markRows(Side side, MarkSlice mark);
+  void markSlices();
+
   CommandHost &host_;
+  struct Marking {
+    Side side;
+    MarkSlice mark;
+    RowSlice slice;
+  };
+  std::optional<Marking> marking_;
+  std::size_t chunkRows_ = 65536;
+  int budgetMs_ = 10;
   ContentCheckRunner *contentCheck_ = nullptr;
 };
 

@@ -233,7 +233,7 @@ void GridModel::multiData(const QModelIndex &index, QModelRoleDataSpan span) con
 }
 
 bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role) {
-  if (role != Qt::CheckStateRole || !index.isValid() || !isCheckColumn(index.column()))
+  if (role != Qt::CheckStateRole || !index.isValid() || !isCheckColumn(index.column()) || checksReadOnly_)
     return false;
   const Side side = col::sideOf(index.column());
   if (!grid_.row(static_cast<std::size_t>(index.row())).hasFile(side))
@@ -245,6 +245,8 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
 }
 
 void GridModel::toggleChecks(Side side, const QList<int> &rows) {
+  if (checksReadOnly_)
+    return;
   const int column = side == Side::Left ? col::LeftCheck : col::RightCheck;
   bool changed = false;
   for (const int r : rows) {

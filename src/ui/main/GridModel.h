@@ -73,6 +73,9 @@ public:
   // Toggles the check boxes of one side in the given rows (rows without a
   // file on that side have none), then reports it as a click would.
   void toggleChecks(Side side, const QList<int> &rows);
+  // While a selection command sets marks slice by slice, clicks change no
+  // check box: the command's count would miss them.
+  void setChecksReadOnly(bool readOnly) { checksReadOnly_ = readOnly; }
 
   QString cellString(int row, int column) const;
   // Every row of the grid is shown to the views (the steps have ended).
@@ -121,6 +124,7 @@ private:
   int shownRows_ = 0;             // the first rows of the grid, as the views know them
   bool stepScheduled_ = false;
   bool marksHeld_ = false;
+  bool checksReadOnly_ = false;
   std::vector<HeldMark> heldMarks_; // in the order they were made
 };
 

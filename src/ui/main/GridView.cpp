@@ -63,6 +63,14 @@ GridView::GridView(QWidget *parent) : QTableView(parent) {
   horizontalHeader()->setSectionsClickable(true);
 }
 
+void GridView::setSelectionModel(QItemSelectionModel *selectionModel) {
+  QTableView::setSelectionModel(selectionModel);
+  QItemSelectionModel *previous = headerSelection_;
+  headerSelection_ = new QItemSelectionModel(model(), this);
+  horizontalHeader()->setSelectionModel(headerSelection_);
+  delete previous;
+}
+
 QItemSelectionModel::SelectionFlags GridView::selectionCommand(const QModelIndex &index,
                                                                const QEvent *event) const {
   // A row reached by the keyboard is selected, Ctrl held or not (Ctrl+End,

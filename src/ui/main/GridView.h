@@ -37,6 +37,11 @@ public:
   // selected, else the current row.
   QList<int> rowsForKeyToggle() const;
 
+  // The column header gets a selection of its own that stays empty: it
+  // does not highlight selected columns, yet asking whether a column is
+  // wholly selected walks every selected row at each repaint of the header.
+  void setSelectionModel(QItemSelectionModel *selectionModel) override;
+
 signals:
   void sideChosen(brisvane::Side side);
   void popupRequested(const QPoint &globalPos);
@@ -53,6 +58,7 @@ protected:
 
 private:
   QPoint lastPress_;
+  QItemSelectionModel *headerSelection_ = nullptr;
 };
 
 } // namespace brisvane

@@ -30,6 +30,7 @@
 #include "support/Unprivileged.h"
 #include "ui/widgets/CutTextHint.h"
 #include "engine/GridLayout.h"
+#include "ui/commands/SelectionCommands.h"
 #include "ui/main/GridModel.h"
 #include "ui/main/GridView.h"
 #include "ui/widgets/MessageSink.h"
@@ -98,6 +99,7 @@ private slots:
   void checkBoxesAndActiveSideDriveTheTotals();
   void checkBoxesClickedWhileSortingLandOnTheirRows();
   void selectionCommandsAndFileSpecificationDialog();
+  void selectionCommandsOverManyRowsRunInSlices();
   void commandsAreBlockedWhileRunningAndCancelPanelWorks();
   void findFileMovesToTheFirstMatch();
   void browseAndUpOneLevelClearTheGrid();
@@ -621,6 +623,47 @@ void MainWindowTest::selectionCommandsAndFileSpecificationDialog() {
   });
   action("SelectbyFileSpecification1")->trigger();
   QCOMPARE(child<QLabel>("pnlStat2")->text(), QStringLiteral(" 3 files; 3,010 bytes;  Selected: 2 files; 510 bytes"));
+}
+
+// A grid larger than one turn's share is marked slice by slice: the window
+// counts as running meanwhile, check boxes stay as they are, and the totals
+// at the end are those of the whole grid.
+void MainWindowTest::selectionCommandsOverManyRowsRunInSlices() {
+  child<QCheckBox>("chkSub")->setChecked(true);
+  typeFolders(left_, right_);
+  compare();
+  window_->selectionCommands().setSlicing(1, 0); // one row per turn of the event loop
+  GridModel *m = window_->gridModel();
+  auto leftChecks = [m] {
+    QList<bool> on;
+    for (int r = 0; r < m->rowCount(); ++r)
+      on << (m->index(r, col::LeftCheck).data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked);
+    return on;
+  };
+  QSignalSpy totals(m, &GridModel::totalsChanged);
+
+  action("SelectAll1")->trigger();
+  QVERIFY(window_->isRunning());
+  QVERIFY(!m->setData(m->index(3, col::LeftCheck), Qt::Checked, Qt::CheckStateRole));
+  m->toggleChecks(Side::Left, {3});
+  action("UnselectAll1")->trigger(); // waits like the other commands: dropped
+  QCOMPARE(totals.count(), 0);
+  QTRY_VERIFY(!window_->isRunning());
+  QCOMPARE(totals.count(), 1);
+  QCOMPARE(leftChecks(), QList<bool>({true, true, false, true}));
+  QCOMPARE(child<QLabel>("pnlStat1")->text(), QStringLiteral(" 3 files; 3,500 bytes;  Selected: 3 files; 3,500 bytes"));
+  QVERIFY(m->setData(m->index(3, col::LeftCheck), Qt::Unchecked, Qt::CheckStateRole)); // writable again
+
+  action("UnselectAll1")->trigger();
+  QTRY_VERIFY(!window_->isRunning());
+  const auto pickTextFiles = whenModal([](QWidget *dialog) {
+    QTest::keyClicks(dialog->findChild<QLineEdit *>("txtFilespec"), QStringLiteral("a.txt"));
+    QTest::mouseClick(dialog->findChild<QPushButton *>("cmdSelect"), Qt::LeftButton);
+  });
+  action("SelectbyFileSpecification1")->trigger();
+  QTRY_VERIFY(!window_->isRunning());
+  QCOMPARE(leftChecks(), QList<bool>({true, false, false, false}));
+  QCOMPARE(child<QLabel>("pnlStat1")->text(), QStringLiteral(" 3 files; 3,500 bytes;  Selected: 1 files; 1,000 bytes"));
 }
 
 void MainWindowTest::commandsAreBlockedWhileRunningAndCancelPanelWorks() {
