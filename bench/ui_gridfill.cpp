@@ -27,6 +27,7 @@
 
 #include <fcntl.h>
 #include <time.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,12 +126,26 @@ std::int64_t threadCpuNs() {
   return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
 }
 
+// The window thread's system time and page faults so far: a stretch whose
+// CPU time is mostly system time without faults is the kernel's (or a
+// virtual machine's) work done on the thread's behalf, not the window's.
+struct KernelShare {
+  std::int64_t systemNs = 0;
+  long faults = 0;
+};
+KernelShare threadKernelShare() {
+  rusage u{};
+  ::getrusage(RUSAGE_THREAD, &u);
+  return {std::int64_t{u.ru_stime.tv_sec} * 1000000000 + std::int64_t{u.ru_stime.tv_usec} * 1000, u.ru_minflt};
+}
+
 // The window thread's longest stretch without turning its event loop: a
 // timer ticks every 2 ms and the longest gap between ticks is kept, as wall
 // time and as the window thread's own CPU time in that gap (on a shared
 // machine the wall gap also holds the time the thread waited for a core).
 struct Freeze {
-  double wallMs = 0, cpuMs = 0;
+  double wallMs = 0, cpuMs = 0, systemMs = 0;
+  long faults = 0;
 };
 class FreezeWatch {
 public:
@@ -141,30 +156,40 @@ public:
   }
   void start() {
     longest_ = longestCpu_ = 0;
+    longestCpuKernel_ = {};
     last_ = clock_.nsecsElapsed();
     lastCpu_ = threadCpuNs();
+    lastKernel_ = threadKernelShare();
     ticker_.start(2);
   }
-  // The longest gaps, the one still open included.
+  // The longest gaps, the one still open included; the system time and
+  // faults are those of the gap with the most CPU time.
   Freeze stop() {
     tick();
     ticker_.stop();
-    return {static_cast<double>(longest_) / 1e6, static_cast<double>(longestCpu_) / 1e6};
+    return {static_cast<double>(longest_) / 1e6, static_cast<double>(longestCpu_) / 1e6,
+            static_cast<double>(longestCpuKernel_.systemNs) / 1e6, longestCpuKernel_.faults};
   }
 
 private:
   void tick() {
     const qint64 now = clock_.nsecsElapsed();
     const std::int64_t cpu = threadCpuNs();
+    const KernelShare kernel = threadKernelShare();
     longest_ = std::max(longest_, now - last_);
-    longestCpu_ = std::max(longestCpu_, cpu - lastCpu_);
+    if (cpu - lastCpu_ > longestCpu_) {
+      longestCpu_ = cpu - lastCpu_;
+      longestCpuKernel_ = {kernel.systemNs - lastKernel_.systemNs, kernel.faults - lastKernel_.faults};
+    }
     last_ = now;
     lastCpu_ = cpu;
+    lastKernel_ = kernel;
   }
   QTimer ticker_;
   QElapsedTimer clock_;
   qint64 last_ = 0, longest_ = 0;
   std::int64_t lastCpu_ = 0, longestCpu_ = 0;
+  KernelShare lastKernel_, longestCpuKernel_;
 };
 
 struct Figures {
@@ -173,7 +198,11 @@ struct Figures {
   void add(double s, Freeze f) {
     runs.push_back(s);
     freeze.wallMs = std::max(freeze.wallMs, f.wallMs);
-    freeze.cpuMs = std::max(freeze.cpuMs, f.cpuMs);
+    if (f.cpuMs > freeze.cpuMs) {
+      freeze.cpuMs = f.cpuMs;
+      freeze.systemMs = f.systemMs;
+      freeze.faults = f.faults;
+    }
   }
   double best() const { return *std::min_element(runs.begin(), runs.end()); }
   double median() const {
@@ -336,9 +365,11 @@ int main(int argc, char **argv) {
               engine.median());
   std::printf("window, Compare until rows shown:   best %.3f s, median %.3f s -> %+.1f%% over the engine (best)\n",
               fill.best(), fill.median(), (fill.best() / engine.best() - 1) * 100);
-  std::printf("longest freeze (goal <= 50 ms): wall time, and the window thread's own CPU time in that stretch\n");
+  std::printf("longest freeze (goal <= 50 ms): wall time, and the window thread's longest CPU time between two\n"
+              "turns of its event loop, with the system time and page faults in that stretch\n");
   auto freezeLine = [](const char *what, Freeze f) {
-    std::printf("  %-40s %8.1f ms wall %8.1f ms cpu\n", what, f.wallMs, f.cpuMs);
+    std::printf("  %-40s %8.1f ms wall %8.1f ms cpu (%5.1f ms system, %6ld faults)\n", what, f.wallMs, f.cpuMs,
+                f.systemMs, f.faults);
   };
   freezeLine("while filling", fill.freeze);
   for (const SortCase &c : sorts) {
