@@ -5,8 +5,8 @@
 // trees and prints the engine's own time, the time until the window's grid
 // shows its rows, and the window's longest freeze (a 2 ms timer on the
 // window's thread, longest gap between its ticks) while it fills, sorts by a
-// name, a size and a date column, checks every row and clicks one check box;
-// then memory per row.
+// name, a size and a date column, checks every row and clicks one check box,
+// selects every row of the view and presses Space over them; then memory per row.
 //
 // The trees (default 200,000 files a side) are made once under FOLDER
 // (default $TMPDIR/brisvane-bench-ui) and reused by later runs. With
@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -359,6 +360,10 @@ int main(int argc, char **argv) {
       once([&] { window.findChild<QAction *>(QStringLiteral("UnselectAll1"))->trigger(); });
   const Freeze scroll = once([&] { window.grid()->scrollToBottom(); });
   const Freeze selectRows = once([&] { window.grid()->selectAll(); });
+  const Freeze spaceOverRows = once([&] {
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(window.grid(), &space);
+  });
 
   std::printf("rows in the grid:                   %d (engine: %zu)\n", rows, engineRows);
   std::printf("engine comparison:                  best %.3f s, median %.3f s (3 runs)\n", engine.best(),
@@ -382,6 +387,7 @@ int main(int argc, char **argv) {
   freezeLine("Unselect All", unselectAll);
   freezeLine("scroll to the last row", scroll);
   freezeLine("select all rows (view)", selectRows);
+  freezeLine("Space over every selected row", spaceOverRows);
   std::printf("memory: RSS %ld MB at start, %ld MB after the first engine run, %ld MB with the filled window; "
               "peak %ld MB\n",
               rssStart / 1024, rssBeforeWindow / 1024, rssAfter / 1024, statusKb("VmHWM") / 1024);

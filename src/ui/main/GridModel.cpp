@@ -247,19 +247,23 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
 void GridModel::toggleChecks(Side side, const QList<int> &rows) {
   if (checksReadOnly_)
     return;
-  const int column = side == Side::Left ? col::LeftCheck : col::RightCheck;
-  bool changed = false;
+  int first = rowCount(), last = -1;
   for (const int r : rows) {
     if (r < 0 || r >= rowCount())
       continue;
     if (!grid_.row(static_cast<std::size_t>(r)).hasFile(side))
       continue;
     setChecked(r, side, !isChecked(r, side));
-    emit dataChanged(index(r, column), index(r, column), {Qt::CheckStateRole});
-    changed = true;
+    first = std::min(first, r);
+    last = std::max(last, r);
   }
-  if (changed)
-    emit totalsChanged(side);
+  if (last < 0)
+    return;
+  // One notice for the span: a view told of each of ten million rows
+  // separately takes seconds.
+  const int column = col::onSide(col::LeftCheck, side);
+  emit dataChanged(index(first, column), index(last, column), {Qt::CheckStateRole});
+  emit totalsChanged(side);
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex &index) const {

@@ -98,15 +98,19 @@ QItemSelectionModel::SelectionFlags GridView::selectionCommand(const QModelIndex
 QList<int> GridView::rowsForKeyToggle() const {
   QList<int> rows;
   if (selectionModel()) {
-    for (const QModelIndex &index : selectionModel()->selectedRows())
-      rows << index.row();
+    // Whole rows are selected: the ranges name them, without asking of
+    // every selected row whether all its cells are (ten million rows).
+    for (const QItemSelectionRange &range : selectionModel()->selection())
+      for (int r = range.top(); r <= range.bottom(); ++r)
+        rows << r;
   }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   if (rows.size() <= 1) {
     rows.clear();
     if (currentIndex().isValid())
       rows << currentIndex().row();
   }
-  std::sort(rows.begin(), rows.end());
   return rows;
 }
 
