@@ -17,6 +17,7 @@
 #include "cli/CliFolders.h"
 #include "cli/CliReports.h"
 #include "cli/ContentLines.h"
+#include "cli/ListStreamCommand.h"
 #include "cli/SyncCommand.h"
 #include "cli/UnreadableFolders.h"
 
@@ -26,12 +27,14 @@ namespace {
 
 const char *const kUsage =
     "Usage: brisvane-cli --left FOLDER --right FOLDER [options]\n"
+    "       brisvane-cli --list-stream FORMAT [--depth N] [--gitignore] FOLDER\n"
     "\n"
     "Compares two folder trees and writes the comparison as CSV, HTML or PDF.\n"
     "\n"
     "  --left FOLDER      left folder: a path, or ssh://[user@]host[:port]/path for a folder\n"
-    "                     on another machine (read there by GNU find over your own ssh\n"
-    "                     set-up; ssh asks for passwords only at a terminal)\n"
+    "                     on another machine (read there by its brisvane-cli, else by GNU\n"
+    "                     find, over your own ssh set-up; ssh asks for passwords only\n"
+    "                     at a terminal)\n"
     "  --right FOLDER     right folder, the same way\n"
     "  --filespec MASKS   file masks separated by ';' or ',' (default \"*.*\")\n"
     "  --exclude RULES    leave out what the rules match, separated by ';': a name or\n"
@@ -73,6 +76,16 @@ const char *const kUsage =
     "  --help             this text\n"
     "  --version          print the version and exit\n"
     "\n"
+    "--list-stream writes the tree under FOLDER to standard output as the record\n"
+    "stream that Brisvane on another machine reads when it compares a folder of this\n"
+    "one over ssh and finds brisvane-cli in PATH here (then it reads the tree as fast\n"
+    "as a local comparison does; without it, it uses GNU find). FORMAT is the\n"
+    "stream's version: 1 (NUL-separated records: entries, links, unreadable folders,\n"
+    "with --gitignore the .gitignore contents, then an end record with the status).\n"
+    "--depth N lists N levels below FOLDER (0 = all, the default). Exit status: 0\n"
+    "the stream is written, 1 FOLDER is not a folder or the output failed, 2 bad\n"
+    "arguments or another FORMAT (nothing is written then).\n"
+    "\n"
     "Exit status: 0 done, 1 the comparison could not run (message on standard error),\n"
     "2 bad arguments, 3 a report file could not be written (an earlier file of that\n"
     "name is then left as it was), 4 done but some folders could not be read: their\n"
@@ -99,6 +112,8 @@ bool parseInt(const char *text, int low, int high, int &out) {
 } // namespace
 
 int main(int argc, char **argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--list-stream") == 0)
+    return runListStream(argc - 2, argv + 2);
   std::setlocale(LC_ALL, "");
   ComparisonInputs inputs;
   inputs.subfolders = false;

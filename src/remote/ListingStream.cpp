@@ -48,8 +48,19 @@ std::string listingCommand(const std::string &path, int maxDepth, bool gitignore
   if (gitignore)
     find += " -o \\( -name .gitignore -type f -readable -printf 'G%s\\0%P\\0' -exec cat -- {} \\; -false \\)";
   find += " -o -printf 'E%y\\0%s\\0%T@\\0%m\\0%P\\0'";
+  // The host's brisvane-cli reads the tree as a local comparison does, far
+  // faster than find. One that is not there, cannot start (126, 127) or
+  // does not know the format (2, before writing anything) leaves it to find.
+  std::string cli = "brisvane-cli --list-stream " + std::to_string(kListingFormat);
+  if (maxDepth > 0)
+    cli += " --depth " + std::to_string(maxDepth);
+  if (gitignore)
+    cli += " --gitignore";
+  cli += " " + root;
   return "LC_ALL=C; export LC_ALL; "
          "test -d " + root + " || exit " + std::to_string(kListingNoFolder) + "; "
+         "if command -v brisvane-cli >/dev/null 2>&1; then " + cli + " 2>/dev/null; s=$?; "
+         "case $s in 2|126|127) ;; *) exit $s;; esac; fi; "
          "find " + root + " -maxdepth 0 -printf '' 2>/dev/null || exit " + std::to_string(kListingNoGnuFind) + "; "
          "if test -r " + root + " && test -x " + root + "; then " + find + "; s=$?; "
          "else printf 'U\\000\\000'; s=0; fi; printf 'Z%d\\000' \"$s\"";

@@ -1,12 +1,14 @@
 // The listing of a remote tree as one command on the host streams it, and
-// the parser of that stream. The host runs GNU find; every record is made
-// of NUL-terminated fields, so any byte of a name (newlines included)
-// arrives as it is:
+// the parser of that stream. The host runs its own brisvane-cli where it
+// has one that writes this format (ListingWriter), else GNU find; every
+// record is made of NUL-terminated fields, so any byte of a name (newlines
+// included) arrives as it is:
 //   E<type> size mtime mode path   an entry (type as find's %y, following links)
 //   L<type> size mtime mode path   a symbolic link (not descended into)
 //   U path                         a folder that cannot be read ("" = the root)
 //   G<size> path <size bytes>      the contents of a .gitignore file
-//   Z<status>                      the end; find's exit status
+//   Z<status>                      the end; 0, or find's failure status
+// Times are seconds, with or without a fraction.
 #pragma once
 
 #include <cstdint>
@@ -21,9 +23,15 @@ namespace brisvane {
 constexpr int kListingNoFolder = 91;  // the path is not a folder there
 constexpr int kListingNoGnuFind = 92; // find there lacks -printf
 
+// The version of the record stream above, as `brisvane-cli --list-stream`
+// takes it. A brisvane-cli that does not know it exits 2 without writing,
+// and the host lists with find instead.
+constexpr int kListingFormat = 1;
+
 // The command line for the host's shell that lists the tree under `path`
-// (absolute, ending in '/'); `maxDepth` 0 = no limit; with `gitignore`
-// the .gitignore files' contents come along.
+// (absolute, ending in '/'): through the host's brisvane-cli when its PATH
+// has one that writes this format, else through GNU find; `maxDepth` 0 =
+// no limit; with `gitignore` the .gitignore files' contents come along.
 std::string listingCommand(const std::string &path, int maxDepth, bool gitignore);
 
 struct RemoteEntry {
