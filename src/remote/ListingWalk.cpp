@@ -36,8 +36,20 @@ public:
       const std::string_view parent = path.substr(0, entries[i].baseStart);
       children_[parent].push_back(i);
     }
-    for (const std::string &folder : listing.unreadable())
+    // A folder the host could not read comes as no entry of its own, only
+    // as its path: it is a child of its parent all the same, met by the
+    // walk (and the exclusions) where a local reading meets it.
+    const std::vector<std::string> &unreadable = listing.unreadable();
+    for (std::uint32_t j = 0; j < unreadable.size(); ++j) {
+      const std::string &folder = unreadable[j];
       unreadable_.insert(folder.empty() ? folder : folder + '/');
+      if (!folder.empty()) {
+        const std::size_t slash = folder.rfind('/');
+        const std::string_view parent =
+            std::string_view(folder).substr(0, slash == std::string::npos ? 0 : slash + 1);
+        children_[parent].push_back(entryCount_ + j);
+      }
+    }
   }
 
   std::vector<std::string> run() {
@@ -52,6 +64,15 @@ private:
   }
 
   static bool isRealFolder(const RemoteEntry &e) { return e.type == 'd' && !e.link; }
+
+  // Children are entries of the listing, or from entryCount_ on the
+  // folders that could not be read.
+  bool isEntry(std::uint32_t k) const { return k < entryCount_; }
+  std::string_view pathOf(std::uint32_t k) const {
+    return isEntry(k) ? listing_.path(listing_.entries()[k])
+                      : std::string_view(listing_.unreadable()[k - entryCount_]);
+  }
+  bool isFolder(std::uint32_t k) const { return !isEntry(k) || isRealFolder(listing_.entries()[k]); }
 
   void walk(const std::string &folder, int level) {
     if (stop_ || (stop_ = cancelled()))
@@ -72,11 +93,10 @@ private:
       exclusions_.enterFolder(level, folder, gitignore);
       std::size_t kept = 0;
       for (std::uint32_t k : kids) {
-        const RemoteEntry &e = entries[k];
-        if (exclusions_.excludes(listing_.path(e), isRealFolder(e))) {
+        if (exclusions_.excludes(pathOf(k), isFolder(k))) {
           if (out_.excluded.count++ == 0) {
-            out_.excluded.first.assign(listing_.path(e));
-            if (isRealFolder(e))
+            out_.excluded.first.assign(pathOf(k));
+            if (isFolder(k))
               out_.excluded.first += '/';
           }
         } else {
@@ -87,15 +107,15 @@ private:
     }
     for (auto mask = masks_.rbegin(); mask != masks_.rend() && !stop_; ++mask)
       for (std::uint32_t k : kids)
-        if (mask->matches(listing_.name(entries[k])))
+        if (isEntry(k) && mask->matches(listing_.name(entries[k])))
           record(folder, entries[k]);
     if (!options_.subfolders || (maxLevel_ != 0 && level >= maxLevel_))
       return;
     for (std::uint32_t k : kids) {
       if (stop_)
         return;
-      if (isRealFolder(entries[k]))
-        walk(std::string(listing_.path(entries[k])) + '/', level + 1);
+      if (isFolder(k))
+        walk(std::string(pathOf(k)) + '/', level + 1);
     }
   }
 
@@ -127,6 +147,7 @@ private:
   ReadProgress &progress_;
   WalkExclusions exclusions_;
   int maxLevel_;
+  std::uint32_t entryCount_ = static_cast<std::uint32_t>(listing_.entries().size());
   std::vector<FileMask> masks_;
   std::unordered_map<std::string_view, std::vector<std::uint32_t>> children_;
   std::unordered_set<std::string> unreadable_;
