@@ -5,12 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "StartTestSshd.h"
 #include "engine/Comparison.h"
+#include "remote/RemoteShell.h"
 #include "remote/SshFolders.h"
+#include "support/Unprivileged.h"
 #include "support/CsvExportOf.h"
 #include "support/TempTree.h"
 
@@ -89,21 +92,22 @@ void writeFile(const fs::path &path, const std::string &text) { std::ofstream(pa
 
 } // namespace
 
-TEST(SshComparison, SameRowsAsTheLocalReadingWhateverTheOptions) {
-  START_TEST_SSHD(sshd);
-  TempTree left, right;
-  fillTree(left, false);
-  fillTree(right, true);
+namespace {
 
-  const ReadOptions cases[] = {
-      {"*.*", true, 0, "", false},
-      {"*.txt;*.BIN, -*", true, 0, "", false},
-      {"*.*", true, 1, "", false},
-      {"*.*", false, 0, "", false},
-      {"*.*", true, 0, "node_modules/;*.bin;sub/deep", false},
-      {"*.*", true, 0, "!build/out.o", true},
-  };
-  for (const ReadOptions &options : cases) {
+// The reading options the remote rows are checked with.
+const ReadOptions kOptionCases[] = {
+    {"*.*", true, 0, "", false},
+    {"*.txt;*.BIN, -*", true, 0, "", false},
+    {"*.*", true, 1, "", false},
+    {"*.*", false, 0, "", false},
+    {"*.*", true, 0, "node_modules/;*.bin;sub/deep", false},
+    {"*.*", true, 0, "!build/out.o", true},
+};
+
+// Each side read through the server gives the rows, exclusions and (no)
+// unreadable folders of the same side read locally.
+void expectSameRowsAsLocal(const testsupport::TestSshd &sshd, const TempTree &left, const TempTree &right) {
+  for (const ReadOptions &options : kOptionCases) {
     SCOPED_TRACE(options.filespec + " levels " + std::to_string(options.levelsIndex) + " exclude " +
                  options.exclude + (options.gitignore ? " gitignore" : ""));
     const Outcome local = compare(left.path(), right.path(), options);
@@ -112,7 +116,7 @@ TEST(SshComparison, SameRowsAsTheLocalReadingWhateverTheOptions) {
     ASSERT_TRUE(remoteLeft.outcome) << describe(remoteLeft.outcome.error());
     // Both sides on the host share one connection (each run of ssh costs
     // the remote login shell's start-up, so not every case does this).
-    const Outcome bothRemote = &options == &cases[0] || options.gitignore
+    const Outcome bothRemote = &options == &kOptionCases[0] || options.gitignore
                                    ? compare(sshd.url(left.path()), sshd.url(right.path()), options)
                                    : remoteLeft;
     ASSERT_TRUE(bothRemote.outcome) << describe(bothRemote.outcome.error());
@@ -125,11 +129,11 @@ TEST(SshComparison, SameRowsAsTheLocalReadingWhateverTheOptions) {
       }
     }
   }
-  EXPECT_NE(compare(left.path(), right.path(), {}).csv.find("new\nline.txt"), std::string::npos);
 }
 
-TEST(SshComparison, HostileFolderNamesAreNeverRun) {
-  START_TEST_SSHD(sshd);
+// Roots whose names would run a command if any shell on the host read them
+// as code are listed as data.
+void expectHostileRootsAreData(const testsupport::TestSshd &sshd) {
   TempTree trap, other;
   const std::string witness = trap.path("pwned");
   // Folders whose names would run `touch <witness>` if any shell read them as code.
@@ -151,6 +155,22 @@ TEST(SshComparison, HostileFolderNamesAreNeverRun) {
   const Error missing = failureOf(sshd.url(trap.path("$(touch " + witness + ")/none")), other.path());
   EXPECT_EQ(missing.code, Errc::FolderMissing);
   EXPECT_FALSE(fs::exists(witness));
+}
+
+} // namespace
+
+TEST(SshComparison, SameRowsAsTheLocalReadingWhateverTheOptions) {
+  START_TEST_SSHD(sshd);
+  TempTree left, right;
+  fillTree(left, false);
+  fillTree(right, true);
+  expectSameRowsAsLocal(sshd, left, right);
+  EXPECT_NE(compare(left.path(), right.path(), {}).csv.find("new\nline.txt"), std::string::npos);
+}
+
+TEST(SshComparison, HostileFolderNamesAreNeverRun) {
+  START_TEST_SSHD(sshd);
+  expectHostileRootsAreData(sshd);
 }
 
 TEST(SshComparison, RefusedConnectionsSayWhy) {
@@ -209,12 +229,33 @@ TEST(SshComparison, RefusedConnectionsSayWhy) {
 }
 
 namespace {
-// A folder of programs that stand in for the host's own, first in the
-// server's PATH.
-std::string fakeTools(TempTree &t, const std::string &findScript) {
-  const fs::path find = t.text("bin/find", "#!/bin/sh\n" + findScript);
-  ::chmod(find.c_str(), 0755);
+// A program that stands in for the host's own, in the folder `t`/bin,
+// which goes first in the server's PATH (returned).
+std::string hostTool(TempTree &t, const std::string &name, const std::string &script) {
+  const fs::path tool = t.text("bin/" + name, "#!/bin/sh\n" + script);
+  ::chmod(tool.c_str(), 0755);
   return t.path("bin") + ":/usr/bin:/bin";
+}
+
+std::string fakeTools(TempTree &t, const std::string &findScript) { return hostTool(t, "find", findScript); }
+
+// Run as nobody on the host when the tests run as root, who reads every folder.
+std::string asNobody() { return ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : ""; }
+
+// The build's brisvane-cli on the host; every run leaves its exit status as
+// a line of `t`/statuses.
+std::string hostCli(TempTree &t, const std::string &run = {}) {
+  return hostTool(t, "brisvane-cli",
+                  run + shellQuote(BRISVANE_CLI) + " \"$@\"; s=$?; echo $s >> " + shellQuote(t.path("statuses")) +
+                      "; exit $s\n");
+}
+
+std::vector<std::string> statusLines(const TempTree &t) {
+  std::vector<std::string> lines;
+  std::ifstream in(t.path("statuses"));
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
 }
 } // namespace
 
@@ -246,4 +287,89 @@ TEST(SshComparison, AConnectionLostMidListingIsAnErrorNotAShorterTree) {
   ASSERT_FALSE(outcome);
   EXPECT_EQ(outcome.error().code, Errc::ConnectionLost);
   EXPECT_EQ(comparison.grid().rowCount(), 0u);
+}
+
+TEST(SshComparison, AHostWithBrisvaneCliListsWithItTheSameRows) {
+  TempTree tools, left, right;
+  START_TEST_SSHD(sshd, hostCli(tools));
+  fillTree(left, false);
+  fillTree(right, true);
+  // Deeper than the folders a reading keeps open, and a path beyond PATH_MAX.
+  for (TempTree *t : {&left, &right})
+    t->deepChain("chain", 40, std::string(120, 'd'), "leaf.txt");
+  expectSameRowsAsLocal(sshd, left, right);
+  expectHostileRootsAreData(sshd);
+  // Every listing came from brisvane-cli, none from find after it failed.
+  const std::vector<std::string> statuses = statusLines(tools);
+  EXPECT_GE(statuses.size(), 14u);
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "0"), static_cast<long>(statuses.size()));
+}
+
+TEST(SshComparison, UnreadableFoldersAreNamedAsInALocalReading) {
+  for (const bool cli : {true, false}) {
+    SCOPED_TRACE(cli ? "brisvane-cli on the host" : "find on the host");
+    TempTree tools, t;
+    START_TEST_SSHD(sshd, cli ? hostCli(tools, asNobody())
+                              : hostTool(tools, "find", "cd / && exec " + asNobody() + "/usr/bin/find \"$@\"\n"));
+    t.file("left/open/a.txt", 1);
+    t.file("left/locked/s.txt", 1);
+    t.file("left/listable/f.txt", 1); // names readable, entries not
+    t.file("left/sub/locked/deeper.txt", 1);
+    t.file("left/sub/b.txt", 1);
+    t.file("right/open/a.txt", 2);
+    ::chmod(t.path("left/locked").c_str(), 0);
+    ::chmod(t.path("left/listable").c_str(), 0644);
+    ::chmod(t.path("left/sub/locked").c_str(), 0);
+    Outcome local;
+    {
+      testsupport::Unprivileged nobody(t.root());
+      local = compare(t.path("left"), t.path("right"), {});
+    }
+    const Outcome remote = compare(sshd.url(t.path("left")), t.path("right"), {});
+    testsupport::makeWritable(t.root());
+    ASSERT_TRUE(remote.outcome) << describe(remote.outcome.error());
+    EXPECT_EQ(remote.csv, local.csv);
+    auto named = [&](const Outcome &run, const std::string &root) {
+      std::vector<std::string> folders;
+      for (const UnreadableFolder &u : run.unreadable)
+        folders.push_back(u.path.substr(0, root.size()) == root ? u.path.substr(root.size()) : "elsewhere " + u.path);
+      std::sort(folders.begin(), folders.end());
+      return folders;
+    };
+    const std::vector<std::string> expected{"listable/", "locked/", "sub/locked/"};
+    EXPECT_EQ(named(local, t.path("left") + "/"), expected);
+    EXPECT_EQ(named(remote, sshd.url(t.path("left")) + "/"), expected);
+    if (cli) {
+      EXPECT_EQ(statusLines(tools), std::vector<std::string>{"0"});
+    }
+  }
+}
+
+TEST(SshComparison, AHostWhoseBrisvaneCliCannotListFallsBackToFind) {
+  TempTree left, right;
+  fillTree(left, false);
+  fillTree(right, true);
+  const Outcome local = compare(left.path(), right.path(), {});
+  const struct {
+    const char *what;
+    std::string run;
+  } hosts[] = {
+      // This build asked for another format: it refuses before writing anything.
+      {"another format", "shift 2; set -- --list-stream 99 \"$@\"; "},
+      // One from before the listing mode, as it answers an unknown argument.
+      {"older", "echo \"brisvane-cli: unknown argument '$1' (see --help)\" >&2; exit 2; "},
+      // One whose libraries are missing there.
+      {"cannot start", "echo 'error while loading shared libraries' >&2; exit 127; "},
+  };
+  for (const auto &host : hosts) {
+    SCOPED_TRACE(host.what);
+    TempTree tools;
+    START_TEST_SSHD(sshd, hostCli(tools, host.run));
+    const Outcome remote = compare(sshd.url(left.path()), right.path(), {});
+    ASSERT_TRUE(remote.outcome) << describe(remote.outcome.error());
+    EXPECT_EQ(remote.csv, local.csv);
+    if (host.run.find("99") != std::string::npos) {
+      EXPECT_EQ(statusLines(tools), std::vector<std::string>{"2"});
+    }
+  }
 }
