@@ -1,18 +1,23 @@
-// Times reading two generated trees through ssh on localhost (one find on
-// the host per side, replayed into the file table) against reading them
-// locally, against the bare `ssh host find -printf` stream that the remote
-// reading rests on, and against reading them through an sshfs mount (when
-// sshfs and FUSE can be used); then synchronizing a tree of small files to
-// an empty remote folder (comparison, plan and rsync) against `rsync -a` by
-// hand. Best and median of several runs each (sshfs: one run, it is slow).
+// Times reading two generated trees through ssh on localhost (one listing
+// command on the host per side, replayed into the file table), with the
+// host listing through this build's brisvane-cli and through GNU find,
+// against reading them locally, against the bare listing streams, and
+// against reading them through an sshfs mount (when sshfs and FUSE can be
+// used); then synchronizing a tree of small files to an empty remote folder
+// (comparison, plan and rsync) against `rsync -a` by hand. Best and median
+// of several runs each (sshfs: one run, it is slow). Prints the load
+// average at the start: on a shared machine the figures mean little without.
 //
-//   bench_remote_listing [--files N] [--sync-files N] [--dir FOLDER] [--runs R]
+//   bench_remote_listing [--files N] [--sync-files N] [--dir FOLDER] [--runs R] [--host-user NAME]
 //
-// Starts its own sshd on 127.0.0.1 (tests/support/test_sshd.sh) as the
-// current user; the ssh wrapper it makes goes first in PATH. Every remote
-// command starts the user's login shell: run it as a user whose shell
-// start-up files are quick (`ssh host true` shows what they cost). sshfs
-// needs /dev/fuse, which is often root's only.
+// Starts its own sshd on 127.0.0.1 (tests/support/test_sshd.sh); the ssh
+// wrapper it makes goes first in PATH. Every remote command starts the host
+// user's login shell: that should be a user whose shell start-up files are
+// quick (`ssh host true` shows what they cost). sshfs needs /dev/fuse, which
+// is often root's only: run as root with --host-user NAME, and the server,
+// the host's side of every command and so its login shell are NAME's while
+// the bench (the local reading, the ssh client, the sshfs mount) is root's.
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -73,6 +79,38 @@ std::size_t compare(const std::string &left, const std::string &right, const Sid
   return compareGrid(left, right, reader).rowCount();
 }
 
+std::string loadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+// Who runs the server and the host side of every command.
+struct HostUser {
+  std::string name; // empty: the bench's own user
+  uid_t uid = 0;
+  gid_t gid = 0;
+  std::string home;
+  // The words that run a command as this user.
+  std::vector<std::string> as(std::vector<std::string> command) const {
+    if (name.empty())
+      return command;
+    std::vector<std::string> words{"setpriv", "--reuid=" + std::to_string(uid), "--regid=" + std::to_string(gid),
+                                   "--init-groups", "env", "HOME=" + home};
+    words.insert(words.end(), command.begin(), command.end());
+    return words;
+  }
+  void own(const fs::path &path) const {
+    if (!name.empty() && ::chown(path.c_str(), uid, gid) != 0)
+      std::perror(path.c_str());
+  }
+};
+
+void printFigures(const char *what, const Figures &f, const Figures &local) {
+  std::printf("  %-34s %8.3f / %8.3f   %.2fx local\n", what, f.best, f.median, f.median / local.median);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -80,6 +118,7 @@ int main(int argc, char **argv) {
   int runs = 3;
   const char *tmp = std::getenv("TMPDIR");
   fs::path dir;
+  HostUser host;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--files") == 0)
       files = std::atol(argv[i + 1]);
@@ -89,6 +128,19 @@ int main(int argc, char **argv) {
       runs = std::max(3, std::atoi(argv[i + 1]));
     else if (std::strcmp(argv[i], "--sync-files") == 0)
       syncFiles = std::atol(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--host-user") == 0)
+      host.name = argv[i + 1];
+  }
+  const std::string load = loadAverage();
+  if (!host.name.empty()) {
+    const passwd *user = ::getpwnam(host.name.c_str());
+    if (user == nullptr || ::geteuid() != 0) {
+      std::fprintf(stderr, "--host-user needs root and a user that exists: %s\n", host.name.c_str());
+      return 2;
+    }
+    host.uid = user->pw_uid;
+    host.gid = user->pw_gid;
+    host.home = user->pw_dir;
   }
   // Trees of another size are generated in a folder of their own.
   if (dir.empty())
@@ -98,11 +150,17 @@ int main(int argc, char **argv) {
   bench::ensureTrees(dir, shape);
   const std::string left = (dir / "left").string() + "/", right = (dir / "right").string() + "/";
 
+  // One server; its sessions find brisvane-cli in hostBin while the link
+  // there stands, and list with find while it does not.
   const fs::path server = fs::path(tmp ? tmp : "/tmp") / ("brisvane-bench-sshd-" + std::to_string(::getpid()));
+  const fs::path hostBin = server.string() + "-path";
   fs::create_directories(server);
+  fs::create_directories(hostBin);
+  host.own(server);
   std::string port;
-  const Result<ProcessResult> started =
-      Subprocess::run({"bash", BRISVANE_TEST_SSHD_SCRIPT, "start", server.string()}, port);
+  const Result<ProcessResult> started = Subprocess::run(
+      host.as({"bash", BRISVANE_TEST_SSHD_SCRIPT, "start", server.string(), hostBin.string() + ":/usr/bin:/bin"}),
+      port);
   if (!started || started->exitCode != 0) {
     std::fprintf(stderr, "no sshd: %s\n", started ? started->errors.c_str() : "bash missing");
     return started && started->exitCode == 77 ? 0 : 1;
@@ -110,37 +168,49 @@ int main(int argc, char **argv) {
   while (!port.empty() && port.back() == '\n')
     port.pop_back();
   setenv("PATH", ((server / "bin").string() + ":" + std::getenv("PATH")).c_str(), 1);
-  const fs::path runtime = server / "run";
+  const fs::path runtime = fs::path(tmp ? tmp : "/tmp") / ("brisvane-bench-run-" + std::to_string(::getpid()));
   fs::create_directories(runtime);
   fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
   setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-  const std::string login = "127.0.0.1";
+  const std::string login = host.name.empty() ? "127.0.0.1" : host.name + "@127.0.0.1";
   const std::string url = "ssh://" + login + ":" + port;
+  const fs::path hostCli = hostBin / "brisvane-cli";
+  auto useHostCli = [&](bool use) {
+    std::error_code ignored;
+    fs::remove(hostCli, ignored);
+    if (use)
+      fs::create_symlink(BRISVANE_CLI, hostCli);
+  };
 
   auto folders = std::make_shared<SshFolders>(SshSettings{});
   Comparison access;
   access.setFolderAccess(folders);
   const SideReader reader = access.sideReader();
+  const std::shared_ptr<SshSession> session = folders->session(FolderLocation::parse(url + left)->target());
   compare(url + left, url + right, reader); // opens the shared connection
 
+  // The listing streams alone, both sides one after the other.
+  auto streams = [&] {
+    for (const std::string &root : {left, right}) {
+      const Result<ProcessResult> done = session->run(listingCommand(root, 0, false), [](std::string_view) {});
+      if (!done || done->exitCode != 0)
+        std::fprintf(stderr, "the listing on the host failed\n");
+    }
+  };
   std::size_t rows = 0;
   const Figures local = timeRuns(runs, [&] { rows = compare(left, right, ReadSide); });
-  const Figures remote = timeRuns(runs, [&] { compare(url + left, url + right, reader); });
-  const Figures raw = timeRuns(runs, [&] {
-    for (const std::string &root : {left, right}) {
-      const Result<ProcessResult> done =
-          folders->session(FolderLocation::parse(url + root)->target())->run(listingCommand(root, 0, false), [](std::string_view) {});
-      if (!done || done->exitCode != 0)
-        std::fprintf(stderr, "ssh find failed\n");
-    }
-  });
-  const Figures start = timeRuns(runs, [&] {
-    (void)folders->session(FolderLocation::parse(url + left)->target())->run("true", [](std::string_view) {});
-  });
+  useHostCli(true);
+  const Figures remoteCli = timeRuns(runs, [&] { compare(url + left, url + right, reader); });
+  const Figures rawCli = timeRuns(runs, streams);
+  useHostCli(false);
+  const Figures remoteFind = timeRuns(runs, [&] { compare(url + left, url + right, reader); });
+  const Figures rawFind = timeRuns(runs, streams);
+  const Figures start = timeRuns(runs, [&] { (void)session->run("true", [](std::string_view) {}); });
+  useHostCli(true);
   std::string ignored;
 
   // The same trees through an sshfs mount of the host's root.
-  const fs::path mount = server / "mnt";
+  const fs::path mount = server.string() + "-mnt";
   fs::create_directories(mount);
   Figures sshfs{-1, -1};
   const Result<ProcessResult> mounted =
@@ -153,6 +223,8 @@ int main(int argc, char **argv) {
     (void)Subprocess::run({"fusermount3", "-u", mount.string()}, ignored);
   } else {
     sshfsNote = mounted ? mounted->errors : std::string("sshfs is not installed");
+    while (!sshfsNote.empty() && sshfsNote.back() == '\n')
+      sshfsNote.pop_back();
   }
 
   // Synchronizing small files to an empty remote folder, against rsync -a.
@@ -173,6 +245,7 @@ int main(int argc, char **argv) {
   auto freshTarget = [&] {
     const fs::path t = dir / ("sync-target-" + std::to_string(::getpid()) + "-" + std::to_string(++target));
     fs::create_directories(t);
+    host.own(t);
     return t.string() + "/";
   };
   std::vector<std::string> targets;
@@ -200,21 +273,26 @@ int main(int argc, char **argv) {
 
   (void)Subprocess::run({"bash", BRISVANE_TEST_SSHD_SCRIPT, "stop", server.string()}, ignored);
   fs::remove_all(server);
+  fs::remove_all(hostBin);
+  fs::remove_all(mount);
+  fs::remove_all(runtime);
 
+  std::printf("load average at the start: %s\n", load.c_str());
   std::printf("remote listing, 2 x %ld files (%zu rows), %d runs, seconds best / median\n", files, rows, runs);
-  std::printf("  local reading              %8.3f / %8.3f\n", local.best, local.median);
-  std::printf("  through ssh (brisvane)     %8.3f / %8.3f   %.2fx local\n", remote.best, remote.median,
-              remote.median / local.median);
-  std::printf("  ssh host find -printf      %8.3f / %8.3f   (the stream alone, both sides one after the other)\n",
-              raw.best, raw.median);
-  std::printf("  ssh host true              %8.3f / %8.3f   (what every remote command costs to start:\n"
-              "                                                the login shell and its start-up files)\n",
-              start.best, start.median);
+  std::printf("  %-34s %8.3f / %8.3f\n", "local reading", local.best, local.median);
+  printFigures("through ssh, brisvane-cli on host", remoteCli, local);
+  printFigures("through ssh, find on host", remoteFind, local);
+  std::printf("  %-34s %8.3f / %8.3f   (the streams alone, one side after the other)\n",
+              "ssh host brisvane-cli --list-stream", rawCli.best, rawCli.median);
+  std::printf("  %-34s %8.3f / %8.3f   (the same)\n", "ssh host find -printf", rawFind.best, rawFind.median);
+  std::printf("  %-34s %8.3f / %8.3f   (what every remote command costs to start:\n"
+              "                                                         the login shell and its start-up files)\n",
+              "ssh host true", start.best, start.median);
   if (sshfs.best >= 0)
-    std::printf("  through sshfs (one run)    %8.3f              brisvane %.1fx faster\n", sshfs.best,
-                sshfs.best / remote.median);
+    std::printf("  %-34s %8.3f              %.1fx local; brisvane-cli on host %.1fx faster\n",
+                "through sshfs (one run)", sshfs.best, sshfs.best / local.median, sshfs.best / remoteCli.median);
   else
-    std::printf("  through sshfs              not measured: %s\n", sshfsNote.c_str());
+    std::printf("  %-34s not measured: %s\n", "through sshfs", sshfsNote.c_str());
   std::printf("synchronizing %ld small files to an empty remote folder, seconds best / median\n", syncFiles);
   std::printf("  brisvane (compare, plan, rsync) %8.3f / %8.3f   %.2fx rsync -a\n", brisvaneSync.best,
               brisvaneSync.median, brisvaneSync.median / rsyncSync.median);
