@@ -5,7 +5,7 @@
 // against reading them through an sshfs mount (when sshfs and FUSE can be
 // used); then synchronizing a tree of small files to an empty remote folder
 // (comparison, plan and rsync) against `rsync -a` by hand. Best and median
-// of several runs each (sshfs: one run, it is slow). Prints the load
+// of several runs each, taken in turns (sshfs: one run, it is slow). Prints the load
 // average at the start: on a shared machine the figures mean little without.
 //
 //   bench_remote_listing [--files N] [--sync-files N] [--dir FOLDER] [--runs R] [--host-user NAME]
@@ -60,6 +60,30 @@ Figures timeRuns(int runs, const std::function<void()> &work) {
   }
   std::sort(times.begin(), times.end());
   return {times.front(), times[times.size() / 2]};
+}
+
+// Several measurements taken in turns, one run of each per round, so that
+// a change in the machine's load falls on all of them alike.
+struct Turn {
+  std::function<void()> prepare; // not timed
+  std::function<void()> work;
+  Figures figures;
+};
+
+void timeInTurns(int runs, std::vector<Turn *> turns) {
+  std::vector<std::vector<double>> times(turns.size());
+  for (int i = 0; i < runs; ++i)
+    for (std::size_t t = 0; t < turns.size(); ++t) {
+      if (turns[t]->prepare)
+        turns[t]->prepare();
+      const auto a = Clock::now();
+      turns[t]->work();
+      times[t].push_back(std::chrono::duration<double>(Clock::now() - a).count());
+    }
+  for (std::size_t t = 0; t < turns.size(); ++t) {
+    std::sort(times[t].begin(), times[t].end());
+    turns[t]->figures = {times[t].front(), times[t][times[t].size() / 2]};
+  }
 }
 
 ComparisonGrid compareGrid(const std::string &left, const std::string &right, const SideReader &reader) {
@@ -188,6 +212,7 @@ int main(int argc, char **argv) {
   const SideReader reader = access.sideReader();
   const std::shared_ptr<SshSession> session = folders->session(FolderLocation::parse(url + left)->target());
   compare(url + left, url + right, reader); // opens the shared connection
+  compare(left, right, ReadSide);           // and the trees are in the page cache for all
 
   // The listing streams alone, both sides one after the other.
   auto streams = [&] {
@@ -198,14 +223,13 @@ int main(int argc, char **argv) {
     }
   };
   std::size_t rows = 0;
-  const Figures local = timeRuns(runs, [&] { rows = compare(left, right, ReadSide); });
-  useHostCli(true);
-  const Figures remoteCli = timeRuns(runs, [&] { compare(url + left, url + right, reader); });
-  const Figures rawCli = timeRuns(runs, streams);
-  useHostCli(false);
-  const Figures remoteFind = timeRuns(runs, [&] { compare(url + left, url + right, reader); });
-  const Figures rawFind = timeRuns(runs, streams);
-  const Figures start = timeRuns(runs, [&] { (void)session->run("true", [](std::string_view) {}); });
+  Turn local{{}, [&] { rows = compare(left, right, ReadSide); }, {}};
+  Turn remoteCli{[&] { useHostCli(true); }, [&] { compare(url + left, url + right, reader); }, {}};
+  Turn remoteFind{[&] { useHostCli(false); }, [&] { compare(url + left, url + right, reader); }, {}};
+  Turn rawCli{[&] { useHostCli(true); }, streams, {}};
+  Turn rawFind{[&] { useHostCli(false); }, streams, {}};
+  Turn start{{}, [&] { (void)session->run("true", [](std::string_view) {}); }, {}};
+  timeInTurns(runs, {&local, &remoteCli, &remoteFind, &rawCli, &rawFind, &start});
   useHostCli(true);
   std::string ignored;
 
@@ -279,18 +303,20 @@ int main(int argc, char **argv) {
 
   std::printf("load average at the start: %s\n", load.c_str());
   std::printf("remote listing, 2 x %ld files (%zu rows), %d runs, seconds best / median\n", files, rows, runs);
-  std::printf("  %-34s %8.3f / %8.3f\n", "local reading", local.best, local.median);
-  printFigures("through ssh, brisvane-cli on host", remoteCli, local);
-  printFigures("through ssh, find on host", remoteFind, local);
+  std::printf("  %-34s %8.3f / %8.3f\n", "local reading", local.figures.best,
+              local.figures.median);
+  printFigures("through ssh, brisvane-cli on host", remoteCli.figures, local.figures);
+  printFigures("through ssh, find on host", remoteFind.figures, local.figures);
   std::printf("  %-34s %8.3f / %8.3f   (the streams alone, one side after the other)\n",
-              "ssh host brisvane-cli --list-stream", rawCli.best, rawCli.median);
-  std::printf("  %-34s %8.3f / %8.3f   (the same)\n", "ssh host find -printf", rawFind.best, rawFind.median);
+              "ssh host brisvane-cli --list-stream", rawCli.figures.best, rawCli.figures.median);
+  std::printf("  %-34s %8.3f / %8.3f   (the same)\n", "ssh host find -printf", rawFind.figures.best,
+              rawFind.figures.median);
   std::printf("  %-34s %8.3f / %8.3f   (what every remote command costs to start:\n"
               "                                                         the login shell and its start-up files)\n",
-              "ssh host true", start.best, start.median);
+              "ssh host true", start.figures.best, start.figures.median);
   if (sshfs.best >= 0)
     std::printf("  %-34s %8.3f              %.1fx local; brisvane-cli on host %.1fx faster\n",
-                "through sshfs (one run)", sshfs.best, sshfs.best / local.median, sshfs.best / remoteCli.median);
+                "through sshfs (one run)", sshfs.best, sshfs.best / local.figures.median, sshfs.best / remoteCli.figures.median);
   else
     std::printf("  %-34s not measured: %s\n", "through sshfs", sshfsNote.c_str());
   std::printf("synchronizing %ld small files to an empty remote folder, seconds best / median\n", syncFiles);
