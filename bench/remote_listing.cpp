@@ -131,13 +131,26 @@ struct HostUser {
   }
 };
 
+// The server, stopped however the bench ends (a failed comparison exits).
+fs::path runningServer;
+
+void stopServer() {
+  if (runningServer.empty())
+    return;
+  std::string ignored;
+  (void)Subprocess::run({"bash", BRISVANE_TEST_SSHD_SCRIPT, "stop", runningServer.string()}, ignored);
+  std::error_code error;
+  fs::remove_all(runningServer, error);
+  runningServer.clear();
+}
+
 void printFigures(const char *what, const Figures &f, const Figures &local) {
   std::printf("  %-34s %8.3f / %8.3f   %.2fx local\n", what, f.best, f.median, f.median / local.median);
 }
 
 } // namespace
 
-int main(int argc, char **argv) {
+int runBench(int argc, char **argv) {
   long files = 200000, syncFiles = 20000;
   int runs = 3;
   const char *tmp = std::getenv("TMPDIR");
@@ -189,10 +202,12 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "no sshd: %s\n", started ? started->errors.c_str() : "bash missing");
     return started && started->exitCode == 77 ? 0 : 1;
   }
+  runningServer = server;
+  std::atexit(stopServer);
   while (!port.empty() && port.back() == '\n')
     port.pop_back();
   setenv("PATH", ((server / "bin").string() + ":" + std::getenv("PATH")).c_str(), 1);
-  const fs::path runtime = fs::path(tmp ? tmp : "/tmp") / ("brisvane-bench-run-" + std::to_string(::getpid()));
+  const fs::path runtime = server / "run"; // the bench's own, inside the server's folder
   fs::create_directories(runtime);
   fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
   setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
@@ -295,11 +310,9 @@ int main(int argc, char **argv) {
   for (const std::string &t : targets)
     fs::remove_all(t);
 
-  (void)Subprocess::run({"bash", BRISVANE_TEST_SSHD_SCRIPT, "stop", server.string()}, ignored);
-  fs::remove_all(server);
+  stopServer();
   fs::remove_all(hostBin);
   fs::remove_all(mount);
-  fs::remove_all(runtime);
 
   std::printf("load average at the start: %s\n", load.c_str());
   std::printf("remote listing, 2 x %ld files (%zu rows), %d runs, seconds best / median\n", files, rows, runs);
@@ -324,4 +337,13 @@ int main(int argc, char **argv) {
               brisvaneSync.median, brisvaneSync.median / rsyncSync.median);
   std::printf("  rsync -a by hand                %8.3f / %8.3f\n", rsyncSync.best, rsyncSync.median);
   return 0;
+}
+
+int main(int argc, char **argv) {
+  try {
+    return runBench(argc, argv);
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1; // the server stops on the way out
+  }
 }
