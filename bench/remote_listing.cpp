@@ -5,8 +5,10 @@
 // against reading them through an sshfs mount (when sshfs and FUSE can be
 // used); then synchronizing a tree of small files to an empty remote folder
 // (comparison, plan and rsync) against `rsync -a` by hand. Best and median
-// of several runs each, taken in turns (sshfs: one run, it is slow). Prints the load
-// average at the start: on a shared machine the figures mean little without.
+// of several runs each, taken in turns (sshfs: one run, it is slow), and
+// the processor time that every process of a reading used on both ends,
+// which the load of a shared machine does not change as it does the time.
+// Prints the load average at the start: the times mean little without.
 //
 //   bench_remote_listing [--files N] [--sync-files N] [--dir FOLDER] [--runs R] [--host-user NAME]
 //
@@ -18,6 +20,7 @@
 // the host's side of every command and so its login shell are NAME's while
 // the bench (the local reading, the ssh client, the sshfs mount) is root's.
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +33,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,27 +67,85 @@ Figures timeRuns(int runs, const std::function<void()> &work) {
   return {times.front(), times[times.size() / 2]};
 }
 
+// The processor time (user + system) used so far by this process, its
+// children that ended, the ssh clients that use `clientConfig` (the shared
+// connection's master lives on by itself) and the server `serverPid` with
+// everything it ran: what a reading costs whatever else the machine runs.
+double cpuSeconds(pid_t serverPid, const std::string &clientConfig) {
+  double ticks = 0;
+  struct Process {
+    pid_t parent;
+    double all; // its own and its ended children's
+  };
+  std::map<pid_t, Process> processes;
+  for (const fs::directory_entry &entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string stat;
+    std::getline(in, stat);
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+      continue;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string state;
+    long parent = 0;
+    fields >> state >> parent;
+    std::string skip;
+    for (int i = 0; i < 9; ++i)
+      fields >> skip;
+    double user = 0, system = 0, childUser = 0, childSystem = 0;
+    fields >> user >> system >> childUser >> childSystem;
+    const pid_t pid = static_cast<pid_t>(std::stol(name));
+    processes[pid] = {static_cast<pid_t>(parent), user + system + childUser + childSystem};
+    if (stat.find("(ssh)") != std::string::npos) {
+      std::ifstream cmdline(entry.path() / "cmdline");
+      const std::string words((std::istreambuf_iterator<char>(cmdline)), {});
+      if (words.find(clientConfig) != std::string::npos)
+        ticks += processes[pid].all;
+    }
+  }
+  for (const auto &[pid, process] : processes)
+    for (pid_t p = pid; p > 1; p = processes.count(p) ? processes[p].parent : 0)
+      if (p == serverPid) {
+        ticks += process.all;
+        break;
+      }
+  rusage self {}, children {};
+  ::getrusage(RUSAGE_SELF, &self);
+  ::getrusage(RUSAGE_CHILDREN, &children);
+  auto seconds = [](const timeval &t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK)) + seconds(self.ru_utime) + seconds(self.ru_stime) +
+         seconds(children.ru_utime) + seconds(children.ru_stime);
+}
+
 // Several measurements taken in turns, one run of each per round, so that
 // a change in the machine's load falls on all of them alike.
 struct Turn {
   std::function<void()> prepare; // not timed
   std::function<void()> work;
   Figures figures;
+  double cpu = 0; // processor seconds, median run
 };
 
-void timeInTurns(int runs, std::vector<Turn *> turns) {
-  std::vector<std::vector<double>> times(turns.size());
+void timeInTurns(int runs, std::vector<Turn *> turns, const std::function<double()> &cpu) {
+  std::vector<std::vector<double>> times(turns.size()), cpus(turns.size());
   for (int i = 0; i < runs; ++i)
     for (std::size_t t = 0; t < turns.size(); ++t) {
       if (turns[t]->prepare)
         turns[t]->prepare();
+      const double used = cpu();
       const auto a = Clock::now();
       turns[t]->work();
       times[t].push_back(std::chrono::duration<double>(Clock::now() - a).count());
+      cpus[t].push_back(cpu() - used);
     }
   for (std::size_t t = 0; t < turns.size(); ++t) {
     std::sort(times[t].begin(), times[t].end());
+    std::sort(cpus[t].begin(), cpus[t].end());
     turns[t]->figures = {times[t].front(), times[t][times[t].size() / 2]};
+    turns[t]->cpu = cpus[t][cpus[t].size() / 2];
   }
 }
 
@@ -144,8 +207,9 @@ void stopServer() {
   runningServer.clear();
 }
 
-void printFigures(const char *what, const Figures &f, const Figures &local) {
-  std::printf("  %-34s %8.3f / %8.3f   %.2fx local\n", what, f.best, f.median, f.median / local.median);
+void printFigures(const char *what, const Turn &turn, const Turn &local) {
+  std::printf("  %-34s %8.3f / %8.3f   %.2fx local   cpu %6.2f s  %.2fx local\n", what, turn.figures.best,
+              turn.figures.median, turn.figures.median / local.figures.median, turn.cpu, turn.cpu / local.cpu);
 }
 
 } // namespace
@@ -244,7 +308,11 @@ int runBench(int argc, char **argv) {
   Turn rawCli{[&] { useHostCli(true); }, streams, {}};
   Turn rawFind{[&] { useHostCli(false); }, streams, {}};
   Turn start{{}, [&] { (void)session->run("true", [](std::string_view) {}); }, {}};
-  timeInTurns(runs, {&local, &remoteCli, &remoteFind, &rawCli, &rawFind, &start});
+  pid_t serverPid = 0;
+  std::ifstream(server / "sshd.pid") >> serverPid;
+  const std::string clientConfig = (server / "ssh_config").string();
+  timeInTurns(runs, {&local, &remoteCli, &remoteFind, &rawCli, &rawFind, &start},
+              [&] { return cpuSeconds(serverPid, clientConfig); });
   useHostCli(true);
   std::string ignored;
 
@@ -315,11 +383,13 @@ int runBench(int argc, char **argv) {
   fs::remove_all(mount);
 
   std::printf("load average at the start: %s\n", load.c_str());
-  std::printf("remote listing, 2 x %ld files (%zu rows), %d runs, seconds best / median\n", files, rows, runs);
-  std::printf("  %-34s %8.3f / %8.3f\n", "local reading", local.figures.best,
-              local.figures.median);
-  printFigures("through ssh, brisvane-cli on host", remoteCli.figures, local.figures);
-  printFigures("through ssh, find on host", remoteFind.figures, local.figures);
+  std::printf("remote listing, 2 x %ld files (%zu rows), %d runs, seconds best / median; cpu: processor seconds\n"
+              "of the median run, every process of the reading on both ends (bench, ssh, sshd, the host's side)\n",
+              files, rows, runs);
+  std::printf("  %-34s %8.3f / %8.3f                 cpu %6.2f s\n", "local reading", local.figures.best,
+              local.figures.median, local.cpu);
+  printFigures("through ssh, brisvane-cli on host", remoteCli, local);
+  printFigures("through ssh, find on host", remoteFind, local);
   std::printf("  %-34s %8.3f / %8.3f   (the streams alone, one side after the other)\n",
               "ssh host brisvane-cli --list-stream", rawCli.figures.best, rawCli.figures.median);
   std::printf("  %-34s %8.3f / %8.3f   (the same)\n", "ssh host find -printf", rawFind.figures.best,
