@@ -23,18 +23,20 @@ const char *NameArena::store(std::string_view folder, std::string_view name) {
   const std::size_t n = folder.size() + name.size();
   if (n > kBlockSize) {
     // A giant path gets a block of its own, kept before the block being filled.
-    auto block = std::make_unique_for_overwrite<char[]>(n);
-    char *p = block.get();
+    Block block(static_cast<char *>(allocateLarge(n)), n);
+    char *p = block.bytes;
     blocks_.insert(blocks_.empty() ? blocks_.end() : blocks_.end() - 1, std::move(block));
     std::memcpy(p, folder.data(), folder.size());
     std::memcpy(p + folder.size(), name.data(), name.size());
     return p;
   }
   if (kBlockSize - used_ < n) {
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize)); // every byte is written before use
+    // Every byte is written before use. A first block may hold the few names
+    // of a small folder: it stays in small pages.
+    blocks_.emplace_back(static_cast<char *>(allocateLarge(kBlockSize, !blocks_.empty())), kBlockSize);
     used_ = 0;
   }
-  char *p = blocks_.back().get() + used_;
+  char *p = blocks_.back().bytes + used_;
   std::memcpy(p, folder.data(), folder.size());
   std::memcpy(p + folder.size(), name.data(), name.size());
   used_ += n;
@@ -57,30 +59,30 @@ RecordChunks &RecordChunks::operator=(RecordChunks &&other) noexcept {
 }
 
 void RecordChunks::push_back(const FileRecord &record) {
-  if ((size_ & kMask) == 0) {
+  if (size_ % kBlock == 0) {
     if (blocks_.size() == blocks_.capacity())
       blocks_.reserve(std::max<std::size_t>(16, blocks_.size() * 2));
-    // Raw storage: each slot is written once, by the record it receives.
-    blocks_.push_back(std::allocator<FileRecord>().allocate(kBlock));
+    // Raw storage: each slot is written once, by the record it receives; a
+    // first block, perhaps of a few records, stays in small pages.
+    blocks_.push_back(static_cast<FileRecord *>(allocateLarge(kBlockBytes, !blocks_.empty())));
   }
-  std::construct_at(&blocks_[size_ >> kShift][size_ & kMask], record);
+  std::construct_at(&blocks_[size_ / kBlock][size_ % kBlock], record);
   ++size_;
 }
 
 void RecordChunks::release(std::size_t begin, std::size_t end) {
-  const std::size_t first = (begin + kMask) >> kShift;
-  const std::size_t whole = std::min(end, size_) >> kShift;
+  const std::size_t first = (begin + kBlock - 1) / kBlock;
+  const std::size_t whole = std::min(end, size_) / kBlock;
   for (std::size_t b = first; b < whole; ++b)
     if (blocks_[b]) {
-      std::allocator<FileRecord>().deallocate(blocks_[b], kBlock);
+      freeLarge(blocks_[b], kBlockBytes);
       blocks_[b] = nullptr;
     }
 }
 
 void RecordChunks::clear() {
   for (FileRecord *block : blocks_)
-    if (block)
-      std::allocator<FileRecord>().deallocate(block, kBlock);
+    freeLarge(block, kBlockBytes);
   blocks_.clear();
   blocks_.shrink_to_fit();
   size_ = 0;

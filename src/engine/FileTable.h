@@ -10,7 +10,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "engine/LargePages.h"
 
 namespace brisvane {
 
@@ -38,8 +41,21 @@ public:
   const char *store(std::string_view folder, std::string_view name);
 
 private:
-  static constexpr std::size_t kBlockSize = 1 << 20;
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  // Blocks of one large page each (a giant name gets its own).
+  static constexpr std::size_t kBlockSize = std::size_t{2} << 20;
+  struct Block {
+    char *bytes = nullptr;
+    std::size_t size = 0;
+    Block(char *b, std::size_t n) : bytes(b), size(n) {}
+    Block(Block &&other) noexcept : bytes(std::exchange(other.bytes, nullptr)), size(other.size) {}
+    Block &operator=(Block &&other) noexcept {
+      std::swap(bytes, other.bytes);
+      std::swap(size, other.size);
+      return *this;
+    }
+    ~Block() { freeLarge(bytes, size); }
+  };
+  std::vector<Block> blocks_;
   std::size_t used_ = kBlockSize;
 };
 
@@ -57,8 +73,8 @@ public:
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  FileRecord &operator[](std::size_t i) { return blocks_[i >> kShift][i & kMask]; }
-  const FileRecord &operator[](std::size_t i) const { return blocks_[i >> kShift][i & kMask]; }
+  FileRecord &operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+  const FileRecord &operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
   void push_back(const FileRecord &record);
   // Gives back the blocks that hold only records of [begin, end); those
   // records must not be used any more. Calls for ranges that share no block
@@ -67,9 +83,10 @@ public:
   void clear();
 
 private:
-  static constexpr std::size_t kShift = 14; // 16,384 records a block
-  static constexpr std::size_t kBlock = std::size_t{1} << kShift;
-  static constexpr std::size_t kMask = kBlock - 1;
+  // As many records as fill one large page (a division by a constant is
+  // a multiplication, cheaper than the page faults of smaller blocks).
+  static constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
+  static constexpr std::size_t kBlock = kBlockBytes / sizeof(FileRecord);
   std::vector<FileRecord *> blocks_; // null once released
   std::size_t size_ = 0;
 };
@@ -118,20 +135,10 @@ public:
   static bool before(const FileRecord &a, const FileRecord &b);
 
 private:
-  // Storage whose new slots are left as they are: every slot of the table is
-  // written once by the merge, on the thread that merges its half, so no
-  // single thread first fills (and faults in) the whole table.
-  template <typename T> struct UnfilledAllocator : std::allocator<T> {
-    template <typename U> struct rebind {
-      using other = UnfilledAllocator<U>;
-    };
-    template <typename U> void construct(U *) noexcept {}
-    template <typename U, typename... Args> void construct(U *p, Args &&...args) {
-      std::construct_at(p, std::forward<Args>(args)...);
-    }
-  };
-
-  std::vector<FileRecord, UnfilledAllocator<FileRecord>> records_;
+  // Every slot of the table is written once by the merge, on the thread
+  // that merges its half, so no single thread first fills (and faults in)
+  // the whole table; its pages are large ones where the system lends them.
+  std::vector<FileRecord, LargeUnfilledAllocator<FileRecord>> records_;
   std::vector<NameArena> arenas_;
 };
 

@@ -234,14 +234,15 @@ TEST(CellTexts, SizeTextsMatchThePrintfForms) {
 }
 
 TEST(Pairing, LargeSidesKeepEveryRecordInTableOrder) {
-  // Enough records per side to span several storage blocks, added in no
-  // particular order, with names that fold alike and names on one side only.
+  // Enough records per side to span several storage blocks (52,428
+  // records each), added in no particular order, with names that fold alike
+  // and names on one side only.
   SideRecords left, right;
   std::vector<std::pair<int, std::string>> added;
   std::uint32_t seed = 7;
   auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
-  for (int i = 0; i < 40000; ++i) {
-    const std::uint32_t n = next() % 30000;
+  for (int i = 0; i < 240000; ++i) {
+    const std::uint32_t n = next() % 180000;
     const std::string folder = n % 3 == 0 ? "" : "d" + std::to_string(n % 17) + "/";
     const std::string name = (n % 5 == 0 ? "F" : "f") + std::to_string(n) + ".txt";
     const int side = next() % 2 == 0 ? 1 : 2;

@@ -1,0 +1,35 @@
+// Memory for the comparison's big tables in 2 MB pages where the system
+// lends them on request: a table of a million records is faulted in a few
+// dozen times instead of tens of thousands of times, and on a virtual
+// machine each fault of a 4 KB page costs microseconds.
+#pragma once
+
+#include <cstddef>
+#include <new>
+
+namespace brisvane {
+
+// At least `bytes` of memory, starting on a 2 MB boundary when it spans at
+// least one large page, and then asked for in large pages unless
+// `largePages` is false (a first block that may stay almost empty); throws
+// std::bad_alloc. The pages are not written: the first write faults them in.
+void *allocateLarge(std::size_t bytes, bool largePages = true);
+// Gives back what allocateLarge(bytes) returned.
+void freeLarge(void *block, std::size_t bytes) noexcept;
+
+// An allocator on allocateLarge whose new elements are left unwritten (each
+// is written once by whoever fills it, on the thread that fills it).
+template <typename T> struct LargeUnfilledAllocator {
+  using value_type = T;
+  LargeUnfilledAllocator() = default;
+  template <typename U> LargeUnfilledAllocator(const LargeUnfilledAllocator<U> &) noexcept {}
+  T *allocate(std::size_t n) { return static_cast<T *>(allocateLarge(n * sizeof(T))); }
+  void deallocate(T *p, std::size_t n) noexcept { freeLarge(p, n * sizeof(T)); }
+  template <typename U> void construct(U *) noexcept {}
+  template <typename U, typename... Args> void construct(U *p, Args &&...args) {
+    ::new (static_cast<void *>(p)) U(static_cast<Args &&>(args)...);
+  }
+  friend bool operator==(const LargeUnfilledAllocator &, const LargeUnfilledAllocator &) { return true; }
+};
+
+} // namespace brisvane
