@@ -26,7 +26,7 @@ bool sameGroup(const FileRecord &a, const FileRecord &b) { return a.group == b.g
 // Rows for the records [begin, end) of one name group (table order: exact
 // name, then side).
 void emitGroup(std::span<const FileRecord> records, std::size_t begin, std::size_t end,
-               std::vector<GridRow> &rows) {
+               GridRows &rows) {
   const std::size_t n = end - begin;
   if (n == 1) {
     GridRow row;
@@ -102,7 +102,7 @@ bool ComparisonGrid::populate(std::shared_ptr<const FileTable> table, const std:
   if (progress)
     progress(-1);
   const std::span<const FileRecord> records = table_->records();
-  std::vector<GridRow> rows;
+  GridRows rows;
   rows.reserve(rowsAtMost(records));
   // Progress goes out while the rows are made (a few per cent of a big
   // table at a time), not after: that is where the time is spent.
@@ -140,7 +140,7 @@ bool ComparisonGrid::populate(std::shared_ptr<const FileTable> table, const std:
 }
 
 void ComparisonGrid::clear() {
-  std::vector<GridRow>().swap(rows_);
+  GridRows().swap(rows_);
   table_.reset();
 }
 

@@ -14,6 +14,7 @@
 #include "engine/DisplayFormat.h"
 #include "engine/FileTable.h"
 #include "engine/GridLayout.h"
+#include "engine/LargePages.h"
 #include "engine/Side.h"
 
 namespace brisvane {
@@ -37,6 +38,9 @@ struct GridRow {
       (side == Side::Left ? leftChecked : rightChecked) = on;
   }
 };
+
+// A grid's rows; big ones in large pages (a million rows are 16 MB).
+using GridRows = std::vector<GridRow, LargeAllocator<GridRow>>;
 
 // Display filter positions. AllDifferences comes last so that stored
 // positions of the others keep their meaning.
@@ -74,8 +78,8 @@ public:
   std::size_t rowCount() const { return rows_.size(); }
   const GridRow &row(std::size_t r) const { return rows_[r]; }
   GridRow &row(std::size_t r) { return rows_[r]; }
-  std::vector<GridRow> &rows() { return rows_; }
-  const std::vector<GridRow> &rows() const { return rows_; }
+  GridRows &rows() { return rows_; }
+  const GridRows &rows() const { return rows_; }
   const FileTable *table() const { return table_.get(); }
   // For work that outlives a refill of the grid (names point into the table).
   std::shared_ptr<const FileTable> sharedTable() const { return table_; }
@@ -96,7 +100,7 @@ public:
 
 private:
   std::shared_ptr<const FileTable> table_;
-  std::vector<GridRow> rows_;
+  GridRows rows_;
 };
 
 // The comparison's difference rules on a row (names equal = a pair).

@@ -17,19 +17,28 @@ void *allocateLarge(std::size_t bytes, bool largePages = true);
 // Gives back what allocateLarge(bytes) returned.
 void freeLarge(void *block, std::size_t bytes) noexcept;
 
-// An allocator on allocateLarge whose new elements are left unwritten (each
-// is written once by whoever fills it, on the thread that fills it).
-template <typename T> struct LargeUnfilledAllocator {
+// An allocator on allocateLarge.
+template <typename T> struct LargeAllocator {
   using value_type = T;
-  LargeUnfilledAllocator() = default;
-  template <typename U> LargeUnfilledAllocator(const LargeUnfilledAllocator<U> &) noexcept {}
+  LargeAllocator() = default;
+  template <typename U> LargeAllocator(const LargeAllocator<U> &) noexcept {}
   T *allocate(std::size_t n) { return static_cast<T *>(allocateLarge(n * sizeof(T))); }
   void deallocate(T *p, std::size_t n) noexcept { freeLarge(p, n * sizeof(T)); }
+  friend bool operator==(const LargeAllocator &, const LargeAllocator &) { return true; }
+};
+
+// The same, leaving new elements unwritten: each is written once by whoever
+// fills it, on the thread that fills it.
+template <typename T> struct LargeUnfilledAllocator : LargeAllocator<T> {
+  template <typename U> struct rebind {
+    using other = LargeUnfilledAllocator<U>;
+  };
+  LargeUnfilledAllocator() = default;
+  template <typename U> LargeUnfilledAllocator(const LargeUnfilledAllocator<U> &) noexcept {}
   template <typename U> void construct(U *) noexcept {}
   template <typename U, typename... Args> void construct(U *p, Args &&...args) {
     ::new (static_cast<void *>(p)) U(static_cast<Args &&>(args)...);
   }
-  friend bool operator==(const LargeUnfilledAllocator &, const LargeUnfilledAllocator &) { return true; }
 };
 
 } // namespace brisvane

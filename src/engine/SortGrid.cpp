@@ -138,7 +138,7 @@ RowOrder sortedRowOrder(const ComparisonGrid &grid, SortOrder order, bool ascend
     }
   }
 
-  std::vector<GridRow> sorted(rows.size());
+  GridRows sorted(rows.size());
   for (std::size_t i = 0; i < byRow.size(); ++i)
     sorted[i] = rows[byRow[i]];
   return {std::move(byRow), std::move(sorted)};

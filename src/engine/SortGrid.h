@@ -29,7 +29,7 @@ void SortGrid(ComparisonGrid &grid, SortOrder order, bool ascending, const Displ
 // copies put in place of the rows, which needs no walk over them.
 struct RowOrder {
   std::vector<std::uint32_t> rows; // row numbers in their sorted order
-  std::vector<GridRow> sorted;     // the rows in that order; holds the old rows afterwards
+  GridRows sorted;                 // the rows in that order; holds the old rows afterwards
 };
 RowOrder sortedRowOrder(const ComparisonGrid &grid, SortOrder order, bool ascending, const DisplayFormat &format);
 void applyRowOrder(ComparisonGrid &grid, RowOrder &order);
