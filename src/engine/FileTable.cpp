@@ -71,13 +71,25 @@ void RecordChunks::push_back(const FileRecord &record) {
 }
 
 void RecordChunks::release(std::size_t begin, std::size_t end) {
+  end = std::min(end, size_);
+  if (begin >= end)
+    return;
   const std::size_t first = (begin + kBlock - 1) / kBlock;
-  const std::size_t whole = std::min(end, size_) / kBlock;
+  const std::size_t whole = end / kBlock;
   for (std::size_t b = first; b < whole; ++b)
     if (blocks_[b]) {
       freeLarge(blocks_[b], kBlockBytes);
       blocks_[b] = nullptr;
     }
+  // A block only partly inside the range (the one being read, or one the
+  // other half of a merge reads too) gives back the pages wholly inside it,
+  // so a side shrinks in small steps while the table grows.
+  for (const std::size_t b : {begin / kBlock, (end - 1) / kBlock}) {
+    if (!blocks_[b] || (b >= first && b < whole))
+      continue;
+    const std::size_t from = std::max(begin, b * kBlock), to = std::min(end, (b + 1) * kBlock);
+    releasePages(&blocks_[b][from - b * kBlock], (to - from) * sizeof(FileRecord));
+  }
 }
 
 void RecordChunks::clear() {

@@ -76,9 +76,10 @@ public:
   FileRecord &operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
   const FileRecord &operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
   void push_back(const FileRecord &record);
-  // Gives back the blocks that hold only records of [begin, end); those
-  // records must not be used any more. Calls for ranges that share no block
-  // may run at once.
+  // Gives back the memory of the records [begin, end): whole blocks, and
+  // the pages wholly inside the range of a block it covers in part. Those
+  // records must not be used any more. Calls for ranges that share no
+  // record may run at once.
   void release(std::size_t begin, std::size_t end);
   void clear();
 

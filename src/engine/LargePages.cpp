@@ -47,4 +47,12 @@ void freeLarge(void *block, std::size_t bytes) noexcept {
     ::munmap(block, roundedUp(bytes));
 }
 
+void releasePages(void *from, std::size_t bytes) noexcept {
+  const std::size_t page = 4096;
+  const auto start = reinterpret_cast<std::uintptr_t>(from);
+  const std::uintptr_t first = (start + page - 1) & ~(page - 1), last = (start + bytes) & ~(page - 1);
+  if (last > first)
+    ::madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
+}
+
 } // namespace brisvane

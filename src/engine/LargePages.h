@@ -16,6 +16,10 @@ namespace brisvane {
 void *allocateLarge(std::size_t bytes, bool largePages = true);
 // Gives back what allocateLarge(bytes) returned.
 void freeLarge(void *block, std::size_t bytes) noexcept;
+// Gives back the memory of the small pages that lie wholly inside
+// [from, from + bytes) of a block from allocateLarge, which stays allocated;
+// those bytes read as zeros afterwards.
+void releasePages(void *from, std::size_t bytes) noexcept;
 
 // An allocator on allocateLarge.
 template <typename T> struct LargeAllocator {
