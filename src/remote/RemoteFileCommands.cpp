@@ -63,6 +63,9 @@ done
 constexpr const char *kTrashScript = R"sh(t="${XDG_DATA_HOME:-$HOME/.local/share}/Trash"
 test -d "$t" || mkdir -p -m 700 "$t" 2>/dev/null
 uid=$(id -u)
+# The home trash's mount: a file on it goes to the home trash or nowhere.
+h=$t; while test -n "$h" && ! test -e "$h"; do h=${h%/*}; done; h=${h:-/}
+hm=; if mnt "$h"; then hm=$m; fi; hd=$(find "$h" -maxdepth 0 -printf %D 2>/dev/null)
 take() { f=$(printf "%.${1}sx" "$a"); f=${f%x}; a=${a#"$f"}; }
 usable() {
   for u in "$1" "$1/files" "$1/info"; do
@@ -97,9 +100,12 @@ for a; do
     printf 'E\0'; continue; fi
   pd=$(find "$p" -maxdepth 0 -printf %D 2>/dev/null); r=N
   if usable "$t"; then into "$t" "$hinfo"; fi
-  if test "$r" = N && test -d "$top/.Trash" && ! test -L "$top/.Trash" && test -k "$top/.Trash" &&
+  home_only=
+  if test -n "$hm"; then test "$mt" = "$hm" && home_only=1
+  elif test -n "$hd" && test "$pd" = "$hd"; then home_only=1; fi
+  if test "$r" = N && test -z "$home_only" && test -d "$top/.Trash" && ! test -L "$top/.Trash" && test -k "$top/.Trash" &&
      usable "$top/.Trash/$uid"; then into "$top/.Trash/$uid" "$tinfo"; fi
-  if test "$r" = N && usable "$top/.Trash-$uid"; then into "$top/.Trash-$uid" "$tinfo"; fi
+  if test "$r" = N && test -z "$home_only" && usable "$top/.Trash-$uid"; then into "$top/.Trash-$uid" "$tinfo"; fi
   printf '%s\0' "$r"
 done
 )sh";

@@ -11,6 +11,7 @@
 #include "engine/LocalTimeCache.h"
 #include "fileops/Trash.h"
 #include "remote/ListingStream.h"
+#include "remote/RemoteFileCommands.h"
 #include "remote/RemoteShell.h"
 #include "remote/WholeFolders.h"
 
@@ -201,6 +202,27 @@ Result<fileops::TransferSummary> copyWithRsync(SshFolders &folders, const std::s
     for (const RsyncCopy &c : copies)
       now[c.targetName] = localState(target->path() + c.targetName);
   }
+  // Files a copy replaces on the host go to the host's trash first, all in
+  // one run: rsync itself would overwrite them.
+  std::map<const RsyncCopy *, Result<void>> trashedOnHost;
+  if (target->isRemote() && options.trashReplaced) {
+    std::vector<const RsyncCopy *> replaced;
+    std::vector<std::string> paths;
+    for (const RsyncCopy &c : copies) {
+      const FileState &state = now[c.targetName];
+      if (state.exists && !liesBelowOneOf(c.name, wholeFolders) && (!c.expected || state == *c.expected)) {
+        replaced.push_back(&c);
+        paths.push_back(target->path() + c.targetName);
+      }
+    }
+    if (!paths.empty()) {
+      Result<RemoteOutcomes> trashed = trashOnHost(*ssh, paths, options.cancelled);
+      if (!trashed)
+        return std::move(trashed).error();
+      for (std::size_t i = 0; i < replaced.size(); ++i)
+        trashedOnHost.emplace(replaced[i], std::move((*trashed)[i]));
+    }
+  }
   std::vector<const RsyncCopy *> listed, renamed;
   std::vector<std::string> list = wholeFolders;
   for (const RsyncCopy &c : copies) {
@@ -216,6 +238,13 @@ Result<fileops::TransferSummary> copyWithRsync(SshFolders &folders, const std::s
     if (state.exists && !target->isRemote() && options.trashReplaced) {
       if (Result<void> trashed = fileops::moveToTrash(target->path() + c.targetName); !trashed) {
         fail(c, trashed.error());
+        continue;
+      }
+      ++summary.trashed;
+    }
+    if (const auto t = trashedOnHost.find(&c); t != trashedOnHost.end()) {
+      if (!t->second) {
+        fail(c, t->second.error());
         continue;
       }
       ++summary.trashed;

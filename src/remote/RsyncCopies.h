@@ -23,7 +23,7 @@ struct RsyncCopy {
 };
 
 struct RsyncCopyOptions {
-  bool trashReplaced = true; // local targets only; remote targets are replaced in place
+  bool trashReplaced = true; // a replaced file goes to the trash of its own side first
   std::function<void(const RsyncCopy &, const Error &)> failed;
   // Asked often; true ends the copying (rsync drops its unfinished file).
   // What had not arrived then counts as not tried.

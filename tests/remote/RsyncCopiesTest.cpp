@@ -92,6 +92,31 @@ TEST(RsyncCopies, ATargetThatChangedSinceTheComparisonIsLeftAlone) {
   EXPECT_EQ(fileContents(there.path("a.txt")), "changed meanwhile");
   EXPECT_EQ(fileContents(there.path("b.txt")), "upper"); // replaced under its own name
   EXPECT_FALSE(fs::exists(there.path("B.TXT")));
+  // What it replaced is in the host's trash, not overwritten.
+  EXPECT_EQ(done->trashed, 1u);
+  EXPECT_EQ(fileContents(sshd.dir() / "data/Trash/files/b.txt"), "lower, older");
+}
+
+TEST(RsyncCopies, AReplacedRemoteFileThatNoTrashTakesIsNotOverwritten) {
+  START_TEST_SSHD(sshd);
+  TempTree here, there;
+  here.text("a.txt", "new contents");
+  there.text("a.txt", "old contents");
+  // A file where the host's trash would be: no trash can be made there.
+  fs::create_directories(sshd.dir() / "data");
+  std::ofstream(sshd.dir() / "data/Trash") << "not a folder";
+  SshFolders folders{SshSettings{}};
+  std::vector<Error> failures;
+  RsyncCopyOptions options;
+  options.failed = [&](const RsyncCopy &, const Error &e) { failures.push_back(e); };
+  const std::vector<RsyncCopy> copies{{"a.txt", "a.txt", fileops::stateAt(AT_FDCWD, there.path("a.txt"))}};
+  Result<fileops::TransferSummary> done =
+      copyWithRsync(folders, here.path(), sshd.url(there.path()), copies, options);
+  ASSERT_TRUE(done) << describe(done.error());
+  EXPECT_EQ(done->done, 0u);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].code, Errc::NoTrash);
+  EXPECT_EQ(fileContents(there.path("a.txt")), "old contents");
 }
 
 TEST(RsyncCopies, AHostWithoutRsyncIsNamedAsSuch) {
