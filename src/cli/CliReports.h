@@ -21,8 +21,9 @@ struct CliReports {
 
 // Writes every report asked for (the CSV to standard output when none is);
 // returns 0, or 3 when one could not be written. Status texts go to
-// standard error unless quiet.
+// standard error unless quiet. The listing is printed by a companion
+// program (CliPrint.h).
 int writeCliReports(const CliReports &reports, const Comparison &comparison, const ComparisonInputs &inputs,
-                    SortOrder sort, const DisplayFormat &format, int argc, char **argv);
+                    SortOrder sort, const DisplayFormat &format);
 
 } // namespace brisvane

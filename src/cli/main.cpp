@@ -243,6 +243,6 @@ int main(int argc, char **argv) {
   }
 
   reports.quiet = quiet;
-  const int written = writeCliReports(reports, comparison, inputs, static_cast<SortOrder>(sort), format, argc, argv);
+  const int written = writeCliReports(reports, comparison, inputs, static_cast<SortOrder>(sort), format);
   return written != 0 ? written : done;
 }

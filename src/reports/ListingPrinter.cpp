@@ -7,6 +7,7 @@
 #include <QRawFont>
 
 #include <cmath>
+#include <optional>
 
 #include "engine/WholeFileWriter.h"
 #include "reports/ListingCanvas.h"
@@ -75,17 +76,16 @@ public:
 
   Ended run() {
     pageHeader();
-    const ReportRowReader rows(*in_.grid, in_.format);
+    std::optional<GridReportRows> gridRows;
+    ReportRowSource &rows = in_.rows ? *in_.rows : gridRows.emplace(*in_.grid, in_.format);
     ReportRow row;
     constexpr std::size_t kRowsPerReport = 256;
-    for (std::size_t r = 0; r < rows.rowCount(); ++r) {
+    for (std::size_t r = 0; rows.next(row); ++r) {
       if (in_.progress && r % kRowsPerReport == 0 && r > 0) {
         in_.progress->addRows(kRowsPerReport);
         if (in_.progress->cancelled())
           return Ended::Cancelled;
       }
-      if (!rows.read(r, row))
-        continue;
       printSide(row, Side::Left);
       printSide(row, Side::Right);
       drawPlainCells();
@@ -280,6 +280,10 @@ private:
   int lineHeight_ = 0, ascent_ = 0, textHeight_ = 0, bottom_ = 0, y_ = 0, pages_ = 0;
 };
 
+// Rows from another process may stop short: such a listing is no
+// listing, and its file is not kept.
+Result<void> everyRowArrived(const PrintListingInput &input) { return input.rows ? input.rows->ended() : Result<void>{}; }
+
 // The job onto our own PDF file, written whole (WholeFileWriter.h) on the
 // paper and margins the printer is set up with.
 Result<void> printOwnPdf(QPrinter &printer, const PrintListingInput &input, const PageReport &pages) {
@@ -306,6 +310,8 @@ Result<void> printOwnPdf(QPrinter &printer, const PrintListingInput &input, cons
     pages(0);
   if (!written)
     return written;
+  if (Result<void> rows = everyRowArrived(input); !rows)
+    return rows;
   if (!lastPage)
     return Errc::PrinterRefused;
   return writer->commit();
@@ -333,6 +339,8 @@ Result<void> printListing(QPrinter &printer, const PrintListingInput &input, con
       pages(0);
     if (ended == ListingJob::Ended::Cancelled)
       return Errc::Cancelled;
+    if (Result<void> rows = everyRowArrived(input); !rows)
+      return rows;
     if (ended != ListingJob::Ended::Printed || !closed)
       return Errc::PrinterRefused;
     return {};

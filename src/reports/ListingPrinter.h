@@ -8,8 +8,7 @@
 #include <string>
 
 #include "engine/Result.h"
-#include "reports/ReportRows.h"
-#include "reports/ReportSource.h"
+#include "reports/PrintListingInput.h"
 
 class QPrinter;
 
@@ -22,15 +21,6 @@ struct PrintLayout {
   double nameWidth, headerDate, headerPage;
 
   static PrintLayout forOrientation(bool landscape);
-};
-
-struct PrintListingInput : ReportSource {
-  std::string leftTotals{}, rightTotals{}; // texts of the two totals panels
-  DifferenceColours colours{};
-  bool colour = false; // colours, else underlines
-  // A printer set up to make a PDF file gets our own PDF writer; false
-  // keeps Qt's PDF engine (the same pages, several times slower).
-  bool ownPdfWriter = true;
 };
 
 // Colour printing: the preference allows it and the printer prints in

@@ -10,6 +10,7 @@
 
 #include "engine/CellFormatter.h"
 #include "engine/ComparisonGrid.h"
+#include "engine/Result.h"
 
 namespace brisvane {
 
@@ -51,6 +52,33 @@ private:
 
   const ComparisonGrid &grid_;
   CellFormatter cells_;
+};
+
+// Rows in the order a report takes them, one after the other: from a grid
+// here, or from another process that read them (ListingOrder.h).
+class ReportRowSource {
+public:
+  virtual ~ReportRowSource() = default;
+  // The next row into out; false when there is none left.
+  virtual bool next(ReportRow &out) = 0;
+  // After the last row: whether every row arrived.
+  virtual Result<void> ended() const { return {}; }
+};
+
+// A grid's rows with files, in the grid's order.
+class GridReportRows final : public ReportRowSource {
+public:
+  GridReportRows(const ComparisonGrid &grid, const DisplayFormat &format) : reader_(grid, format) {}
+  bool next(ReportRow &out) override {
+    while (at_ < reader_.rowCount())
+      if (reader_.read(at_++, out))
+        return true;
+    return false;
+  }
+
+private:
+  ReportRowReader reader_;
+  std::size_t at_ = 0;
 };
 
 // The six difference colours, as Windows colour values 0x00BBGGRR.

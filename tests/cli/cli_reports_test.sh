@@ -112,6 +112,17 @@ check "link target keeps its mode" 640 "$(stat -c %a "$work/real/target.htm")"
 (umask 022; "$cli" --quiet --left "$L" --right "$R" --csv "$work/m.csv" --html "$work/m.htm" --pdf "$work/m.pdf")
 check "new report modes" "644 644 644" "$(stat -c %a "$work/m.csv" "$work/m.htm" "$work/m.pdf" | tr '\n' ' ' | sed 's/ $//')"
 
+# The listing is drawn by the companion program found beside brisvane-cli
+# (or in its installed libexec folder): without it, --pdf fails and says why.
+mkdir -p "$work/lonely"; cp "$cli" "$work/lonely/brisvane-cli"
+msg=$("$work/lonely/brisvane-cli" --left "$L" --right "$R" --csv "$work/lonely/r.csv" --pdf "$work/lonely/r.pdf" 2>&1 >/dev/null); code=$?
+check "without the companion: exit status" 3 $code
+has "without the companion: the csv is written" "$work/lonely/r.csv" "a&b.txt"
+check "without the companion: the failure line" \
+  " Error printing to $work/lonely/r.pdf: No such file or directory ($work/libexec/brisvane/brisvane-print)" \
+  "$(tail -1 <<<"$msg")"
+check "without the companion: no pdf" "brisvane-cli r.csv" "$(ls "$work/lonely" | tr '\n' ' ' | sed 's/ $//')"
+
 # /dev/stdout is standard output, never a file to replace. As root the run
 # is nobody's (who cannot touch /dev whatever the program did) with standard
 # output a pipe.
@@ -119,6 +130,7 @@ as_user=() prog=$cli
 if [ "$(id -u)" = 0 ]; then
   chmod 755 "$work"; chmod -R a+rX "$L" "$R"; prog=$work/cli-copy; cp "$cli" "$prog"; chmod 755 "$prog"
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  cp "$(dirname "$cli")/brisvane-print" "$work/"
 fi
 before=$(stat -c '%F %i' /dev/stdout 2>&1)
 "${as_user[@]}" "$prog" --quiet --left "$L" --right "$R" --csv /dev/stdout | cat > "$work/stdout.csv"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and runs what got installed:
-# both programs' --version, a comparison with the installed brisvane-cli,
-# the installed brisvane running its companion; then validates the desktop
-# entry, the AppStream file, the man pages and the completion, and builds
-# the Debian package and inspects it. Checks whose tools are missing are
-# named and skipped (scripts/setup.sh installs them).
+# both programs' --version, a comparison and a printed listing with the
+# installed brisvane-cli, the installed brisvane running its companion;
+# then validates the desktop entry, the AppStream file, the man pages and
+# the completion, and builds the Debian package and inspects it. Checks
+# whose tools are missing are named and skipped (scripts/setup.sh installs
+# them).
 # Everything is written below one temporary folder, except the list of
 # installed files that `cmake --install` keeps in the build folder.
 set -u
@@ -42,6 +43,7 @@ check "every installed file is below the prefix" "" "$(grep -v "^$prefix/" "$bui
 check "installed files" "bin/brisvane
 bin/brisvane-cli
 libexec/brisvane/brisvane-askpass
+libexec/brisvane/brisvane-print
 libexec/brisvane/brisvane-skins
 share/applications/$id.desktop
 share/bash-completion/completions/brisvane-cli
@@ -70,6 +72,15 @@ check "a comparison with the installed brisvane-cli" \
   "sized.txt,5,,,,sized.txt,11,,,,Y,," \
   "$("$bin/brisvane-cli" --quiet --left "$L" --right "$R" --filter 3 | tr -d '\r' | sed -n '5,/^$/p' |
      sed '/^$/d' | awk -F, -v OFS=, '{$3=$4=$8=$9=""; print}')"
+
+# The installed brisvane-cli loads no Qt: it prints --pdf through its
+# companion in libexec/brisvane.
+if have ldd; then
+  check "brisvane-cli loads no Qt library" "" "$(ldd "$bin/brisvane-cli" | grep -i 'libqt')"
+fi
+(cd "$work" && "$bin/brisvane-cli" --quiet --left "$L" --right "$R" --pdf listing.pdf) ||
+  fail "the installed brisvane-cli prints --pdf"
+check "the installed brisvane-cli's listing" "%PDF" "$(head -c 4 "$work/listing.pdf" 2>/dev/null)"
 
 # --help and --version need no display; an unknown option is refused.
 nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
