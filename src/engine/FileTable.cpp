@@ -43,6 +43,11 @@ const char *NameArena::store(std::string_view folder, std::string_view name) {
   return p;
 }
 
+void NameArena::trim() noexcept {
+  if (!blocks_.empty() && used_ < kBlockSize)
+    releasePages(blocks_.back().bytes + used_, kBlockSize - used_);
+}
+
 RecordChunks::RecordChunks(RecordChunks &&other) noexcept
     : blocks_(std::move(other.blocks_)), size_(std::exchange(other.size_, 0)) {
   other.blocks_.clear();
@@ -68,6 +73,11 @@ void RecordChunks::push_back(const FileRecord &record) {
   }
   std::construct_at(&blocks_[size_ / kBlock][size_ % kBlock], record);
   ++size_;
+}
+
+void RecordChunks::trim() noexcept {
+  if (const std::size_t used = size_ % kBlock; used > 0 && blocks_.back())
+    releasePages(&blocks_.back()[used], (kBlock - used) * sizeof(FileRecord));
 }
 
 void RecordChunks::release(std::size_t begin, std::size_t end) {
@@ -119,6 +129,8 @@ void SideRecords::order() {
   if (!ordered)
     sortTableOrder(records);
   ordered = true;
+  records.trim();
+  names.trim();
 }
 
 namespace {

@@ -39,6 +39,9 @@ struct FileRecord {
 class NameArena {
 public:
   const char *store(std::string_view folder, std::string_view name);
+  // Gives back the pages of the block being filled that no name uses yet
+  // (storing more faults them in again).
+  void trim() noexcept;
 
 private:
   // Blocks of one large page each (a giant name gets its own).
@@ -81,6 +84,8 @@ public:
   // records must not be used any more. Calls for ranges that share no
   // record may run at once.
   void release(std::size_t begin, std::size_t end);
+  // Gives back the pages of the last block that no record uses yet.
+  void trim() noexcept;
   void clear();
 
 private:
@@ -107,6 +112,8 @@ struct SideRecords {
 
   // Puts the records into table order; a reader calls it as soon as its side
   // is read, so the sorting of one side overlaps the reading of the other.
+  // The blocks still being filled give back the pages they do not use: a
+  // whole large page each while they filled.
   void order();
   void add(std::string_view relativeFolder, std::string_view name, std::int64_t size,
            std::int64_t time, std::uint8_t attr, std::uint8_t side);

@@ -33,8 +33,11 @@ void *allocateLarge(std::size_t bytes, bool largePages) {
   if (const std::uintptr_t tail = start + length + kLargePage - (aligned + length); tail > 0)
     ::munmap(reinterpret_cast<void *>(aligned + length), tail);
   void *block = reinterpret_cast<void *>(aligned);
-  if (largePages)
-    ::madvise(block, length, MADV_HUGEPAGE); // only a wish: without it the pages are 4 KB
+  // Only a wish: without it the pages are 4 KB. A last large page that
+  // would be used in part stays in small pages, so the unused rest of it
+  // is never touched and costs nothing.
+  if (const std::size_t whole = bytes & ~(kLargePage - 1); largePages && whole > 0)
+    ::madvise(block, whole, MADV_HUGEPAGE);
   return block;
 }
 

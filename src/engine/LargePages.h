@@ -11,7 +11,8 @@ namespace brisvane {
 
 // At least `bytes` of memory, starting on a 2 MB boundary when it spans at
 // least one large page, and then asked for in large pages unless
-// `largePages` is false (a first block that may stay almost empty); throws
+// `largePages` is false (a first block that may stay almost empty); the
+// part past the last whole large page stays in small pages. Throws
 // std::bad_alloc. The pages are not written: the first write faults them in.
 void *allocateLarge(std::size_t bytes, bool largePages = true);
 // Gives back what allocateLarge(bytes) returned.

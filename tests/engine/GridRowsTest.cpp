@@ -265,6 +265,33 @@ TEST(Pairing, LargeSidesKeepEveryRecordInTableOrder) {
         << i;
 }
 
+TEST(Pairing, ASideOrderedThenAddedToKeepsEveryName) {
+  // Ordering a side gives back the unused pages of its blocks still being
+  // filled; names and records stored before must stay, and those stored
+  // after land in pages faulted in again. Past one record block and one
+  // name block, each ending mid-page.
+  SideRecords side;
+  std::vector<std::string> added;
+  auto add = [&](int from, int to) {
+    for (int i = from; i < to; ++i) {
+      const std::string folder = "folder-" + std::to_string(i % 97) + "/";
+      added.push_back(folder + "name-" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 13), 'x'));
+      side.add(folder, added.back().substr(folder.size()), i, 0, 0, 1);
+    }
+  };
+  for (const auto &[from, to] : {std::pair{0, 1001}, std::pair{1001, 60000}, std::pair{60000, 60001}}) {
+    add(from, to);
+    side.order();
+    std::vector<std::string> found;
+    for (std::size_t i = 0; i < side.records.size(); ++i)
+      found.emplace_back(side.records[i].fileName());
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> expected = added;
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(found, expected) << "after " << to << " records";
+  }
+}
+
 TEST(TableOrder, SideReadFolderByFolderComesOutAsOneSortWouldPutIt) {
   // A side as a walk reports it: each folder's files together, folders and
   // names in no order. Names use the bytes that sort around '/' ('.', '-',
