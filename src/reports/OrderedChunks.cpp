@@ -58,8 +58,12 @@ public:
       Slot &slot = slots_[written_ % slots_.size()];
       if (slot.ready) {
         lock.unlock();
-        out.bytes().append(slot.bytes);
-        const bool ok = out.pace();
+        // A chunk that would outgrow the buffer's reserve goes after the
+        // buffer is handed on, so the buffer never doubles.
+        std::string &buffer = out.bytes();
+        const bool room = buffer.empty() || buffer.size() + slot.bytes.size() <= buffer.capacity() || out.finish();
+        buffer.append(slot.bytes);
+        const bool ok = room && out.pace();
         lock.lock();
         slot.ready = false;
         ++written_;
