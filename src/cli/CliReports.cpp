@@ -6,9 +6,11 @@
 #include <iostream>
 
 #include "cli/CliPrint.h"
+#include "cli/Interrupts.h"
 #include "engine/Totals.h"
 #include "reports/CsvExport.h"
 #include "reports/HtmlExport.h"
+#include "reports/ReportProgress.h"
 #include "reports/ReportFile.h"
 #include "texts/ExportStatusText.h"
 
@@ -49,24 +51,36 @@ int writeCliReports(const CliReports &r, const Comparison &comparison, const Com
   csv.totals = &comparison.totals();
   if (!r.any())
     return writeCsv(std::cout, csv) ? 0 : 3;
+
+  // An interrupt stops the report being written (its temporary file is
+  // removed, an earlier file of its name stays) and skips the rest.
+  catchInterrupts();
+  ReportProgress progress;
+  forwardInterruptTo(&progress.cancel);
+  source.progress = csv.progress = &progress;
   if (!r.csvPath.empty()) {
     const std::string path = fullPath(r.csvPath);
     exported(path, exportCsvFile(path, csv));
   }
 
-  if (!r.htmlPath.empty()) {
+  if (!r.htmlPath.empty() && !interrupted()) {
     HtmlExportInput html{source};
     html.hideGridLines = r.htmlNoGridLines;
     const std::string path = fullPath(r.htmlPath);
     exported(path, exportHtmlFile(path, html));
   }
 
-  if (!r.pdfPath.empty()) {
+  if (!r.pdfPath.empty() && !interrupted()) {
     ListingOrder print{fullPath(r.pdfPath), r.landscape, r.quiet, {source}};
     print.input.leftTotals = totalsText(comparison.totals().left, format);
     print.input.rightTotals = totalsText(comparison.totals().right, format);
     print.input.colour = !r.mono;
     failed |= !printThroughCompanion(print);
+  }
+  forwardInterruptTo(nullptr);
+  if (interrupted()) {
+    std::fputs("brisvane-cli: interrupted\n", stderr);
+    return interruptedExitCode();
   }
   return failed ? 3 : 0;
 }

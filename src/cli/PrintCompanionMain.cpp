@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cli/Interrupts.h"
 #include "reports/ListingPrinter.h"
 #include "reports/ListingOrder.h"
+#include "reports/ReportProgress.h"
 #include "texts/ExportStatusText.h"
 #include "texts/PrintStatusText.h"
 
@@ -35,6 +37,12 @@ int main(int argc, char **argv) {
   // Printing needs fonts and a paint device, not a screen.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QGuiApplication app(argc, argv);
+  // Ctrl-C reaches this program with brisvane-cli: the print stops and
+  // leaves no temporary file.
+  catchInterrupts();
+  ReportProgress progress;
+  forwardInterruptTo(&progress.cancel);
+  order->input.progress = &progress;
   const Result<void> printed = printListingToPdf(path, order->input, order->landscape, [&](int page) {
     if (!quiet && page > 0)
       std::fprintf(stderr, "%s\r", printingStatusText(page).c_str());

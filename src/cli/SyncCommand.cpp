@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "cli/CliFolders.h"
+#include "cli/Interrupts.h"
 #include "cli/SyncProgress.h"
 #include "cli/UnreadableFolders.h"
 #include "texts/ComparisonErrorText.h"
@@ -121,6 +122,8 @@ std::size_t runSyncCopies(const std::vector<SyncCopy> &copies, fileops::FileOpCo
   };
   fileops::TransferOptions options;
   options.trashReplaced = trashReplaced;
+  options.cancelled = interrupted;
+  context.stopRequested = interrupted; // a large file stops where it is
   return fileops::runTransfers(transfers, fileops::TransferKind::Copy, context, each, options).failed;
 }
 
@@ -136,10 +139,11 @@ std::size_t runRemoteSyncCopies(SshFolders &folders, const std::vector<SyncCopy>
         batch.push_back({copy.name, copy.transfer.targetName, copy.transfer.expected});
         planned.push_back(&copy);
       }
-    if (batch.empty())
+    if (batch.empty() || interrupted())
       continue;
     RsyncCopyOptions options;
     options.trashReplaced = trashReplaced;
+    options.cancelled = interrupted;
     options.failed = [&](const RsyncCopy &c, const Error &error) {
       for (const SyncCopy *p : planned)
         if (p->name == c.name && observer.failed)
@@ -254,11 +258,18 @@ int runSyncCommand(ComparisonInputs inputs, const SyncRequest &request, const Sy
   }
 
   std::fflush(stdout);
+  // From here an interrupt stops the copies cleanly instead of ending the
+  // program inside one and leaving its temporary file.
+  catchInterrupts();
   SyncProgress progress(showProgress);
   fileops::FileOpContext context;
   context.progress = [&](std::uint64_t bytes) { progress.addBytes(bytes); };
   SyncCopyObserver copyObserver;
-  copyObserver.succeeded = [&](const SyncCopy &) { progress.fileDone(); };
+  std::size_t copied = 0;
+  copyObserver.succeeded = [&](const SyncCopy &) {
+    ++copied;
+    progress.fileDone();
+  };
   copyObserver.failed = [&](const SyncCopy &copy, const Error &error) {
     progress.clearLine();
     writeBytes(stderr, "Unable to copy file " + copy.transfer.source + "\n  " + describe(error) + "\n");
@@ -268,6 +279,10 @@ int runSyncCommand(ComparisonInputs inputs, const SyncRequest &request, const Sy
                                                        request.trashReplaced)
                                  : runSyncCopies(copies, context, copyObserver, request.trashReplaced);
   progress.finish();
+  if (interrupted()) {
+    std::printf(" Synchronization interrupted: %zu files copied, %zu not\n", copied, copies.size() - copied);
+    return interruptedExitCode();
+  }
   if (failed == 0) {
     std::puts(" Synchronization complete");
     return done;

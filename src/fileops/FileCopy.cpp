@@ -85,9 +85,11 @@ bool notOffered(int error) {
          error == EPERM;
 }
 
-void report(FileOpContext &context, std::uint64_t bytes) {
+// Reports a chunk written; false when the caller asks the copy to stop.
+bool report(FileOpContext &context, std::uint64_t bytes) {
   if (context.progress && bytes > 0)
     context.progress(bytes);
+  return !(context.stopRequested && context.stopRequested());
 }
 
 std::string tempName(const char *kind) {
@@ -357,7 +359,8 @@ Result<void> copyData(int in, int out, FileOpContext &context) {
     const ssize_t n = tryRange ? io.copyRange(in, out, kChunk) : io.sendFile(out, in, kChunk);
     if (n > 0) {
       total += static_cast<std::uint64_t>(n);
-      report(context, static_cast<std::uint64_t>(n));
+      if (!report(context, static_cast<std::uint64_t>(n)))
+        return Error(Errc::Cancelled, "copy data");
       continue;
     }
     if (n == 0) {
@@ -399,7 +402,8 @@ Result<void> copyData(int in, int out, FileOpContext &context) {
         return failure("write data", ENOSPC);
       written += static_cast<std::size_t>(w);
     }
-    report(context, static_cast<std::uint64_t>(n));
+    if (!report(context, static_cast<std::uint64_t>(n)))
+      return Error(Errc::Cancelled, "copy data");
   }
 }
 

@@ -33,6 +33,10 @@ struct FileOpContext {
   CopyIo *io = &CopyIo::system();
   // Bytes written since the last call; called once per chunk of a file.
   std::function<void(std::uint64_t bytes)> progress;
+  // Asked after each chunk of a file: a copy stopped there ends with
+  // Errc::Cancelled and leaves its target as it was (a stop need not wait
+  // for the end of a large file).
+  std::function<bool()> stopRequested;
   // Asked for each item no trash can take, naming it and whether it is a
   // folder: only Yes erases that item, YesToAll it and every later one of the
   // command, No keeps it, Cancel keeps it and every later one. Without this

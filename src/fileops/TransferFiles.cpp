@@ -79,6 +79,11 @@ TransferSummary runTransfers(const std::vector<Transfer> &transfers, TransferKin
       summary.trashed += done->trashed;
       if (observer.succeeded)
         observer.succeeded(summary.done);
+    } else if (done.error().is(Errc::Cancelled)) {
+      // Stopped inside this file: its target is as it was.
+      summary.cancelled = true;
+      summary.notTried = transfers.size() - i;
+      break;
     } else {
       ++summary.failed;
       summary.changed += done.error().is(Errc::TargetChanged);

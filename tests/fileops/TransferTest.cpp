@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "engine/LocalDateTime.h"
 #include "fileops/FileCopy.h"
 #include "fileops/ShellFileOperation.h"
@@ -179,6 +181,39 @@ TEST(Transfers, AReplacedFileGoesToTheTrash) {
   EXPECT_EQ(summary.trashed, 1u);
   EXPECT_EQ(readAll(t.path("R/x.txt")), "replacement");
   EXPECT_EQ(readAll(homeTrash().value() + "/files/x.txt"), "precious older work");
+  EXPECT_EQ(partialFiles(t.path("R")), 0);
+}
+
+TEST(Transfers, AStopInsideAFileLeavesItsTargetAsItWas) {
+  // The stop is asked after each chunk: the second file stops after its
+  // first, the files before it stay copied and the ones after are not tried.
+  testsupport::TempTree t;
+  t.text("L/a.txt", "first");
+  t.text("L/b.txt", "second, stopped inside");
+  t.text("L/c.txt", "third");
+  t.text("R/b.txt", "kept as it was");
+  const std::string r = t.path("R") + "/";
+  FileOpContext context;
+  std::size_t current = 0;
+  context.stopRequested = [&] { return current == 1; };
+  TransferObserver observer;
+  observer.starting = [&](std::size_t i) { current = i; };
+  std::vector<Error> errors;
+  observer.failed = [&](const Transfer &, const Error &e) { errors.push_back(e); };
+  TransferOptions options;
+  options.trashReplaced = false;
+  const TransferSummary summary =
+      runTransfers({to(t.path("L/a.txt"), r, "a.txt"), to(t.path("L/b.txt"), r, "b.txt", stateOfPath(t.path("R/b.txt"))),
+                    to(t.path("L/c.txt"), r, "c.txt")},
+                   TransferKind::Copy, context, observer, options);
+  EXPECT_TRUE(summary.cancelled);
+  EXPECT_EQ(summary.done, 1u);
+  EXPECT_EQ(summary.failed, 0u);
+  EXPECT_EQ(summary.notTried, 2u);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(readAll(t.path("R/a.txt")), "first");
+  EXPECT_EQ(readAll(t.path("R/b.txt")), "kept as it was");
+  EXPECT_FALSE(std::filesystem::exists(t.path("R/c.txt")));
   EXPECT_EQ(partialFiles(t.path("R")), 0);
 }
 

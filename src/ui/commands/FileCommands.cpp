@@ -205,8 +205,10 @@ void FileCommands::runTransfersWithStatus(std::vector<Transfer> list, TransferKi
         TransferOptions options;
         options.trashReplaced = trashReplaced;
         options.cancelled = [&] { return state.cancel.load(); };
+        context.stopRequested = options.cancelled; // a large file stops where it is
         run->summary = transferFiles(*comparison, transfers, kind, context, observer, options);
-        context.progress = nullptr; // it refers to this frame
+        context.progress = nullptr; // they refer to this frame
+        context.stopRequested = nullptr;
       },
       [this, run, pastForm, verb, then = std::move(then)] {
         const TransferSummary &summary = run->summary;
@@ -373,12 +375,14 @@ void FileCommands::CopyMoveCurrent(TransferKind kind) {
   auto failure = std::make_shared<std::optional<Error>>();
   runFileWork(move ? QStringLiteral("Moving a file") : QStringLiteral("Copying a file"),
               [transfers, kind, failure, trashReplaced = prefs_.trashReplaced,
-               comparison = &comparison_](FileOpContext &context, FileWorkState &) {
+               comparison = &comparison_](FileOpContext &context, FileWorkState &state) {
                 TransferObserver observer;
                 observer.failed = [&](const Transfer &, const Error &error) { *failure = error; };
                 TransferOptions options;
                 options.trashReplaced = trashReplaced;
+                context.stopRequested = [&state] { return state.cancel.load(); };
                 static_cast<void>(transferFiles(*comparison, transfers, kind, context, observer, options));
+                context.stopRequested = nullptr; // it refers to this frame
               },
               [this, failure, move] {
                 // The grid shows the disk as it is now, whatever happened.
