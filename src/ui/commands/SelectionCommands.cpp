@@ -44,7 +44,7 @@ SelectionCommands::SelectionCommands(CommandHost &host, QObject *parent) : QObje
 void SelectionCommands::selectByRule(SelectionCommand command) {
   if (host_.isRunning())
     return;
-  markRows(host_.ActiveSide(), [this, command, side = host_.ActiveSide()](const RowSlice &slice) {
+  markRows(host_.ActiveSide(), host_.comparison().grid().rowCount(), [this, command, side = host_.ActiveSide()](const RowSlice &slice) {
     return applySelection(host_.comparison().grid(), side, command, host_.gridModel()->format(), slice);
   });
 }
@@ -55,20 +55,48 @@ void SelectionCommands::selectByFileSpecification() {
   TfrmSelectSpec dialog(host_.window());
   if (dialog.exec() != QDialog::Accepted)
     return;
-  markRows(host_.ActiveSide(), [this, side = host_.ActiveSide(),
+  markRows(host_.ActiveSide(), host_.comparison().grid().rowCount(), [this, side = host_.ActiveSide(),
                                  masks = splitSelectionMasks(bytesOf(dialog.fileSpecification()))](const RowSlice &slice) {
     return selectByMasks(host_.comparison().grid(), side, masks, slice);
   });
 }
 
-void SelectionCommands::markRows(Side side, MarkSlice mark) {
-  marking_ = Marking{side, std::move(mark), RowSlice{}};
+void SelectionCommands::toggleChecks(Side side, RowSpans rows) {
+  if (host_.isRunning() || rows.empty())
+    return;
+  // A slice counts the toggled rows [first, end) across the runs: where
+  // each run starts in that count finds the rows of a slice.
+  std::vector<std::size_t> starts;
+  std::size_t count = 0;
+  for (const RowSpan &span : rows) {
+    starts.push_back(count);
+    count += span.size();
+  }
+  markRows(side, count, [model = host_.gridModel(), side, rows = std::move(rows),
+                         starts = std::move(starts)](const RowSlice &slice) {
+    SideTotals totals = slice.countedBefore;
+    std::size_t at = slice.first;
+    auto run = std::upper_bound(starts.begin(), starts.end(), at) - starts.begin() - 1;
+    for (; at < slice.end; ++run) {
+      const RowSpan &span = rows[static_cast<std::size_t>(run)];
+      const std::size_t from = at - starts[static_cast<std::size_t>(run)];
+      const std::size_t n = std::min(span.size() - from, slice.end - at);
+      const int first = span.first + static_cast<int>(from);
+      totals = model->flipChecks(side, first, first + static_cast<int>(n) - 1);
+      at += n;
+    }
+    return totals;
+  });
+}
+
+void SelectionCommands::markRows(Side side, std::size_t rows, MarkSlice mark) {
+  marking_ = Marking{side, rows, std::move(mark), RowSlice{}};
   markSlices();
 }
 
 void SelectionCommands::markSlices() {
   Marking &m = *marking_;
-  const std::size_t rows = host_.comparison().grid().rowCount();
+  const std::size_t rows = m.rows;
   const bool first = m.slice.end == 0;
   QElapsedTimer spent;
   spent.start();

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "selection/Selection.h"
+#include "ui/main/RowSpan.h"
 
 namespace brisvane {
 
@@ -29,6 +30,10 @@ public:
   // cancel leaves them as they were.
   void selectDifferentContent();
 
+  // Space: toggles the check boxes of one side in the given rows (in order,
+  // each row once), in slices like the rules.
+  void toggleChecks(Side side, RowSpans rows);
+
   // How the marks of a large grid are set: chunks of `chunkRows` rows for
   // up to `budgetMs` per turn of the event loop (tests make both small).
   void setSlicing(std::size_t chunkRows, int budgetMs) {
@@ -38,16 +43,18 @@ public:
 
 private:
   using MarkSlice = std::function<SideTotals(const RowSlice &)>;
-  // Sets the marks of the active side with `mark`, slice by slice. A grid
-  // done within one turn's budget is done at once; a larger one runs as the
-  // rows are being checked (other commands wait, check boxes do not change)
-  // and its totals are shown when the last slice is done.
-  void markRows(Side side, MarkSlice mark);
+  // Sets the marks of one side with `mark`, slice by slice over `rows` rows
+  // (the grid's, or those a key acts on). Rows done within one turn's
+  // budget are done at once; more run as the rows are being checked (other
+  // commands wait, check boxes do not change) and the totals are shown when
+  // the last slice is done.
+  void markRows(Side side, std::size_t rows, MarkSlice mark);
   void markSlices();
 
   CommandHost &host_;
   struct Marking {
     Side side;
+    std::size_t rows;
     MarkSlice mark;
     RowSlice slice;
   };

@@ -244,26 +244,11 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
   return true;
 }
 
-void GridModel::toggleChecks(Side side, const QList<int> &rows) {
-  if (checksReadOnly_)
-    return;
-  int first = rowCount(), last = -1;
-  for (const int r : rows) {
-    if (r < 0 || r >= rowCount())
-      continue;
-    if (!grid_.row(static_cast<std::size_t>(r)).hasFile(side))
-      continue;
-    setChecked(r, side, !isChecked(r, side));
-    first = std::min(first, r);
-    last = std::max(last, r);
-  }
-  if (last < 0)
-    return;
-  // One notice for the span: a view told of each of ten million rows
-  // separately takes seconds.
-  const int column = col::onSide(col::LeftCheck, side);
-  emit dataChanged(index(first, column), index(last, column), {Qt::CheckStateRole});
-  emit totalsChanged(side);
+SideTotals GridModel::flipChecks(Side side, int first, int last) {
+  for (int r = std::max(first, 0); r <= last && r < rowCount(); ++r)
+    if (grid_.row(static_cast<std::size_t>(r)).hasFile(side))
+      setChecked(r, side, !isChecked(r, side));
+  return comparison_.totals().side(side);
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex &index) const {

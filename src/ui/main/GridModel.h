@@ -70,9 +70,11 @@ public:
   void checksChanged(Side side);
   // The same, with the side's totals counted already (by the command's pass).
   void checksChanged(Side side, const SideTotals &counted);
-  // Toggles the check boxes of one side in the given rows (rows without a
-  // file on that side have none), then reports it as a click would.
-  void toggleChecks(Side side, const QList<int> &rows);
+  // Toggles the check boxes of one side in rows first..last (rows without a
+  // file on that side have none) and counts them into the totals, without
+  // telling the views: the command that runs it in slices tells them at its
+  // end. Returns the side's totals.
+  SideTotals flipChecks(Side side, int first, int last);
   // While a selection command sets marks slice by slice, clicks change no
   // check box: the command's count would miss them.
   void setChecksReadOnly(bool readOnly) { checksReadOnly_ = readOnly; }

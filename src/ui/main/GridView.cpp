@@ -95,23 +95,32 @@ QItemSelectionModel::SelectionFlags GridView::selectionCommand(const QModelIndex
   return QTableView::selectionCommand(index, event);
 }
 
-QList<int> GridView::rowsForKeyToggle() const {
-  QList<int> rows;
+RowSpans GridView::rowsForKeyToggle() const {
+  RowSpans spans;
   if (selectionModel()) {
     // Whole rows are selected: the ranges name them, without asking of
     // every selected row whether all its cells are (ten million rows).
     for (const QItemSelectionRange &range : selectionModel()->selection())
-      for (int r = range.top(); r <= range.bottom(); ++r)
-        rows << r;
+      spans.push_back({range.top(), range.bottom()});
   }
-  std::sort(rows.begin(), rows.end());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  if (rows.size() <= 1) {
-    rows.clear();
+  // Ranges may overlap (a row selected twice is toggled once).
+  std::sort(spans.begin(), spans.end(), [](const RowSpan &a, const RowSpan &b) { return a.first < b.first; });
+  RowSpans merged;
+  std::size_t rows = 0;
+  for (const RowSpan &span : spans) {
+    if (!merged.empty() && span.first <= merged.back().last + 1)
+      merged.back().last = std::max(merged.back().last, span.last);
+    else
+      merged.push_back(span);
+  }
+  for (const RowSpan &span : merged)
+    rows += span.size();
+  if (rows <= 1) {
+    merged.clear();
     if (currentIndex().isValid())
-      rows << currentIndex().row();
+      merged.push_back({currentIndex().row(), currentIndex().row()});
   }
-  return rows;
+  return merged;
 }
 
 void GridView::keyPressEvent(QKeyEvent *event) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "engine/Side.h"
+#include "ui/main/RowSpan.h"
 
 namespace brisvane {
 
@@ -34,8 +35,8 @@ public:
   bool cellTextFits(const QModelIndex &index) const;
 
   // The rows a check-box key acts on: every selected row when several are
-  // selected, else the current row.
-  QList<int> rowsForKeyToggle() const;
+  // selected, else the current row; in order, each row once.
+  RowSpans rowsForKeyToggle() const;
 
   // The column header gets a selection of its own that stays empty: it
   // does not highlight selected columns, yet asking whether a column is

@@ -387,10 +387,8 @@ void TfrmMain::connectHandlers() {
 
   connect(gridModel_, &GridModel::totalsChanged, run_, &RunCommands::showTotals);
   connect(grid_, &GridView::sideChosen, this, &TfrmMain::setActiveSide);
-  connect(grid_, &GridView::toggleChecksRequested, this, [this] {
-    if (!run_->isRunning())
-      gridModel_->toggleChecks(activeSide_, grid_->rowsForKeyToggle());
-  });
+  connect(grid_, &GridView::toggleChecksRequested, this,
+          [this] { selection_->toggleChecks(activeSide_, grid_->rowsForKeyToggle()); });
   connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, run_, &RunCommands::sortByHeader);
   connect(grid_, &GridView::popupRequested, this, &TfrmMain::showGridMenu);
   connectFileCommands();

@@ -114,6 +114,7 @@ private slots:
   void totalsPanelsShowTheirWholeTextWhenCut();
   void keyboardMovesSelectTheRowTheyReach();
   void spaceTogglesTheActiveSidesCheckBoxes();
+  void spaceOverManyRowsRunsInSlices();
   void headerClicksSortLikeTheSortPanel();
   void aReaderThatThrowsEndsTheRunWithAMessage();
 
@@ -575,7 +576,8 @@ void MainWindowTest::checkBoxesClickedWhileSortingLandOnTheirRows() {
   QVERIFY(m->setData(m->index(0, col::LeftCheck), Qt::Checked, Qt::CheckStateRole));   // a.txt
   QVERIFY(m->setData(m->index(1, col::LeftCheck), Qt::Checked, Qt::CheckStateRole));   // b.txt, then
   QVERIFY(m->setData(m->index(1, col::LeftCheck), Qt::Unchecked, Qt::CheckStateRole)); // off again
-  m->toggleChecks(Side::Right, {2, 3});                                                // c.dat, Report
+  QVERIFY(m->setData(m->index(2, col::RightCheck), Qt::Checked, Qt::CheckStateRole));  // c.dat
+  QVERIFY(m->setData(m->index(3, col::RightCheck), Qt::Checked, Qt::CheckStateRole));  // Report
   QVERIFY(checked(0, col::LeftCheck) && !checked(1, col::LeftCheck) && checked(2, col::RightCheck));
   QCOMPARE(child<QLabel>("pnlStat1")->text(), QStringLiteral(" 3 files; 3,500 bytes;  Selected: 1 files; 1,000 bytes"));
   QVERIFY(sorted.wait(10000));
@@ -645,7 +647,8 @@ void MainWindowTest::selectionCommandsOverManyRowsRunInSlices() {
   action("SelectAll1")->trigger();
   QVERIFY(window_->isRunning());
   QVERIFY(!m->setData(m->index(3, col::LeftCheck), Qt::Checked, Qt::CheckStateRole));
-  m->toggleChecks(Side::Left, {3});
+  window_->grid()->setCurrentIndex(m->index(2, col::LeftName));
+  QTest::keyClick(window_->grid(), Qt::Key_Space); // refused like the click
   action("UnselectAll1")->trigger(); // waits like the other commands: dropped
   QCOMPARE(totals.count(), 0);
   QTRY_VERIFY(!window_->isRunning());
@@ -1078,6 +1081,40 @@ void MainWindowTest::spaceTogglesTheActiveSidesCheckBoxes() {
   QTest::keyClick(grid, Qt::Key_Space);
   QVERIFY(checked(2, col::RightCheck));
   QCOMPARE(child<QLabel>("pnlStat2")->text(), QStringLiteral(" 2 files; 2,510 bytes;  Selected: 1 files; 10 bytes"));
+}
+
+// Space over more rows than one turn's share toggles them slice by slice,
+// over every run of selected rows once, with the same marks and totals as
+// at once; meanwhile the window counts as running and clicks are refused.
+void MainWindowTest::spaceOverManyRowsRunsInSlices() {
+  child<QCheckBox>("chkSub")->setChecked(true);
+  typeFolders(left_, right_);
+  compare(); // a.txt | -, b.txt | b.txt, - | c.dat, docs/Report.txt | docs/Report.txt
+  window_->selectionCommands().setSlicing(1, 0); // one row per turn of the event loop
+  GridView *grid = window_->grid();
+  GridModel *m = window_->gridModel();
+  auto leftChecks = [m] {
+    QList<bool> on;
+    for (int r = 0; r < m->rowCount(); ++r)
+      on << (m->index(r, col::LeftCheck).data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked);
+    return on;
+  };
+  QVERIFY(m->setData(m->index(1, col::LeftCheck), Qt::Checked, Qt::CheckStateRole)); // b.txt on before
+  QSignalSpy totals(m, &GridModel::totalsChanged);
+  // Rows 0-1 and 1-3 overlap: b.txt is in both and toggles once.
+  QItemSelection rows;
+  rows.select(m->index(0, 0), m->index(1, col::Count - 1));
+  rows.select(m->index(1, 0), m->index(3, col::Count - 1));
+  grid->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+  QTest::keyClick(grid, Qt::Key_Space);
+  QVERIFY(window_->isRunning());
+  QVERIFY(!m->setData(m->index(3, col::LeftCheck), Qt::Unchecked, Qt::CheckStateRole));
+  QCOMPARE(totals.count(), 0);
+  QTRY_VERIFY(!window_->isRunning());
+  QCOMPARE(totals.count(), 1);
+  QCOMPARE(leftChecks(), QList<bool>({true, false, false, true})); // row 2 has no left file
+  QCOMPARE(child<QLabel>("pnlStat1")->text(), QStringLiteral(" 3 files; 3,500 bytes;  Selected: 2 files; 1,500 bytes"));
+  QVERIFY(m->setData(m->index(3, col::LeftCheck), Qt::Unchecked, Qt::CheckStateRole)); // writable again
 }
 
 void MainWindowTest::headerClicksSortLikeTheSortPanel() {
