@@ -1,6 +1,7 @@
 #include "ui/main/GridModel.h"
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QTimer>
 
@@ -62,6 +63,7 @@ Result<RunOutcome> GridModel::installResult(Result<ComparisonResult> built, cons
 void GridModel::endReset(Shown shown) {
   const int rows = static_cast<int>(grid_.rowCount());
   shownRows_ = std::min(rows, shown == Shown::AsBefore ? std::max(shownRows_, showStep_) : showStep_);
+  nextStep_ = showStep_;
   endResetModel();
   if (shownRows_ < rows && !stepScheduled_) {
     stepScheduled_ = true;
@@ -74,10 +76,19 @@ void GridModel::showNextStep() {
   const int rows = static_cast<int>(grid_.rowCount());
   if (shownRows_ >= rows)
     return;
-  const int last = std::min(rows, shownRows_ + showStep_) - 1;
+  const int last = std::min(rows, shownRows_ + nextStep_) - 1;
+  QElapsedTimer spent;
+  spent.start();
   beginInsertRows({}, shownRows_, last);
+  const int added = last + 1 - shownRows_;
   shownRows_ = last + 1;
   endInsertRows();
+  // The views' work grows with the rows added (the row header keeps an
+  // entry per row, new memory the first time): the next step takes what
+  // this pace fits in the budget, at most four times this step.
+  constexpr qint64 kBudgetNs = 6'000'000;
+  const qint64 fit = static_cast<qint64>(added) * kBudgetNs / std::max<qint64>(spent.nsecsElapsed(), 1);
+  nextStep_ = static_cast<int>(std::clamp<qint64>(fit, showStep_, 4 * static_cast<qint64>(added)));
   if (shownRows_ < rows) {
     stepScheduled_ = true;
     QTimer::singleShot(0, this, &GridModel::showNextStep);
@@ -87,19 +98,25 @@ void GridModel::showNextStep() {
 void GridModel::placeRows(RowOrder rowOrder) {
   const ResetGuard reset(*this, Shown::AsBefore);
   applyRowOrder(grid_, rowOrder);
-  releaseOnWorker(std::move(rowOrder.sorted)); // the old rows
   marksHeld_ = false;
+  writeHeldMarks(rowOrder.rows);
+  // The old rows and the order (hundreds of megabytes at ten million rows)
+  // are given back on a worker: unmapping them here held the window up.
+  releaseOnWorker(std::move(rowOrder));
+}
+
+void GridModel::writeHeldMarks(const std::vector<std::uint32_t> &order) {
   if (heldMarks_.empty())
     return;
   // The held marks name rows by their old numbers: one pass finds where
   // those rows went, and the marks are written in the order they were made.
-  std::vector<bool> held(rowOrder.rows.size());
+  std::vector<bool> held(order.size());
   for (const HeldMark &mark : heldMarks_)
     held[static_cast<std::size_t>(mark.row)] = true;
   std::vector<std::pair<int, int>> moved; // old row, new row
-  for (std::size_t i = 0; i < rowOrder.rows.size(); ++i)
-    if (held[rowOrder.rows[i]])
-      moved.emplace_back(static_cast<int>(rowOrder.rows[i]), static_cast<int>(i));
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (held[order[i]])
+      moved.emplace_back(static_cast<int>(order[i]), static_cast<int>(i));
   std::sort(moved.begin(), moved.end());
   for (const HeldMark &mark : heldMarks_) {
     const auto at = std::lower_bound(moved.begin(), moved.end(), std::pair(mark.row, 0));

@@ -7,9 +7,10 @@
 // result, a sort, check marks), which tells its views and recounts the
 // totals itself; the window only asks for changes and shows totals.
 //
-// New rows reach the views in steps of half a million, one step per turn
-// of the event loop: a view that takes ten million rows at once walks them
-// all on the window's thread. A sort keeps the rows shown as they were.
+// New rows reach the views in steps, one step per turn of the event loop: a
+// view that takes ten million rows at once walks them all on the window's
+// thread. A step takes as many rows as the last step's pace fits in a few
+// milliseconds. A sort keeps the rows shown as they were.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -83,8 +84,8 @@ public:
   // Every row of the grid is shown to the views (the steps have ended).
   bool allRowsShown() const { return static_cast<std::size_t>(shownRows_) == grid_.rowCount(); }
 
-  // Rows shown per step (tests make it small).
-  void setShowStep(int rows) { showStep_ = rows; }
+  // Rows shown at first and the fewest shown per step (tests make it small).
+  void setShowStep(int rows) { showStep_ = nextStep_ = rows; }
 
 signals:
   // The totals of one side were recounted.
@@ -105,6 +106,9 @@ private:
     Shown shown;
   };
   void endReset(Shown shown);
+  // Writes the marks held during a sort into the rows, which `order` put
+  // where they are now (order[new row] = old row).
+  void writeHeldMarks(const std::vector<std::uint32_t> &order);
   void showNextStep();
   // A check box's state, held marks included; writes or holds a change and
   // counts it into the totals.
@@ -122,7 +126,8 @@ private:
     Side side;
     bool on;
   };
-  int showStep_ = 500000;
+  int showStep_ = 100000;
+  int nextStep_ = showStep_;      // rows of the next step
   int shownRows_ = 0;             // the first rows of the grid, as the views know them
   bool stepScheduled_ = false;
   bool marksHeld_ = false;
