@@ -306,7 +306,7 @@ int main(int argc, char **argv) {
 
   // The engine and the window alternated, so that both see the same load.
   std::size_t engineRows = 0;
-  Figures engine, fill;
+  Figures engine, fill, refill; // refill: the runs after the first, whose views have held as many rows before
   long rssBeforeWindow = 0;
   for (int round = 0; round < 3; ++round) {
     const auto [s, rowsBuilt] = engineRun();
@@ -316,6 +316,8 @@ int main(int argc, char **argv) {
       rssBeforeWindow = statusKb("VmRSS");
     const auto [w, freeze] = timed(&TfrmMain::comparisonFinished, [&] { window.runCommands().compare(); });
     fill.add(w, freeze);
+    if (round > 0)
+      refill.add(w, freeze);
   }
   const int rows = window.gridModel()->rowCount();
   const long rssAfter = statusKb("VmRSS");
@@ -377,6 +379,7 @@ int main(int argc, char **argv) {
                 f.systemMs, f.faults);
   };
   freezeLine("while filling", fill.freeze);
+  freezeLine("  the same, runs 2 and 3 only", refill.freeze);
   for (const SortCase &c : sorts) {
     std::printf("sort by %-28s best %.3f s, median %.3f s (asc, desc, asc)\n", c.what, c.figures.best(),
                 c.figures.median());
