@@ -235,6 +235,14 @@ QStringList describe(const QMenu *menu) {
   }
   return out;
 }
+
+// Whether each row's left check box is on.
+QList<bool> leftCheckMarks(const GridModel &m) {
+  QList<bool> on;
+  for (int r = 0; r < m.rowCount(); ++r)
+    on << (m.index(r, col::LeftCheck).data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked);
+  return on;
+}
 } // namespace
 
 void MainWindowTest::menusHoldTheirEntries_data() {
@@ -636,12 +644,7 @@ void MainWindowTest::selectionCommandsOverManyRowsRunInSlices() {
   compare();
   window_->selectionCommands().setSlicing(1, 0); // one row per turn of the event loop
   GridModel *m = window_->gridModel();
-  auto leftChecks = [m] {
-    QList<bool> on;
-    for (int r = 0; r < m->rowCount(); ++r)
-      on << (m->index(r, col::LeftCheck).data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked);
-    return on;
-  };
+  auto leftChecks = [m] { return leftCheckMarks(*m); };
   QSignalSpy totals(m, &GridModel::totalsChanged);
 
   action("SelectAll1")->trigger();
@@ -1093,12 +1096,7 @@ void MainWindowTest::spaceOverManyRowsRunsInSlices() {
   window_->selectionCommands().setSlicing(1, 0); // one row per turn of the event loop
   GridView *grid = window_->grid();
   GridModel *m = window_->gridModel();
-  auto leftChecks = [m] {
-    QList<bool> on;
-    for (int r = 0; r < m->rowCount(); ++r)
-      on << (m->index(r, col::LeftCheck).data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked);
-    return on;
-  };
+  auto leftChecks = [m] { return leftCheckMarks(*m); };
   QVERIFY(m->setData(m->index(1, col::LeftCheck), Qt::Checked, Qt::CheckStateRole)); // b.txt on before
   QSignalSpy totals(m, &GridModel::totalsChanged);
   // Rows 0-1 and 1-3 overlap: b.txt is in both and toggles once.
