@@ -36,6 +36,10 @@ int main(int argc, char **argv) {
 
   // Printing needs fonts and a paint device, not a screen.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // Quiet means nothing on standard error but a failure, which is ours to
+  // say: Qt's own notes (a missing XDG_RUNTIME_DIR under cron) stay out.
+  if (quiet)
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
   QGuiApplication app(argc, argv);
   // Ctrl-C reaches this program with brisvane-cli: the print stops and
   // leaves no temporary file.

@@ -48,7 +48,8 @@ grep -qE 'a&b\.txt +10 +01/31/24 +9:05:06am +A&B\.TXT +12 +01/31/24 +8:00:00am' 
   { echo "FAIL: pdf row"; cat "$work/r.txt"; fails=$((fails + 1)); }
 grep -qE '2 files; 1,510 bytes +3 files; 1,517 bytes' "$work/r.txt" || { echo "FAIL: pdf totals"; fails=$((fails + 1)); }
 check "pdf document name" "Brisvane" "$(pdfinfo "$work/r.pdf" | sed -n 's/^Title: *//p')"
-"$cli" --quiet --left "$L" --right "$R" --pdf "$work/wide.pdf" --landscape --mono
+msg=$(env -u XDG_RUNTIME_DIR "$cli" --quiet --left "$L" --right "$R" --pdf "$work/wide.pdf" --landscape --mono 2>&1)
+check "quiet pdf says nothing" "" "$msg"
 size=$(pdfinfo "$work/wide.pdf" | sed -n 's/^Page size: *\([0-9.]*\) x \([0-9.]*\).*/\1 \2/p')
 check "landscape page" 1 "$(echo "$size" | awk '{ print ($1 > $2) ? 1 : 0 }')"
 
