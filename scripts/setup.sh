@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake ninja-build pkg-config
           qt6-base-dev qt6-base-dev-tools libgl-dev
+          qt6-base-private-dev   # the grid sizes its row header once for millions of rows
           libgtest-dev libgmock-dev zlib1g-dev
           fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
           xvfb xauth poppler-utils

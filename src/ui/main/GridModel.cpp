@@ -65,6 +65,7 @@ void GridModel::endReset(Shown shown) {
   shownRows_ = std::min(rows, shown == Shown::AsBefore ? std::max(shownRows_, showStep_) : showStep_);
   nextStep_ = showStep_;
   endResetModel();
+  emit rowsComing(rows);
   if (shownRows_ < rows && !stepScheduled_) {
     stepScheduled_ = true;
     QTimer::singleShot(0, this, &GridModel::showNextStep);

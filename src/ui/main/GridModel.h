@@ -90,6 +90,8 @@ public:
 signals:
   // The totals of one side were recounted.
   void totalsChanged(brisvane::Side side);
+  // The views were reset and will be shown `rows` rows in all, in steps.
+  void rowsComing(int rows);
 
 private:
   // Whether the views see the rows anew (from the first step) or the rows

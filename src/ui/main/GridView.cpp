@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "engine/GridLayout.h"
+#include "ui/main/RowHeader.h"
 #include "ui/widgets/PlainText.h"
 
 namespace brisvane {
@@ -53,7 +54,8 @@ GridView::GridView(QWidget *parent) : QTableView(parent) {
   setWordWrap(false);
   setCornerButtonEnabled(false);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-  QHeaderView *rows = verticalHeader();
+  auto *rows = new RowHeader(this);
+  setVerticalHeader(rows);
   rows->setVisible(false);
   rows->setMinimumSectionSize(1);
   rows->setSectionResizeMode(QHeaderView::Fixed);
@@ -62,6 +64,8 @@ GridView::GridView(QWidget *parent) : QTableView(parent) {
   horizontalHeader()->setFixedHeight(21);
   horizontalHeader()->setSectionsClickable(true);
 }
+
+void GridView::expectRows(int rows) { static_cast<RowHeader *>(verticalHeader())->reserveRows(rows); }
 
 void GridView::setSelectionModel(QItemSelectionModel *selectionModel) {
   QTableView::setSelectionModel(selectionModel);

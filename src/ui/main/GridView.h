@@ -34,6 +34,9 @@ public:
   // Whether a cell shows its whole text; one that does not shows it as a hint.
   bool cellTextFits(const QModelIndex &index) const;
 
+  // The model is about to show `rows` rows in steps (see GridModel::rowsComing).
+  void expectRows(int rows);
+
   // The rows a check-box key acts on: every selected row when several are
   // selected, else the current row; in order, each row once.
   RowSpans rowsForKeyToggle() const;

@@ -238,6 +238,7 @@ void TfrmMain::createControls() {
   grid_ = named(new GridView(central), "Grid1");
   gridModel_ = new GridModel(comparison_, this);
   grid_->setModel(gridModel_);
+  connect(gridModel_, &GridModel::rowsComing, grid_, &GridView::expectRows);
 
   totalsPanel = named(new QFrame(central), "Panel3");
   totalsPanel->setFixedHeight(27);
