@@ -513,10 +513,16 @@ void MainWindowTest::rowsReachTheViewsInSteps() {
   QList<int> shownAtReset;
   connect(m, &QAbstractItemModel::modelReset, this, [&] { shownAtReset << m->rowCount(); });
   QSignalSpy inserted(m, &QAbstractItemModel::rowsInserted);
+  QSignalSpy coming(m, &GridModel::rowsComing);
   child<QCheckBox>("chkSub")->setChecked(true);
   typeFolders(left_, right_);
   compare();
   QTRY_VERIFY(m->allRowsShown());
+  QCOMPARE(coming.last().at(0).toInt(), 4);
+  // The row header, sized for every row at the reset, places the rows of each step.
+  GridView *grid = window_->grid();
+  QCOMPARE(grid->verticalHeader()->count(), 4);
+  QCOMPARE(grid->rowViewportPosition(3) - grid->rowViewportPosition(0), 3 * grid->rowHeight(0));
   QCOMPARE(shownAtReset.last(), 3);
   QCOMPARE(inserted.count(), 1);
   QCOMPARE(inserted.first().at(1).toInt(), 3);
