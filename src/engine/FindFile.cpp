@@ -10,11 +10,13 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 
 #include "engine/FindFileMatch.h"
 #include "engine/FolderListing.h"
+#include "engine/FolderReadAhead.h"
 #include "engine/LocalTimeCache.h"
 #include "engine/MaskMatch.h"
 #include "engine/PathForm.h"
@@ -186,6 +188,7 @@ struct TFindFile::State {
   const TargetFolder *target = nullptr;
   std::string path; // folder being searched, grows and shrinks with the walk
   std::vector<std::unique_ptr<FolderListing>> listings; // one per depth, reused
+  std::unique_ptr<FolderReadAhead> readAhead;          // for the running search
   LocalTimeCache clock;
   std::string scratchPath;
   std::string relativePath; // of the entry being checked against the exclusions
@@ -201,13 +204,23 @@ struct TFindFile::State {
 
   bool onWorker() const { return std::this_thread::get_id() == workerId.load(); }
 
-  FolderListing &listingFor(int level) {
+  std::unique_ptr<FolderListing> &listingSlot(int level) {
     while (listings.size() <= static_cast<std::size_t>(level))
       listings.push_back(std::make_unique<FolderListing>());
-    return *listings[static_cast<std::size_t>(level)];
+    return listings[static_cast<std::size_t>(level)];
   }
+  FolderListing &listingFor(int level) { return *listingSlot(level); }
 
   void searchAllTargets() {
+    readAhead = std::make_unique<FolderReadAhead>();
+    struct EndReadAhead {
+      State &s;
+      ~EndReadAhead() {
+        s.readAhead.reset(); // before the listings its readers may hold parents of
+      }
+    } endReadAhead{*this};
+    if (owner.ReadAheadFromStart)
+      readAhead->switchOn(/*walkWaits=*/true);
     for (const TargetFolder &folder : search->Folders.folders()) {
       if (aborted)
         break;
@@ -226,11 +239,58 @@ struct TFindFile::State {
   // the way back up, so a deep tree holds a bounded number of descriptors.
   static constexpr int kOpenLevels = 32;
 
+  // While the tree comes from the disk, this many of a folder's next
+  // subfolders are read ahead of the walk.
+  static constexpr std::size_t kFoldersAhead = 8;
+
+  // The subfolders of one folder handed to the read-ahead, in the order
+  // the walk enters them; those the walk does not enter are dropped.
+  struct Ahead {
+    FolderReadAhead &readAhead;
+    FolderReadAhead::Parent parent;
+    std::deque<std::pair<std::size_t, FolderReadAhead::Ticket>> handed; // entry index, ticket
+    std::size_t next = 0;                                               // entries before it were looked at
+    ~Ahead() {
+      for (const auto &[index, ticket] : handed)
+        readAhead.drop(ticket);
+    }
+    // The ticket of the subfolder at `index`, which the walk enters now.
+    FolderReadAhead::Ticket entering(std::size_t index) {
+      FolderReadAhead::Ticket ticket = 0;
+      while (!handed.empty() && handed.front().first <= index) {
+        if (handed.front().first == index)
+          ticket = handed.front().second;
+        else
+          readAhead.drop(handed.front().second);
+        handed.pop_front();
+      }
+      next = std::max(next, index + 1);
+      return ticket;
+    }
+    // Hands the next subfolders over until kFoldersAhead are on their way.
+    void topUp(const FolderListing &listing) {
+      const std::vector<FolderListing::Entry> &entries = listing.entries();
+      for (; next < entries.size() && handed.size() < kFoldersAhead; ++next) {
+        if (entries[next].type != DT_DIR)
+          continue;
+        if (!parent && !(parent = FolderReadAhead::parentOf(listing.fd())))
+          return;
+        const FolderReadAhead::Ticket ticket = readAhead.request(parent, listing.cName(entries[next]));
+        if (ticket == 0)
+          return; // idle again, or enough on its way
+        handed.emplace_back(next, ticket);
+      }
+    }
+  };
+
   // Searches the folder `name` inside the open folder `at` (`path` already
   // names it). Leaves its listing open for the caller to close.
-  void searchFolder(int at, const char *name, bool isTarget) {
-    if (aborted)
+  // `ticket`: the folder was handed to the read-ahead.
+  void searchFolder(int at, const char *name, bool isTarget, FolderReadAhead::Ticket ticket = 0) {
+    if (aborted) {
+      readAhead->drop(ticket);
       return;
+    }
     const int level = ++currentLevel;
     struct LevelGuard {
       std::atomic<int> &level;
@@ -242,10 +302,18 @@ struct TFindFile::State {
         (answer == fiProcessAll || answer == fiSkipSubfolders) && level >= target->MinLevel;
     const bool wantFolders = target->Subfolders && (answer == fiProcessAll || answer == fiSkipFiles) &&
                              (target->MaxLevel == 0 || level < target->MaxLevel);
-    if (!wantFiles && !wantFolders)
+    if (!wantFiles && !wantFolders) {
+      readAhead->drop(ticket);
       return;
+    }
+    Result<void> opened;
+    if (!readAhead->take(ticket, listingSlot(level), opened)) {
+      const auto readStart = std::chrono::steady_clock::now();
+      opened = listingFor(level).read(at, name, isTarget);
+      readAhead->noteWalkRead(std::chrono::steady_clock::now() - readStart, listingFor(level).entries().size());
+    }
     FolderListing &listing = listingFor(level);
-    if (const Result<void> opened = listing.read(at, name, isTarget); !opened) {
+    if (!opened) {
       // A folder that has gone, or is no longer one, is not a failure to read.
       const std::error_code error = opened.error().code;
       if (error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory &&
@@ -276,14 +344,22 @@ struct TFindFile::State {
       for (FolderListing::Entry &entry : listing.entries())
         listing.isFolder(entry); // settles unknown types while the folder is open
       const std::size_t base = path.size();
-      for (const FolderListing::Entry &entry : listing.entries()) {
+      const std::vector<FolderListing::Entry> &entries = listing.entries();
+      // Only now, with every subfolder examined as an entry of this folder,
+      // may a reader open it (and touch its access time).
+      Ahead ahead{*readAhead, nullptr, {}, 0};
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        const FolderListing::Entry &entry = entries[i];
         if (aborted)
           break;
         if (entry.type != DT_DIR)
           continue;
+        const FolderReadAhead::Ticket childTicket = ahead.entering(i);
+        if (readAhead->active())
+          ahead.topUp(listing);
         path.append(listing.name(entry));
         path += '/';
-        searchFolder(listing.fd(), listing.cName(entry), /*isTarget=*/false);
+        searchFolder(listing.fd(), listing.cName(entry), /*isTarget=*/false, childTicket);
         path.resize(base);
         FolderListing &child = listingFor(level + 1);
         const bool back = listing.unpark(child.fd());

@@ -61,6 +61,11 @@ public:
   bool Threaded = false;
   TThreadPriority ThreadPriority = tpNormal;
   int Tag = 0;
+  // Once a folder's read shows that the tree comes from the disk, the next
+  // subfolders are read and their entries examined on a few threads ahead
+  // of the walk (a folder may then be listed before its OnFolderChange).
+  // Set: from the start, every folder handed to them read by them (tests).
+  bool ReadAheadFromStart = false;
 
   FileMatchEvent OnFileMatch;
   FolderChangeEvent OnFolderChange;

@@ -54,6 +54,7 @@ bool FolderListing::unpark(int childFd) {
 Result<void> FolderListing::read(int at, const char *folder, bool followLink) {
   close();
   entries_.clear();
+  examined_.clear();
   int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
   if (!followLink)
     flags |= O_NOFOLLOW;
@@ -62,15 +63,20 @@ Result<void> FolderListing::read(int at, const char *folder, bool followLink) {
     return Error::fromErrno(errno, folder);
 
   // Raw records first; names stay in place and are referenced by offset.
-  // The buffer keeps its size from folder to folder: growing a vector
-  // zero-fills it, and every folder would pay for that again.
+  // The buffer keeps its size from folder to folder.
   std::size_t used = 0;
   while (true) {
-    if (buffer_.size() < used + kReadChunk)
-      buffer_.resize(std::max(buffer_.size() * 2, used + kReadChunk));
+    if (capacity_ < used + kReadChunk) {
+      const std::size_t grown = std::max(capacity_ * 2, used + kReadChunk);
+      std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(grown);
+      if (used > 0)
+        std::memcpy(larger.get(), buffer_.get(), used);
+      buffer_ = std::move(larger);
+      capacity_ = grown;
+    }
     // All the room there is in one call (the kernel takes an int's worth).
-    const std::size_t room = std::min<std::size_t>(buffer_.size() - used, std::size_t{1} << 30);
-    const ssize_t n = ::getdents64(fd_, buffer_.data() + used, room);
+    const std::size_t room = std::min<std::size_t>(capacity_ - used, std::size_t{1} << 30);
+    const ssize_t n = ::getdents64(fd_, buffer_.get() + used, room);
     if (n < 0) {
       if (errno == EINTR)
         continue;
@@ -83,14 +89,14 @@ Result<void> FolderListing::read(int at, const char *folder, bool followLink) {
     used += static_cast<std::size_t>(n);
   }
   for (std::size_t pos = 0; pos < used;) {
-    const auto *record = reinterpret_cast<const dirent64 *>(buffer_.data() + pos);
+    const auto *record = reinterpret_cast<const dirent64 *>(buffer_.get() + pos);
     const std::size_t nameOffset = pos + offsetof(dirent64, d_name);
-    const char *name = buffer_.data() + nameOffset;
+    const char *name = buffer_.get() + nameOffset;
     const std::size_t length = std::strlen(name);
     const bool dots = name[0] == '.' && (length == 1 || (length == 2 && name[1] == '.'));
     if (!dots)
-      entries_.push_back({static_cast<std::uint32_t>(nameOffset),
-                          static_cast<std::uint32_t>(length), record->d_type});
+      entries_.push_back({static_cast<std::uint32_t>(nameOffset), static_cast<std::uint32_t>(length),
+                          record->d_type, kNotExamined});
     pos += record->d_reclen;
   }
   return {};
@@ -106,6 +112,13 @@ bool FolderListing::isFolder(Entry &e) const {
 }
 
 Result<void> FolderListing::status(const Entry &e, struct statx &st) const {
+  if (e.examined != kNotExamined) {
+    const Examined &kept = examined_[e.examined];
+    if (kept.error != 0)
+      return Error::fromErrno(kept.error, cName(e));
+    st = kept.status;
+    return {};
+  }
   if (fd_ < 0)
     return Error::fromErrno(EBADF, cName(e));
   // Like stat(), looking at an automount point does not mount it.
@@ -115,6 +128,22 @@ Result<void> FolderListing::status(const Entry &e, struct statx &st) const {
   if (::statx(fd_, cName(e), kFlags | AT_SYMLINK_NOFOLLOW, kStatusMask, &st) == 0)
     return {};
   return Error::fromErrno(errno, cName(e));
+}
+
+} // namespace brisvane
+
+namespace brisvane {
+
+void FolderListing::examineAll() {
+  if (entries_.size() > kMaxExamined || fd_ < 0)
+    return;
+  examined_.resize(entries_.size());
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    Entry &e = entries_[i];
+    const Result<void> outcome = status(e, examined_[i].status);
+    examined_[i].error = outcome ? 0 : outcome.error().code.value();
+    e.examined = static_cast<std::uint32_t>(i);
+  }
 }
 
 } // namespace brisvane

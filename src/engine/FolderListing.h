@@ -6,7 +6,9 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -17,10 +19,12 @@ namespace brisvane {
 class FolderListing {
 public:
   // File type as the listing reports it (DT_* values of <dirent.h>).
+  static constexpr std::uint32_t kNotExamined = ~std::uint32_t{0};
   struct Entry {
     std::uint32_t nameOffset;
     std::uint32_t nameLength;
     unsigned char type;
+    std::uint32_t examined = kNotExamined; // its kept status, by examineAll()
   };
 
   FolderListing() = default;
@@ -48,8 +52,8 @@ public:
 
   const std::vector<Entry> &entries() const { return entries_; }
   std::vector<Entry> &entries() { return entries_; }
-  std::string_view name(const Entry &e) const { return {buffer_.data() + e.nameOffset, e.nameLength}; }
-  const char *cName(const Entry &e) const { return buffer_.data() + e.nameOffset; }
+  std::string_view name(const Entry &e) const { return {buffer_.get() + e.nameOffset, e.nameLength}; }
+  const char *cName(const Entry &e) const { return buffer_.get() + e.nameOffset; }
 
   // Whether the entry is a real folder (not a link to one); asks the file
   // system only when the listing did not say. Needs the folder still open.
@@ -58,15 +62,29 @@ public:
   // Status of the entry, following a symbolic link; a dangling or looping
   // link gives its own status. Fails with the system's reason, about the
   // entry's name (ENOENT: it has gone).
+  // A kept outcome of examineAll() when there is one.
   Result<void> status(const Entry &e, struct statx &st) const;
+
+  // Examines every entry now and keeps the outcomes for status(): a
+  // listing read ahead of its walk is handed over examined. Folders of more
+  // than kMaxExamined entries are left as they are.
+  static constexpr std::size_t kMaxExamined = 256;
+  void examineAll();
 
 private:
   int fd_ = -1;
   bool parked_ = false;
   dev_t device_ = 0;
   ino_t inode_ = 0;
-  std::vector<char> buffer_;
+  // Left uninitialized: only the pages the records land in are touched.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
   std::vector<Entry> entries_;
+  struct Examined {
+    int error; // 0: `status` holds the entry's status
+    struct statx status;
+  };
+  std::vector<Examined> examined_;
 };
 
 } // namespace brisvane

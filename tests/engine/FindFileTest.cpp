@@ -688,3 +688,94 @@ TEST_F(FinderTest, HandlerErrorEndsTheSearchAndPropagates) {
 }
 
 } // namespace
+
+// Reading folders ahead of the walk (as when the tree comes from the disk)
+// changes nothing the walk reports: the same entries in the same order with
+// the same sizes, times and attributes, and the same folder errors. The
+// tree has empty, one-entry and crowded folders, more sibling folders than
+// are read ahead at once, links, a folder that cannot be read, and entries
+// that vanish during the walk: folders after they were examined as
+// entries of their parent, and a file after its folder was listed.
+TEST_F(FinderTest, ReadingAheadChangesNothingTheWalkReports) {
+  struct Report {
+    std::vector<std::string> files; // in walk order, with attributes, size and time
+    std::vector<std::string> errors;
+  };
+  const auto walk = [&](bool readAhead) {
+    fs::remove_all(tree.path("t"));
+    fs::remove_all(tree.path("u"));
+    tree.dir("t/empty");
+    tree.file("t/one/only.txt", 1);
+    for (int i = 0; i < 40; ++i)
+      tree.file("t/crowded/f" + std::to_string(i), static_cast<std::uint64_t>(i));
+    for (int i = 0; i < 20; ++i) {
+      const std::string sibling = "u/siblings/s" + std::to_string(i);
+      tree.file(sibling + "/a.txt", static_cast<std::uint64_t>(i));
+      tree.file(sibling + "/z.txt", 2);
+      tree.file(sibling + "/deeper/b.txt", 3);
+    }
+    tree.file("t/closed/secret.txt");
+    fs::create_directory_symlink("crowded", tree.path("t/dirlink"));
+    fs::create_symlink("one/only.txt", tree.path("t/filelink"));
+    fs::create_symlink("nowhere", tree.path("t/dangling"));
+    std::time_t stamp = 1700000000;
+    std::vector<fs::path> all(fs::recursive_directory_iterator(tree.path("t")), {});
+    all.insert(all.end(), fs::recursive_directory_iterator(tree.path("u")), {});
+    for (const fs::path &entry : all) {
+      if (::geteuid() == 0) { // the walk runs as nobody, who must be able to remove entries
+        EXPECT_EQ(::lchown(entry.c_str(), 65534, 65534), 0);
+      }
+      stamp += 3601;
+      tree.setEpoch(fs::relative(entry, tree.root()).string(), stamp);
+    }
+    ::chmod(tree.path("t/closed").c_str(), 0);
+
+    Report report;
+    std::string kept; // the one sibling folder left
+    bool fileRemoved = false;
+    // The siblings' folder is the only one in its target, so the walk
+    // reads it itself: what vanishes is gone before any reading ahead.
+    finder.Criteria.Files.Location = tree.path("t") + ";" + tree.path("u");
+    finder.Criteria.Attribute.setFromSetValue(31); // folders and links too
+    finder.Criteria.Files.Excluded = excludeRulesOf("f1*"); // leaves gaps in a listing
+    finder.ReadAheadFromStart = readAhead;
+    finder.OnFileMatch = [&](TFindFile &, std::string_view folder, const TSearchRec &rec) {
+      const std::string in = relative(folder);
+      report.files.push_back(in + std::string(rec.Name) + " " + std::to_string(rec.Attr) + " " +
+                             std::to_string(rec.Size) + " " + std::to_string(rec.LastWriteTime));
+      // The first sibling examined stays, the others go before they are
+      // entered; in the one left, the other file goes once the first is
+      // examined (listed, not examined yet).
+      if (in == "u/siblings/" && kept.empty()) {
+        kept = std::string(rec.Name);
+        for (const auto &sibling : fs::directory_iterator(tree.path("u/siblings")))
+          if (sibling.path().filename() != kept)
+            fs::remove_all(sibling.path());
+      } else if (in == "u/siblings/" + kept + "/" && !fileRemoved) {
+        fileRemoved = true;
+        fs::remove(tree.path(in + (rec.Name == "a.txt" ? "z.txt" : "a.txt")));
+      }
+    };
+    finder.OnFolderError = [&](TFindFile &, std::string_view folder, const Error &error) {
+      report.errors.push_back(relative(folder) + " " + error.code.message());
+    };
+    {
+      testsupport::Unprivileged user(tree.root());
+      finder.Execute();
+    }
+    ::chmod(tree.path("t/closed").c_str(), 0755);
+    EXPECT_TRUE(fileRemoved);
+    return report;
+  };
+
+  const Report plain = walk(false);
+  const Report ahead = walk(true);
+  EXPECT_EQ(ahead.files, plain.files);
+  EXPECT_EQ(ahead.errors, plain.errors);
+  EXPECT_EQ(plain.errors, (std::vector<std::string>{"t/closed/ Permission denied"}));
+  // One file of the first sibling and its deeper one are all that is left.
+  EXPECT_EQ(std::count_if(plain.files.begin(), plain.files.end(),
+                          [](const std::string &f) { return f.find(".txt") != std::string::npos &&
+                                                            f.rfind("u/siblings/", 0) == 0; }),
+            2);
+}
