@@ -11,9 +11,12 @@ namespace {
 // Enough to keep the disk busy; every one holds a listing until the walk
 // gets there.
 constexpr std::size_t kMaxJobs = 64;
-// This many reads in a row that found everything cached: the tree is in the
-// cache, and reading ahead only costs.
-constexpr int kCachedToIdle = 512;
+// The walk's reads from the disk in a row that start the readers.
+constexpr int kSlowToStart = 4;
+// Fewer of the readers' reads than this in a window of that many came from
+// the disk: the tree is in the cache, and reading ahead only costs.
+constexpr int kWindow = 256;
+constexpr int kSlowToStay = 16;
 constexpr std::size_t kMaxSpares = 16;
 } // namespace
 
@@ -36,14 +39,19 @@ bool FolderReadAhead::fromDisk(std::chrono::steady_clock::duration took, std::si
 }
 
 void FolderReadAhead::noteWalkRead(std::chrono::steady_clock::duration took, std::size_t entries) {
-  if (!active() && fromDisk(took, entries))
+  if (active())
+    return;
+  slowInARow_ = fromDisk(took, entries) ? slowInARow_ + 1 : 0;
+  if (slowInARow_ >= kSlowToStart)
     switchOn();
 }
 
 void FolderReadAhead::switchOn(bool walkWaits) {
   std::lock_guard<std::mutex> held(mutex_);
   walkWaits_ = walkWaits_ || walkWaits;
-  cachedInARow_ = 0;
+  slowInARow_ = 0;
+  windowReads_ = 0;
+  windowSlow_ = 0;
   active_ = true;
   while (threads_.size() < static_cast<std::size_t>(threadCount_))
     threads_.emplace_back([this] { run(); });
@@ -166,8 +174,13 @@ void FolderReadAhead::run() {
       job.stage = Stage::Done;
       done_.notify_all();
     }
-    cachedInARow_ = cached ? cachedInARow_ + 1 : 0;
-    if (cachedInARow_ >= kCachedToIdle && active() && !walkWaits_) {
+    windowSlow_ += cached ? 0 : 1;
+    if (++windowReads_ < kWindow)
+      continue;
+    const bool fromCache = windowSlow_ < kSlowToStay;
+    windowReads_ = 0;
+    windowSlow_ = 0;
+    if (fromCache && active() && !walkWaits_) {
       active_ = false;
       for (const Ticket t : waiting_)
         jobs_.erase(t);

@@ -6,9 +6,10 @@
 // a folder no reader has started yet the walk reads itself.
 //
 // It pays only while the tree comes from the disk: the walk tells it how
-// long its own reads take, and the first slow one starts the readers; once
-// the readers' reads keep finding everything in the cache it goes idle
-// again. A walk of a cached tree never starts a thread.
+// long its own reads take, and a few slow ones in a row start the readers
+// (one alone may be the walk losing its core for a while); once the
+// readers' reads find nearly everything in the cache it goes idle again. A
+// walk of a cached tree starts no thread.
 #pragma once
 
 #include <atomic>
@@ -92,7 +93,9 @@ private:
   std::atomic<bool> active_{false};
   bool stopping_ = false;
   bool walkWaits_ = false;
-  int cachedInARow_ = 0; // the readers' reads that found everything cached
+  int slowInARow_ = 0;  // the walk's own reads from the disk
+  int windowReads_ = 0; // the readers' reads in the current window
+  int windowSlow_ = 0;  // of those, the ones from the disk
 };
 
 } // namespace brisvane
