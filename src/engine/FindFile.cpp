@@ -307,7 +307,7 @@ struct TFindFile::State {
       return;
     }
     Result<void> opened;
-    if (!readAhead->take(ticket, listingSlot(level), opened)) {
+    if (!readAhead->take(ticket, listingSlot(level))) {
       const auto readStart = std::chrono::steady_clock::now();
       opened = listingFor(level).read(at, name, isTarget);
       readAhead->noteWalkRead(std::chrono::steady_clock::now() - readStart, listingFor(level).entries().size());

@@ -85,7 +85,7 @@ FolderReadAhead::Ticket FolderReadAhead::request(const Parent &parent, const cha
   return ticket;
 }
 
-bool FolderReadAhead::take(Ticket ticket, std::unique_ptr<FolderListing> &listing, Result<void> &outcome) {
+bool FolderReadAhead::take(Ticket ticket, std::unique_ptr<FolderListing> &listing) {
   if (ticket == 0)
     return false;
   std::unique_lock<std::mutex> held(mutex_);
@@ -98,11 +98,12 @@ bool FolderReadAhead::take(Ticket ticket, std::unique_ptr<FolderListing> &listin
     return false;
   }
   done_.wait(held, [&] { return job->second.stage == Stage::Done; });
-  listing.swap(job->second.listing);
-  outcome = std::move(job->second.outcome);
+  const bool read = job->second.listing != nullptr;
+  if (read)
+    listing.swap(job->second.listing);
   keepSpare(std::move(job->second.listing));
   jobs_.erase(job);
-  return true;
+  return read;
 }
 
 void FolderReadAhead::drop(Ticket ticket) {
@@ -158,7 +159,7 @@ void FolderReadAhead::run() {
     held.unlock();
 
     const auto start = std::chrono::steady_clock::now();
-    Result<void> outcome = listing->read(*job.parent, job.name.c_str(), /*followLink=*/false);
+    const Result<void> outcome = listing->read(*job.parent, job.name.c_str(), /*followLink=*/false);
     const bool cached = !fromDisk(std::chrono::steady_clock::now() - start, listing->entries().size());
     if (outcome)
       listing->examineAll();
@@ -169,8 +170,10 @@ void FolderReadAhead::run() {
       keepSpare(std::move(listing));
       jobs_.erase(ticket);
     } else {
-      job.listing = std::move(listing);
-      job.outcome = std::move(outcome);
+      if (outcome)
+        job.listing = std::move(listing);
+      else
+        keepSpare(std::move(listing));
       job.stage = Stage::Done;
       done_.notify_all();
     }

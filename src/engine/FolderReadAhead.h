@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "engine/FolderListing.h"
-#include "engine/Result.h"
 
 namespace brisvane {
 
@@ -61,10 +60,11 @@ public:
   // link); 0 while idle or when enough is pending already.
   Ticket request(const Parent &parent, const char *name);
   // Hands over the listing read for `ticket` (swapped into `listing`, whose
-  // old one is kept for later reads) and the read's outcome, waiting when it
-  // is being read; false when no reader had started it: it is forgotten and
-  // the walk reads the folder itself.
-  bool take(Ticket ticket, std::unique_ptr<FolderListing> &listing, Result<void> &outcome);
+  // old one is kept for later reads), waiting when it is being read; false
+  // when no reader had started it or a reader could not read it (out of
+  // descriptors, say): it is forgotten and the walk reads the folder
+  // itself, so a folder error is always the walk's own.
+  bool take(Ticket ticket, std::unique_ptr<FolderListing> &listing);
   // The walk will not enter the folder of `ticket`.
   void drop(Ticket ticket);
 
@@ -74,8 +74,7 @@ private:
     Parent parent;
     std::string name;
     Stage stage = Stage::Waiting;
-    std::unique_ptr<FolderListing> listing;
-    Result<void> outcome;
+    std::unique_ptr<FolderListing> listing; // null: not read
   };
   void run();
   std::unique_ptr<FolderListing> spareListing(); // under the lock
