@@ -273,7 +273,7 @@ struct TFindFile::State {
       for (; next < entries.size() && handed.size() < kFoldersAhead; ++next) {
         if (entries[next].type != DT_DIR)
           continue;
-        if (!parent && !(parent = FolderReadAhead::parentOf(listing.fd())))
+        if (!parent && !(parent = readAhead.parentOf(listing.fd())))
           return;
         const FolderReadAhead::Ticket ticket = readAhead.request(parent, listing.cName(entries[next]));
         if (ticket == 0)

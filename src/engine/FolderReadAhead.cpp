@@ -18,6 +18,11 @@ constexpr int kSlowToStart = 4;
 constexpr int kWindow = 256;
 constexpr int kSlowToStay = 16;
 constexpr std::size_t kMaxSpares = 16;
+// Every folder down the walk's path may hold one while its subfolders are
+// read ahead; past this many (a deep tree), folders further down read
+// nothing ahead, so that a side keeps to the walk's own open levels, these
+// and the pending listings: about 130 descriptors, whatever the depth.
+constexpr int kMaxParents = 32;
 } // namespace
 
 FolderReadAhead::FolderReadAhead(int threads) : threadCount_(std::max(1, threads)) {}
@@ -58,12 +63,19 @@ void FolderReadAhead::switchOn(bool walkWaits) {
 }
 
 FolderReadAhead::Parent FolderReadAhead::parentOf(int fd) {
-  const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (own < 0)
+  if (liveParents_->fetch_add(1) >= kMaxParents) {
+    liveParents_->fetch_sub(1);
     return nullptr;
-  return Parent(new int(own), [](const int *p) {
+  }
+  const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (own < 0) {
+    liveParents_->fetch_sub(1);
+    return nullptr;
+  }
+  return Parent(new int(own), [live = liveParents_](const int *p) {
     ::close(*p);
     delete p;
+    live->fetch_sub(1);
   });
 }
 

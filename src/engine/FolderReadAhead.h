@@ -54,8 +54,9 @@ public:
   void switchOn(bool walkWaits = false);
   bool active() const { return active_.load(std::memory_order_relaxed); }
 
-  // A descriptor of `fd`'s folder for the readers; null when none is left.
-  static Parent parentOf(int fd);
+  // A descriptor of `fd`'s folder for the readers; null when none is left
+  // or enough are held already.
+  Parent parentOf(int fd);
   // Starts reading the subfolder `name` of `parent` (never following a
   // link); 0 while idle or when enough is pending already.
   Ticket request(const Parent &parent, const char *name);
@@ -88,6 +89,8 @@ private:
   std::deque<Ticket> waiting_;
   std::vector<std::unique_ptr<FolderListing>> spares_;
   std::vector<std::thread> threads_;
+  // Parents alive; shared with their deleters, which may run after this is gone.
+  std::shared_ptr<std::atomic<int>> liveParents_ = std::make_shared<std::atomic<int>>(0);
   Ticket lastTicket_ = 0;
   std::atomic<bool> active_{false};
   bool stopping_ = false;

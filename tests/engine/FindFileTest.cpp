@@ -2,6 +2,7 @@
 // attributes, links, criteria, abort and the threaded mode.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -302,6 +303,34 @@ TEST_F(FinderTest, TreesDeeperThanThePathLimitAreReadWhole) {
   EXPECT_EQ(run(), (Paths{"top/after.txt", deep, middle}));
   EXPECT_EQ(reported, Paths{});
   EXPECT_EQ(find(deep)->size, 1);
+}
+
+// Reading ahead down a deep tree holds no descriptor per level: the walk
+// still reads every folder with few descriptors left to the process.
+TEST_F(FinderTest, ReadingAheadDownADeepTreeKeepsDescriptorsBounded) {
+  // Two subfolders at each level: while the walk is down one, the other
+  // has been handed to the readers.
+  std::string deep = "top";
+  for (int level = 0; level < 300; ++level) {
+    tree.dir(deep + "/e");
+    deep += "/d";
+  }
+  deep += "/bottom.txt";
+  tree.file(deep);
+  std::vector<std::string> reported;
+  finder.OnFolderError = [&](TFindFile &, std::string_view folder, const Error &error) {
+    reported.push_back(std::string(folder) + " " + error.code.message());
+  };
+  finder.ReadAheadFromStart = true;
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit fewer = before;
+  fewer.rlim_cur = 200;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &fewer), 0);
+  const Paths walked = run();
+  ::setrlimit(RLIMIT_NOFILE, &before);
+  EXPECT_EQ(walked, Paths{deep});
+  EXPECT_EQ(reported, Paths{});
 }
 
 TEST_F(FinderTest, FolderChangeAnswers) {
