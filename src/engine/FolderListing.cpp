@@ -130,10 +130,6 @@ Result<void> FolderListing::status(const Entry &e, struct statx &st) const {
   return Error::fromErrno(errno, cName(e));
 }
 
-} // namespace brisvane
-
-namespace brisvane {
-
 void FolderListing::examineAll() {
   if (entries_.size() > kMaxExamined || fd_ < 0)
     return;
