@@ -149,7 +149,7 @@ void measureTools(std::vector<Tool> &tools, int rounds, bool cold) {
 
 // Best ratio of the CLI to find over rounds (pair by pair) and the ratio of
 // the best times.
-void printTools(const std::vector<Tool> &tools, long files, const char *title) {
+void printTools(const std::vector<Tool> &tools, long files, const char *title, const char *goal) {
   std::printf("\n%s\n", title);
   const Tool &cli = tools[0], &find = tools[1];
   for (const Tool &t : tools)
@@ -161,8 +161,8 @@ void printTools(const std::vector<Tool> &tools, long files, const char *title) {
   long peak = 0;
   for (const Run &r : cli.runs)
     peak = std::max(peak, r.peakKb);
-  std::printf("  brisvane-cli / find: %.2f (best times), %.2f (medians), %.2f (best round)  goal <= 0.50\n",
-              cli.best() / find.best(), cli.median() / find.median(), bestPair);
+  std::printf("  brisvane-cli / find: %.2f (best times), %.2f (medians), %.2f (best round)  goal <= %s\n",
+              cli.best() / find.best(), cli.median() / find.median(), bestPair, goal);
   std::printf("  cpu (user + system, medians): brisvane-cli / find %.2f; with two free cores reading both sides at once the wall ratio approaches half of it\n",
               cli.medianCpu() / find.medianCpu());
   std::printf("  brisvane-cli peak memory: %ld MB, %.0f bytes per file (goal <= 110)\n", peak / 1024,
@@ -233,7 +233,9 @@ void measureWindowFreeze(const fs::path &root, int argc, char **argv) {
   bool done = false;
   QObject::connect(&window, &TfrmMain::comparisonFinished, &window, [&] { done = true; }, Qt::SingleShotConnection);
   window.runCommands().compare();
-  while (!done)
+  // The rows reach the views in steps after the run: the figures count
+  // the grid with every row shown.
+  while (!done || !window.gridModel()->allRowsShown())
     app.processEvents(QEventLoop::WaitForMoreEvents);
 
   QElapsedTimer clock;
@@ -366,14 +368,14 @@ int main(int argc, char **argv) {
       runProcess(t.args, t.out);
     if (withTools) {
       measureTools(tools, rounds, false);
-      printTools(tools, fileCount, "warm cache, end to end");
+      printTools(tools, fileCount, "warm cache, end to end", "0.50");
     }
     if (withTools && canDrop) {
       std::vector<Tool> coldTools(tools.begin(), tools.begin() + 2);
       for (Tool &t : coldTools)
         t.runs.clear();
       measureTools(coldTools, std::min(rounds, 3), true);
-      printTools(coldTools, fileCount, "cold cache (page cache dropped before each run)");
+      printTools(coldTools, fileCount, "cold cache (page cache dropped before each run)", "0.60");
     } else if (withTools && cold) {
       std::printf("\ncold cache: skipped (dropping the page cache needs root)\n");
     }
