@@ -9,6 +9,7 @@ packages=(build-essential cmake ninja-build pkg-config
           qt6-base-private-dev   # the grid sizes its row header once for millions of rows
           libgtest-dev libgmock-dev zlib1g-dev
           fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
+          fonts-wqy-microhei   # a face for Chinese names: the printed listing's font fallback and its test
           xvfb xauth poppler-utils
           rsync   # rsync: transfers to and from folders on other machines, and the sync benchmark
           patch   # patch: applies the text window's unified diffs in a test

@@ -29,48 +29,47 @@ int secondOfDay(std::int64_t timeKey) {
 
 // Ranks of a value per row: the distinct values of the side's files are
 // turned into texts once each, ranked, and looked up for every row.
+// `out` first holds each row's distinct value, then its rank.
 template <typename Value, typename ValueOf, typename TextOf>
-std::vector<std::uint64_t> ranksOfDistinct(const ComparisonGrid &grid, Side side, const std::vector<std::uint32_t> &subset,
-                                           ValueOf valueOf, TextOf textOf) {
+void ranksOfDistinct(const ComparisonGrid &grid, Side side, RowSubset subset,
+                     RowRanks &out, ValueOf valueOf, TextOf textOf) {
   const auto &rows = grid.rows();
+  constexpr std::uint64_t kNoFile = ~std::uint64_t{0};
   std::unordered_map<Value, std::uint32_t> idOf;
   std::vector<std::string> texts;
-  std::vector<std::uint32_t> idOfRow(rows.size(), UINT32_MAX);
   for (std::uint32_t r : subset)
     if (const FileRecord *f = grid.file(rows[r], side)) {
       auto [it, added] = idOf.try_emplace(valueOf(*f), static_cast<std::uint32_t>(texts.size()));
       if (added)
         texts.push_back(textOf(*f));
-      idOfRow[r] = it->second;
+      out[r] = it->second;
+    } else {
+      out[r] = kNoFile;
     }
   const std::vector<std::uint32_t> rank = rankTexts(std::vector<std::string_view>(texts.begin(), texts.end()));
-  std::vector<std::uint64_t> out(rows.size(), 0);
   for (std::uint32_t r : subset)
-    if (idOfRow[r] != UINT32_MAX)
-      out[r] = rank[idOfRow[r]];
-  return out;
+    out[r] = out[r] == kNoFile ? 0 : rank[out[r]];
 }
 
 // Ranks of a text that each file holds itself (names): one sort of all.
 template <typename TextOf>
-std::vector<std::uint64_t> ranksOfOwnText(const ComparisonGrid &grid, Side side, const std::vector<std::uint32_t> &subset,
-                                          TextOf textOf) {
+void ranksOfOwnText(const ComparisonGrid &grid, Side side, RowSubset subset,
+                    RowRanks &out, TextOf textOf) {
   const auto &rows = grid.rows();
-  std::vector<std::string_view> texts(subset.size());
+  std::vector<std::string_view, LargeAllocator<std::string_view>> texts(subset.size());
   for (std::size_t i = 0; i < subset.size(); ++i)
     if (const FileRecord *f = grid.file(rows[subset[i]], side))
       texts[i] = textOf(*f);
   const std::vector<std::uint32_t> rank = rankTexts(texts);
-  std::vector<std::uint64_t> out(rows.size(), 0);
   for (std::size_t i = 0; i < subset.size(); ++i)
     out[subset[i]] = rank[i];
-  return out;
 }
 
 // Relative names: within one type the table's group numbers already follow
 // the folded names, so only the few root files (type 1) need merging into
 // the subfolder files (type 2) by comparing names.
-std::vector<std::uint64_t> nameRanks(const ComparisonGrid &grid, Side side, const std::vector<std::uint32_t> &subset) {
+void nameRanks(const ComparisonGrid &grid, Side side, RowSubset subset,
+               RowRanks &out) {
   const auto &rows = grid.rows();
   std::vector<std::uint32_t> groups[2]; // distinct groups of type 1 and type 2
   std::vector<const FileRecord *> sample;  // one record per group, by group number
@@ -93,40 +92,41 @@ std::vector<std::uint64_t> nameRanks(const ComparisonGrid &grid, Side side, cons
                            compareFolded(sample[groups[0][i]]->fileName(), sample[groups[1][j]]->fileName()) < 0);
     rankOfGroup[takeRoot ? groups[0][i++] : groups[1][j++]] = ++rank;
   }
-  std::vector<std::uint64_t> out(rows.size(), 0);
-  for (std::uint32_t r : subset)
-    if (const FileRecord *f = grid.file(rows[r], side))
-      out[r] = rankOfGroup[f->group];
-  return out;
+  for (std::uint32_t r : subset) {
+    const FileRecord *f = grid.file(rows[r], side);
+    out[r] = f ? rankOfGroup[f->group] : 0;
+  }
 }
 
 // The "c" text is the day's text, then " " and the time of day's text
 // unless it is midnight. Days and times of day are few, so each is
 // formatted and ranked once; the pair of ranks orders like the whole text
 // as long as no day text is a proper prefix of another.
-std::vector<std::uint64_t> timeTextRanks(const ComparisonGrid &grid, Side side, const CellFormatter &cells,
-                                         const std::vector<std::uint32_t> &subset) {
+void timeTextRanks(const ComparisonGrid &grid, Side side, const CellFormatter &cells,
+                   RowSubset subset, RowRanks &out) {
   const auto &rows = grid.rows();
   const DisplayFormat &format = cells.format();
   const DateTimePattern datePattern(format.shortDateFormat, format);
   const DateTimePattern timePattern(format.longTimeFormat, format);
 
   // One pass gives each row its day (as an index into the few distinct
-  // days) and second of the day.
+  // days) and second of the day, kept in `out` until the ranks replace them.
+  constexpr int kTodBits = 17; // seconds of a day
+  constexpr std::uint64_t kNoFile = ~std::uint64_t{0};
   std::unordered_map<std::int64_t, std::uint32_t> dayIndex;
   std::vector<std::int64_t> days;
   std::vector<char> todSeen(kSecondsPerDay, 0);
-  std::vector<std::uint32_t> dayOfRow(rows.size(), 0);
-  std::vector<std::uint32_t> todOfRow(rows.size(), 0);
   for (std::uint32_t r : subset)
     if (const FileRecord *f = grid.file(rows[r], side)) {
       const std::int64_t day = f->time / 1000000;
       auto [it, added] = dayIndex.try_emplace(day, static_cast<std::uint32_t>(days.size()));
       if (added)
         days.push_back(day);
-      dayOfRow[r] = it->second;
-      todOfRow[r] = static_cast<std::uint32_t>(secondOfDay(f->time));
-      todSeen[todOfRow[r]] = 1;
+      const auto tod = static_cast<std::uint32_t>(secondOfDay(f->time));
+      out[r] = (std::uint64_t{it->second} << kTodBits) | tod;
+      todSeen[tod] = 1;
+    } else {
+      out[r] = kNoFile;
     }
   std::vector<std::string> dayTexts(days.size());
   for (std::size_t i = 0; i < days.size(); ++i)
@@ -140,10 +140,12 @@ std::vector<std::uint64_t> timeTextRanks(const ComparisonGrid &grid, Side side, 
   for (std::size_t i = 1; i < byRank.size() && prefixFree; ++i)
     if (byRank[i - 1].size() < byRank[i].size() && equalFolded(byRank[i].substr(0, byRank[i - 1].size()), byRank[i - 1]))
       prefixFree = false;
-  if (!prefixFree)
-    return ranksOfDistinct<std::int64_t>(
-        grid, side, subset, [](const FileRecord &f) { return f.time; },
+  if (!prefixFree) {
+    ranksOfDistinct<std::int64_t>(
+        grid, side, subset, out, [](const FileRecord &f) { return f.time; },
         [&](const FileRecord &f) { return cells.timeText(f.time); });
+    return;
+  }
 
   std::vector<std::string> todTexts;
   std::vector<int> todOf;
@@ -158,23 +160,24 @@ std::vector<std::uint64_t> timeTextRanks(const ComparisonGrid &grid, Side side, 
     todRank[static_cast<std::size_t>(todOf[i])] = todTextRank[i] + 1;
   const std::uint64_t todSpan = todTexts.size() + 2;
 
-  std::vector<std::uint64_t> ranks(rows.size(), 0);
+  constexpr std::uint64_t kTodMask = (std::uint64_t{1} << kTodBits) - 1;
   for (std::uint32_t r : subset)
-    if (grid.row(r).hasFile(side))
-      ranks[r] = dayRank[dayOfRow[r]] * todSpan + todRank[todOfRow[r]];
-  return ranks;
+    if (out[r] != kNoFile)
+      out[r] = dayRank[out[r] >> kTodBits] * todSpan + todRank[out[r] & kTodMask];
+    else
+      out[r] = 0;
 }
 
 } // namespace
 
-std::vector<std::uint32_t> rankTexts(const std::vector<std::string_view> &texts) {
+std::vector<std::uint32_t> rankTexts(std::span<const std::string_view> texts) {
   // The first sixteen folded bytes settle most comparisons; only texts
   // that share them are compared in full.
   struct Prefixed {
     std::uint64_t head, next;
     std::uint32_t index;
   };
-  std::vector<Prefixed> order;
+  std::vector<Prefixed, LargeAllocator<Prefixed>> order;
   order.reserve(texts.size());
   for (std::uint32_t i = 0; i < texts.size(); ++i)
     if (!texts[i].empty())
@@ -203,74 +206,90 @@ std::vector<std::uint32_t> rankTexts(const std::vector<std::string_view> &texts)
   return ranks;
 }
 
-std::vector<std::uint64_t> columnRanks(const ComparisonGrid &grid, int column, const CellFormatter &cells,
-                                       const std::vector<std::uint32_t> &only) {
+void columnRanks(const ComparisonGrid &grid, int column, const CellFormatter &cells,
+                 RowSubset only, RowRanks &ranks) {
   const auto &rows = grid.rows();
-  std::vector<std::uint64_t> ranks(rows.size(), 0);
-  std::vector<std::uint32_t> all;
+  if (ranks.size() < rows.size())
+    ranks.resize(rows.size());
+  RowList all;
   if (only.empty()) {
     all.resize(rows.size());
     for (std::uint32_t r = 0; r < all.size(); ++r)
       all[r] = r;
   }
-  const std::vector<std::uint32_t> &subset = only.empty() ? all : only;
+  RowSubset subset = only.empty() ? all : only;
   switch (column) {
   case col::LeftCheck:
   case col::RightCheck:
   case col::Divider:
-    return ranks; // always empty
+    for (std::uint32_t r : subset)
+      ranks[r] = 0; // always empty
+    return;
   case col::BuildNumber:
     for (std::uint32_t r : subset)
       ranks[r] = rows[r].buildNumber;
-    return ranks;
+    return;
   case col::SyncLeftToRight:
   case col::SyncRightToLeft:
     for (std::uint32_t r : subset)
       ranks[r] = column == col::SyncLeftToRight ? rows[r].syncLeftToRight : rows[r].syncRightToLeft;
-    return ranks;
+    return;
   default:
     break;
   }
   const Side side = col::sideOf(column);
   const DisplayFormat &format = cells.format();
-  // Numeric keys keep 0 for rows without a file on the side.
+  // Numeric keys are 0 for rows without a file on the side.
   auto numeric = [&](auto valueOf) {
-    for (std::uint32_t r : subset)
-      if (const FileRecord *f = grid.file(rows[r], side))
-        ranks[r] = valueOf(*f);
-    return ranks;
+    for (std::uint32_t r : subset) {
+      const FileRecord *f = grid.file(rows[r], side);
+      ranks[r] = f ? valueOf(*f) : 0;
+    }
   };
   switch (col::leftKind(column)) {
-  case col::LeftName: return nameRanks(grid, side, subset);
-  case col::LeftBaseName: return ranksOfOwnText(grid, side, subset, [](const FileRecord &f) { return f.baseName(); });
+  case col::LeftName: nameRanks(grid, side, subset, ranks); return;
+  case col::LeftBaseName: ranksOfOwnText(grid, side, subset, ranks, [](const FileRecord &f) { return f.baseName(); }); return;
   case col::LeftExt: // few distinct values: rank each folded extension once
-    return ranksOfDistinct<std::string>(
-        grid, side, subset, [](const FileRecord &f) { return toLowerAscii(f.extension()); },
+    ranksOfDistinct<std::string>(
+        grid, side, subset, ranks, [](const FileRecord &f) { return toLowerAscii(f.extension()); },
         [](const FileRecord &f) { return std::string(f.extension()); });
+    return;
   case col::LeftSize:
-    return ranksOfDistinct<std::int64_t>(
-        grid, side, subset, [](const FileRecord &f) { return f.size; },
+    ranksOfDistinct<std::int64_t>(
+        grid, side, subset, ranks, [](const FileRecord &f) { return f.size; },
         [&](const FileRecord &f) { return formatSize(f.size, format); });
+    return;
   case col::LeftDate:
   case col::LeftTime: {
     const bool date = col::leftKind(column) == col::LeftDate;
-    return ranksOfDistinct<std::int64_t>(
-        grid, side, subset, [](const FileRecord &f) { return f.time; },
+    ranksOfDistinct<std::int64_t>(
+        grid, side, subset, ranks, [](const FileRecord &f) { return f.time; },
         [&](const FileRecord &f) {
           DateTimeTexts t = cells.dateTimeTexts(f.time);
           return date ? t.date : t.time;
         });
+    return;
   }
   case col::LeftAttr:
-    return ranksOfDistinct<std::uint8_t>(
-        grid, side, subset, [](const FileRecord &f) { return f.attr; },
+    ranksOfDistinct<std::uint8_t>(
+        grid, side, subset, ranks, [](const FileRecord &f) { return f.attr; },
         [](const FileRecord &f) { return attributeLetters(f.attr); });
-  case col::LeftPathKey: return numeric([](const FileRecord &f) { return std::uint64_t(f.group) + 1; });
-  case col::LeftTimeKey: return numeric([](const FileRecord &f) { return std::uint64_t(f.time) + 1; });
-  case col::LeftSizeKey: return numeric([](const FileRecord &f) { return std::uint64_t(f.size) + 1; });
-  case col::LeftTimeText: return timeTextRanks(grid, side, cells, subset);
-  default: return ranks;
+    return;
+  case col::LeftPathKey: numeric([](const FileRecord &f) { return std::uint64_t(f.group) + 1; }); return;
+  case col::LeftTimeKey: numeric([](const FileRecord &f) { return std::uint64_t(f.time) + 1; }); return;
+  case col::LeftSizeKey: numeric([](const FileRecord &f) { return std::uint64_t(f.size) + 1; }); return;
+  case col::LeftTimeText: timeTextRanks(grid, side, cells, subset, ranks); return;
+  default:
+    for (std::uint32_t r : subset)
+      ranks[r] = 0;
+    return;
   }
+}
+
+RowRanks columnRanks(const ComparisonGrid &grid, int column, const CellFormatter &cells) {
+  RowRanks ranks(grid.rows().size(), 0);
+  columnRanks(grid, column, cells, {}, ranks);
+  return ranks;
 }
 
 } // namespace brisvane

@@ -28,11 +28,12 @@ int sortKeyColumn(SortOrder order) {
 namespace {
 
 using KeyedRow = std::pair<std::uint64_t, std::uint32_t>;
+using KeyedRows = std::vector<KeyedRow, LargeAllocator<KeyedRow>>;
 
 // Sorts by key, keeping the order of equal keys (LSD radix, 8 bits a pass;
 // passes whose byte is the same in every key are skipped, so small ranks
 // take one or two passes). Small runs use a comparison sort.
-void sortByKey(std::vector<KeyedRow> &items, std::vector<KeyedRow> &scratch) {
+void sortByKey(KeyedRows &items, KeyedRows &scratch) {
   if (items.size() < 256) {
     std::stable_sort(items.begin(), items.end(), [](const KeyedRow &a, const KeyedRow &b) { return a.first < b.first; });
     return;
@@ -86,7 +87,8 @@ RowOrder sortedRowOrder(const ComparisonGrid &grid, SortOrder order, bool ascend
     const auto ext = columnRanks(grid, key, cells);
     const auto path = columnRanks(grid, key == col::LeftExt ? col::LeftPathKey : col::RightPathKey, cells);
     // Path ranks are group numbers + 1, so both fit one 64-bit key.
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> keyed(rows.size());
+    std::vector<std::pair<std::uint64_t, std::uint64_t>, LargeAllocator<std::pair<std::uint64_t, std::uint64_t>>> keyed(
+        rows.size());
     for (std::uint32_t r = 0; r < keyed.size(); ++r) {
       const std::uint64_t e = ascending ? ext[r] : ~ext[r] & 0xffffffffu;
       keyed[r] = {(e << 32) | path[r], (std::uint64_t(rows[r].buildNumber) << 32) | r};
@@ -102,7 +104,11 @@ RowOrder sortedRowOrder(const ComparisonGrid &grid, SortOrder order, bool ascend
       std::size_t begin, end;
     };
     std::vector<Run> ties{{0, byRow.size()}};
-    std::vector<std::uint32_t> tied; // rows still tied; empty for "all" on the first column
+    RowList tied; // rows still tied; empty for "all" on the first column
+    // Kept from column to column, in large pages: fresh tables in small
+    // ones would be faulted in page by page every time.
+    RowRanks rank;
+    KeyedRows keyed, scratch;
     for (int column = key; column < col::Count && !ties.empty(); ++column) {
       if (column == col::LeftCheck || column == col::Divider || column == col::RightCheck)
         continue; // check boxes and the divider have no text
@@ -112,10 +118,9 @@ RowOrder sortedRowOrder(const ComparisonGrid &grid, SortOrder order, bool ascend
           tied.insert(tied.end(), byRow.begin() + static_cast<std::ptrdiff_t>(run.begin),
                       byRow.begin() + static_cast<std::ptrdiff_t>(run.end));
       }
-      const auto rank = columnRanks(grid, column, cells, tied);
+      columnRanks(grid, column, cells, tied, rank);
       // Each run is sorted as (rank, row) pairs: contiguous keys sort
       // faster than ranks looked up through the row numbers.
-      std::vector<KeyedRow> keyed, scratch;
       std::vector<Run> next;
       for (const Run &run : ties) {
         keyed.clear();

@@ -108,6 +108,18 @@ TEST(ColumnRanks, OrderLikeTheCellTextsInEveryColumn) {
       if (c == col::BuildNumber)
         continue; // numeric, not text
       const auto ranks = columnRanks(grid, c, cells);
+      // A sort ranks the rows still tied into a table that still holds the
+      // last column's ranks: every listed row is written anew.
+      RowList odd;
+      for (std::uint32_t r = 1; r < grid.rowCount(); r += 2)
+        odd.push_back(r);
+      RowRanks reused(grid.rowCount(), 987654321);
+      columnRanks(grid, c, cells, odd, reused);
+      for (std::size_t i = 0; i + 1 < odd.size(); ++i) {
+        const std::uint32_t a = odd[i], b = odd[i + 1];
+        ASSERT_EQ(ranks[a] < ranks[b], reused[a] < reused[b]) << "column " << c << ", rows " << a << " and " << b;
+        ASSERT_EQ(ranks[a] == ranks[b], reused[a] == reused[b]) << "column " << c << ", rows " << a << " and " << b;
+      }
       for (std::size_t a = 0; a < grid.rowCount(); ++a)
         for (std::size_t b = a + 1; b < grid.rowCount(); ++b) {
           const std::string ta = grid.cellText(a, c, f), tb = grid.cellText(b, c, f);
