@@ -31,8 +31,8 @@ int secondOfDay(std::int64_t timeKey) {
 // turned into texts once each, ranked, and looked up for every row.
 // `out` first holds each row's distinct value, then its rank.
 template <typename Value, typename ValueOf, typename TextOf>
-void ranksOfDistinct(const ComparisonGrid &grid, Side side, RowSubset subset,
-                     RowRanks &out, ValueOf valueOf, TextOf textOf) {
+void ranksOfDistinct(const ComparisonGrid &grid, Side side, RowSubset subset, RowRanks &out, ValueOf valueOf,
+                     TextOf textOf) {
   const auto &rows = grid.rows();
   constexpr std::uint64_t kNoFile = ~std::uint64_t{0};
   std::unordered_map<Value, std::uint32_t> idOf;
@@ -53,8 +53,7 @@ void ranksOfDistinct(const ComparisonGrid &grid, Side side, RowSubset subset,
 
 // Ranks of a text that each file holds itself (names): one sort of all.
 template <typename TextOf>
-void ranksOfOwnText(const ComparisonGrid &grid, Side side, RowSubset subset,
-                    RowRanks &out, TextOf textOf) {
+void ranksOfOwnText(const ComparisonGrid &grid, Side side, RowSubset subset, RowRanks &out, TextOf textOf) {
   const auto &rows = grid.rows();
   std::vector<std::string_view, LargeAllocator<std::string_view>> texts(subset.size());
   for (std::size_t i = 0; i < subset.size(); ++i)
@@ -68,8 +67,7 @@ void ranksOfOwnText(const ComparisonGrid &grid, Side side, RowSubset subset,
 // Relative names: within one type the table's group numbers already follow
 // the folded names, so only the few root files (type 1) need merging into
 // the subfolder files (type 2) by comparing names.
-void nameRanks(const ComparisonGrid &grid, Side side, RowSubset subset,
-               RowRanks &out) {
+void nameRanks(const ComparisonGrid &grid, Side side, RowSubset subset, RowRanks &out) {
   const auto &rows = grid.rows();
   std::vector<std::uint32_t> groups[2]; // distinct groups of type 1 and type 2
   std::vector<const FileRecord *> sample;  // one record per group, by group number
@@ -102,8 +100,8 @@ void nameRanks(const ComparisonGrid &grid, Side side, RowSubset subset,
 // unless it is midnight. Days and times of day are few, so each is
 // formatted and ranked once; the pair of ranks orders like the whole text
 // as long as no day text is a proper prefix of another.
-void timeTextRanks(const ComparisonGrid &grid, Side side, const CellFormatter &cells,
-                   RowSubset subset, RowRanks &out) {
+void timeTextRanks(const ComparisonGrid &grid, Side side, const CellFormatter &cells, RowSubset subset,
+                   RowRanks &out) {
   const auto &rows = grid.rows();
   const DisplayFormat &format = cells.format();
   const DateTimePattern datePattern(format.shortDateFormat, format);
@@ -206,8 +204,8 @@ std::vector<std::uint32_t> rankTexts(std::span<const std::string_view> texts) {
   return ranks;
 }
 
-void columnRanks(const ComparisonGrid &grid, int column, const CellFormatter &cells,
-                 RowSubset only, RowRanks &ranks) {
+void columnRanks(const ComparisonGrid &grid, int column, const CellFormatter &cells, RowSubset only,
+                 RowRanks &ranks) {
   const auto &rows = grid.rows();
   if (ranks.size() < rows.size())
     ranks.resize(rows.size());
@@ -248,7 +246,9 @@ void columnRanks(const ComparisonGrid &grid, int column, const CellFormatter &ce
   };
   switch (col::leftKind(column)) {
   case col::LeftName: nameRanks(grid, side, subset, ranks); return;
-  case col::LeftBaseName: ranksOfOwnText(grid, side, subset, ranks, [](const FileRecord &f) { return f.baseName(); }); return;
+  case col::LeftBaseName:
+    ranksOfOwnText(grid, side, subset, ranks, [](const FileRecord &f) { return f.baseName(); });
+    return;
   case col::LeftExt: // few distinct values: rank each folded extension once
     ranksOfDistinct<std::string>(
         grid, side, subset, ranks, [](const FileRecord &f) { return toLowerAscii(f.extension()); },

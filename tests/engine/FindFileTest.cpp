@@ -747,6 +747,7 @@ TEST_F(FinderTest, ReadingAheadChangesNothingTheWalkReports) {
     fs::create_directory_symlink("crowded", tree.path("t/dirlink"));
     fs::create_symlink("one/only.txt", tree.path("t/filelink"));
     fs::create_symlink("nowhere", tree.path("t/dangling"));
+    EXPECT_EQ(::mkfifo(tree.path("t/one/pipe").c_str(), 0644), 0); // examined, never opened
     std::time_t stamp = 1700000000;
     std::vector<fs::path> all(fs::recursive_directory_iterator(tree.path("t")), {});
     all.insert(all.end(), fs::recursive_directory_iterator(tree.path("u")), {});

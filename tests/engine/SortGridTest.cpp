@@ -115,11 +115,11 @@ TEST(ColumnRanks, OrderLikeTheCellTextsInEveryColumn) {
         odd.push_back(r);
       RowRanks reused(grid.rowCount(), 987654321);
       columnRanks(grid, c, cells, odd, reused);
-      for (std::size_t i = 0; i + 1 < odd.size(); ++i) {
-        const std::uint32_t a = odd[i], b = odd[i + 1];
-        ASSERT_EQ(ranks[a] < ranks[b], reused[a] < reused[b]) << "column " << c << ", rows " << a << " and " << b;
-        ASSERT_EQ(ranks[a] == ranks[b], reused[a] == reused[b]) << "column " << c << ", rows " << a << " and " << b;
-      }
+      for (const std::uint32_t a : odd)
+        for (const std::uint32_t b : odd) {
+          ASSERT_EQ(ranks[a] < ranks[b], reused[a] < reused[b]) << "column " << c << ", rows " << a << " and " << b;
+          ASSERT_EQ(ranks[a] == ranks[b], reused[a] == reused[b]) << "column " << c << ", rows " << a << " and " << b;
+        }
       for (std::size_t a = 0; a < grid.rowCount(); ++a)
         for (std::size_t b = a + 1; b < grid.rowCount(); ++b) {
           const std::string ta = grid.cellText(a, c, f), tb = grid.cellText(b, c, f);
